@@ -1,0 +1,891 @@
+#include "Classes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+namespace Classes {
+
+using Sysutils::Format;
+
+void ListIndexError(std::int64_t index) { throw EListError(Format("List index out of bounds (%d)", {index})); }
+
+// ---------------------------------------------------------------------------
+// TList
+// ---------------------------------------------------------------------------
+
+int TList::Add(void* item) {
+    items_.push_back(item);
+    return Count() - 1;
+}
+
+void TList::Insert(int index, void* item) {
+    if (index < 0 || index > Count()) ListIndexError(index);
+    items_.insert(items_.begin() + index, item);
+}
+
+void TList::Delete(int index) {
+    if (index < 0 || index >= Count()) ListIndexError(index);
+    items_.erase(items_.begin() + index);
+}
+
+int TList::Remove(void* item) {
+    int i = IndexOf(item);
+    if (i >= 0) Delete(i);
+    return i;
+}
+
+int TList::IndexOf(const void* item) const noexcept {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i] == item) return static_cast<int>(i);
+    return -1;
+}
+
+void TList::Exchange(int a, int b) {
+    if (a < 0 || a >= Count()) ListIndexError(a);
+    if (b < 0 || b >= Count()) ListIndexError(b);
+    std::swap(items_[a], items_[b]);
+}
+
+void TList::Move(int from, int to) {
+    if (from == to) return;
+    if (from < 0 || from >= Count()) ListIndexError(from);
+    if (to < 0 || to >= Count()) ListIndexError(to);
+    void* item = items_[from];
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + to, item);
+}
+
+void* TList::Get(int index) const {
+    if (index < 0 || index >= Count()) ListIndexError(index);
+    return items_[index];
+}
+
+void TList::Put(int index, void* item) {
+    if (index < 0 || index >= Count()) ListIndexError(index);
+    items_[index] = item;
+}
+
+// ---------------------------------------------------------------------------
+// TPersistent
+// ---------------------------------------------------------------------------
+
+// "Cannot assign a <source class or nil> to a <destination class>".
+static void AssignError(TPersistent* source, TPersistent* dest) {
+    throw Sysutils::EConvertError(
+        Format("Cannot assign a %s to a %s", {source ? source->ClassName() : AnsiString("nil"), dest->ClassName()}));
+}
+
+void TPersistent::Assign(TPersistent* source) {
+    if (source)
+        source->AssignTo(this);
+    else
+        AssignError(nullptr, this);
+}
+
+void TPersistent::AssignTo(TPersistent* dest) { AssignError(this, dest); }
+
+void TPersistent::DefineProperties(TFiler*) {}
+
+AnsiString TPersistent::GetNamePath() {
+    AnsiString s = ClassName();
+    if (TPersistent* owner = GetOwner()) {
+        AnsiString o = owner->GetNamePath();
+        if (!o.empty()) s = o + "." + s;
+    }
+    return s;
+}
+
+TPersistent* GetPersistentOwner(TPersistent* p) { return p ? p->GetOwner() : nullptr; }
+
+// ---------------------------------------------------------------------------
+// TStrings
+// ---------------------------------------------------------------------------
+
+void TStrings::Put(int index, const AnsiString& s) {
+    TObject* obj = GetObject(index);
+    Delete(index);
+    InsertObject(index, s, obj);
+}
+
+TObject* TStrings::GetObject(int) const { return nullptr; }
+void TStrings::PutObject(int, TObject*) {}
+
+int TStrings::Add(const AnsiString& s) {
+    int i = Count();
+    Insert(i, s);
+    return i;
+}
+
+int TStrings::AddObject(const AnsiString& s, TObject* obj) {
+    int i = Add(s);
+    PutObject(i, obj);
+    return i;
+}
+
+void TStrings::AddStrings(TStrings* other) {
+    BeginUpdate();
+    try {
+        for (int i = 0; i < other->Count(); ++i) AddObject(other->Get(i), other->GetObject(i));
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::InsertObject(int index, const AnsiString& s, TObject* obj) {
+    Insert(index, s);
+    PutObject(index, obj);
+}
+
+int TStrings::IndexOf(const AnsiString& s) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Sysutils::AnsiCompareText(Get(i), s) == 0) return i;
+    return -1;
+}
+
+int TStrings::IndexOfObject(const TObject* obj) const {
+    for (int i = 0; i < Count(); ++i)
+        if (GetObject(i) == obj) return i;
+    return -1;
+}
+
+int TStrings::IndexOfName(const AnsiString& name) const {
+    for (int i = 0; i < Count(); ++i) {
+        AnsiString s = Get(i);
+        auto p = s.find('=');
+        if (p != AnsiString::npos && Sysutils::AnsiCompareText(s.substr(0, p), name) == 0) return i;
+    }
+    return -1;
+}
+
+AnsiString TStrings::Values(const AnsiString& name) const {
+    int i = IndexOfName(name);
+    if (i < 0) return {};
+    AnsiString s = Get(i);
+    return s.substr(s.find('=') + 1);
+}
+
+AnsiString TStrings::Names(int index) const {
+    AnsiString s = Get(index);
+    auto p = s.find('=');
+    return p == AnsiString::npos ? AnsiString() : s.substr(0, p);
+}
+
+void TStrings::Move(int from, int to) {
+    if (from == to) return;
+    AnsiString s = Get(from);
+    TObject* obj = GetObject(from);
+    BeginUpdate();
+    Delete(from);
+    InsertObject(to, s, obj);
+    EndUpdate();
+}
+
+void TStrings::Exchange(int a, int b) {
+    AnsiString sa = Get(a), sb = Get(b);
+    TObject *oa = GetObject(a), *ob = GetObject(b);
+    BeginUpdate();
+    Put(a, sb);
+    PutObject(a, ob);
+    Put(b, sa);
+    PutObject(b, oa);
+    EndUpdate();
+}
+
+AnsiString TStrings::Text() const {
+    AnsiString r;
+    for (int i = 0; i < Count(); ++i) r += Get(i) + "\r\n";
+    return r;
+}
+
+void TStrings::SetText(const AnsiString& text) {
+    BeginUpdate();
+    Clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t e = text.find_first_of("\r\n", start);
+        if (e == AnsiString::npos) {
+            Add(text.substr(start));
+            break;
+        }
+        Add(text.substr(start, e - start));
+        start = e + 1;
+        if (text[e] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    EndUpdate();
+}
+
+AnsiString TStrings::CommaText() const {
+    AnsiString r;
+    for (int i = 0; i < Count(); ++i) {
+        if (i) r += ',';
+        AnsiString s = Get(i);
+        bool quote = s.empty() || s.find_first_of(" ,\"\t") != AnsiString::npos;
+        if (!quote) {
+            r += s;
+            continue;
+        }
+        r += '"';
+        for (char c : s) {
+            if (c == '"') r += '"';
+            r += c;
+        }
+        r += '"';
+    }
+    return r;
+}
+
+void TStrings::BeginUpdate() {
+    if (updateCount_++ == 0) SetUpdateState(true);
+}
+
+void TStrings::EndUpdate() {
+    if (updateCount_ > 0 && --updateCount_ == 0) SetUpdateState(false);
+}
+
+void TStrings::SetUpdateState(bool) {}
+
+void TStrings::Assign(TPersistent* source) {
+    if (auto* src = System::DynCast<TStrings>(source)) {
+        if (src == this) return;
+        BeginUpdate();
+        try {
+            Clear();
+            AddStrings(src);
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+bool TStrings::Equals(const TStrings* other) const {
+    if (!other || other->Count() != Count()) return false;
+    for (int i = 0; i < Count(); ++i)
+        if (Get(i) != other->Get(i)) return false;
+    return true;
+}
+
+void TStrings::DefineProperties(TFiler*) {}
+
+// ---------------------------------------------------------------------------
+// TStringList
+// ---------------------------------------------------------------------------
+
+void TStringList::CheckIndex(int index, bool allowEnd) const {
+    if (index < 0 || index > Count() || (!allowEnd && index == Count()))
+        throw EStringListError(Format("List index out of bounds (%d)", {index}));
+}
+
+void TStringList::Changing() {
+    if (UpdateCount() == 0 && OnChanging) OnChanging(this);
+}
+
+void TStringList::Changed() {
+    if (UpdateCount() == 0 && OnChange) OnChange(this);
+}
+
+void TStringList::SetUpdateState(bool updating) {
+    if (updating)
+        Changing();
+    else
+        Changed();
+}
+
+AnsiString TStringList::Get(int index) const {
+    CheckIndex(index);
+    return items_[index].s;
+}
+
+void TStringList::Put(int index, const AnsiString& s) {
+    if (sorted_) throw EStringListError("Operation not allowed on sorted string list");
+    CheckIndex(index);
+    Changing();
+    items_[index].s = s;
+    Changed();
+}
+
+TObject* TStringList::GetObject(int index) const {
+    CheckIndex(index);
+    return items_[index].obj;
+}
+
+void TStringList::PutObject(int index, TObject* obj) {
+    CheckIndex(index);
+    Changing();
+    items_[index].obj = obj;
+    Changed();
+}
+
+void TStringList::Insert(int index, const AnsiString& s) {
+    if (sorted_) throw EStringListError("Operation not allowed on sorted string list");
+    CheckIndex(index, true);
+    Changing();
+    items_.insert(items_.begin() + index, Item{s, nullptr});
+    Changed();
+}
+
+void TStringList::Delete(int index) {
+    CheckIndex(index);
+    Changing();
+    items_.erase(items_.begin() + index);
+    Changed();
+}
+
+void TStringList::Clear() {
+    if (items_.empty()) return;
+    Changing();
+    items_.clear();
+    Changed();
+}
+
+int TStringList::AddObject(const AnsiString& s, TObject* obj) {
+    int index = Count();
+    if (sorted_) {
+        if (Find(s, index)) {
+            if (dups_ == TDuplicates::dupIgnore) return index;
+            if (dups_ == TDuplicates::dupError) throw EStringListError("String list does not allow duplicates");
+        }
+    }
+    Changing();
+    items_.insert(items_.begin() + index, Item{s, obj});
+    Changed();
+    return index;
+}
+
+int TStringList::IndexOf(const AnsiString& s) const {
+    if (!sorted_) return TStrings::IndexOf(s);
+    int i;
+    return Find(s, i) ? i : -1;
+}
+
+bool TStringList::Find(const AnsiString& s, int& index) const {
+    int lo = 0, hi = Count() - 1;
+    bool found = false;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        int c = Sysutils::AnsiCompareText(items_[mid].s, s);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (c == 0) {
+                found = true;
+                if (dups_ != TDuplicates::dupAccept) lo = mid;
+            }
+        }
+    }
+    index = lo;
+    return found;
+}
+
+void TStringList::SetSorted(bool v) {
+    if (v == sorted_) return;
+    if (v) Sort();
+    sorted_ = v;
+}
+
+void TStringList::Sort() {
+    Changing();
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const Item& a, const Item& b) { return Sysutils::AnsiCompareText(a.s, b.s) < 0; });
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TInterfaceList
+// ---------------------------------------------------------------------------
+
+TInterfaceList::~TInterfaceList() { Clear(); }
+
+int TInterfaceList::Add(const IntfPtr<IUnknown>& item) {
+    items_.push_back(item);
+    return Count() - 1;
+}
+
+int TInterfaceList::Remove(const IntfPtr<IUnknown>& item) {
+    int i = IndexOf(item);
+    if (i >= 0) Delete(i);
+    return i;
+}
+
+void TInterfaceList::Insert(int index, const IntfPtr<IUnknown>& item) {
+    if (index < 0 || index > Count()) ListIndexError(index);
+    items_.insert(items_.begin() + index, item);
+}
+
+void TInterfaceList::Delete(int index) {
+    if (index < 0 || index >= Count()) ListIndexError(index);
+    // Release after the entry is gone, so that a client freed by its release sees a
+    // consistent list if it looks at it.
+    IntfPtr<IUnknown> dying = std::move(items_[index]);
+    items_.erase(items_.begin() + index);
+}
+
+int TInterfaceList::IndexOf(const IntfPtr<IUnknown>& item) const noexcept {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item.get()) return static_cast<int>(i);
+    return -1;
+}
+
+void TInterfaceList::Clear() {
+    std::vector<IntfPtr<IUnknown>> dying;
+    dying.swap(items_);
+    dying.clear();
+}
+
+IntfPtr<IUnknown> TInterfaceList::Get(int index) const {
+    if (index < 0 || index >= Count()) ListIndexError(index);
+    return items_[index];
+}
+
+// ---------------------------------------------------------------------------
+// TComponent
+// ---------------------------------------------------------------------------
+
+TComponent::TComponent(TComponent* owner) {
+    if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    // Normally BeforeDestruction has done this already; a component that was not destroyed
+    // through delete (a local variable) still leaves its owner and frees what it owns.
+    if (!FComponentState.Contains(TComponentStateFlag::csDestroying)) {
+        try {
+            TComponent::BeforeDestruction();
+        } catch (...) {
+        }
+    }
+}
+
+void TComponent::BeforeDestruction() {
+    if (FComponentState.Contains(TComponentStateFlag::csDestroying) && FComponents.empty() && FFreeNotifies.empty() &&
+        !FOwner)
+        return;
+    Destroying();
+    // Tell every component that asked to hear of our end; each one drops its link to us.
+    while (!FFreeNotifies.empty()) {
+        TComponent* peer = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        peer->RemoveNotificationOf(this);
+        peer->Notification(this, TOperation::opRemove);
+    }
+    DestroyComponents();
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::Destroying() {
+    if (FComponentState.Contains(TComponentStateFlag::csDestroying)) return;
+    FComponentState.Include(TComponentStateFlag::csDestroying);
+    for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::DestroyComponents() {
+    // Last first; each slot is cleared before the child is freed, because freeing one child
+    // may free a sibling.
+    while (!FComponents.empty()) {
+        TComponent* c = FComponents.back();
+        if (c->FComponentState.Contains(TComponentStateFlag::csFreeNotification))
+            RemoveComponent(c);
+        else
+            RemoveFromList(c);
+        delete c;
+    }
+}
+
+TComponent* TComponent::Components(int index) const {
+    if (index < 0 || index >= ComponentCount()) ListIndexError(index);
+    return FComponents[index];
+}
+
+int TComponent::ComponentIndex() const {
+    if (!FOwner) return -1;
+    auto& list = FOwner->FComponents;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TComponent::SetComponentIndex(int index) {
+    if (!FOwner) return;
+    int cur = ComponentIndex();
+    if (cur < 0) return;
+    int count = FOwner->ComponentCount();
+    if (index < 0) index = 0;
+    if (index >= count) index = count - 1;
+    if (index == cur) return;
+    auto& list = FOwner->FComponents;
+    list.erase(list.begin() + cur);
+    list.insert(list.begin() + index, this);
+}
+
+TComponent* TComponent::FindComponent(const AnsiString& name) const {
+    if (name.empty()) return nullptr;
+    for (TComponent* c : FComponents)
+        if (Sysutils::SameText(c->FName, name)) return c;
+    return nullptr;
+}
+
+void TComponent::SetName(const AnsiString& newName) {
+    if (FName == newName) return;
+    if (!newName.empty() && !Sysutils::IsValidIdent(newName))
+        throw EComponentError(Format("'%s' is not a valid component name", {newName}));
+    if (FOwner)
+        FOwner->ValidateRename(this, FName, newName);
+    else
+        ValidateRename(nullptr, FName, newName);
+    ChangeName(newName);
+}
+
+void TComponent::ValidateRename(TComponent* c, const AnsiString& curName, const AnsiString& newName) {
+    if (c && !Sysutils::SameText(curName, newName) && c->FOwner == this && FindComponent(newName))
+        throw EComponentError(Format("A component named %s already exists", {newName}));
+}
+
+void TComponent::ValidateContainer(TComponent* c) { c->ValidateInsert(this); }
+
+void TComponent::InsertComponent(TComponent* c) {
+    if (!c) return;
+    c->ValidateContainer(this);
+    ValidateRename(c, AnsiString(), c->FName);
+    InsertIntoList(c);
+    if (FComponentState.Contains(TComponentStateFlag::csDesigning)) c->SetDesigning(true);
+    Notification(c, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* c) {
+    if (!c || c->FOwner != this) return;
+    Notification(c, TOperation::opRemove);
+    RemoveFromList(c);
+}
+
+void TComponent::InsertIntoList(TComponent* c) {
+    FComponents.push_back(c);
+    c->FOwner = this;
+}
+
+void TComponent::RemoveFromList(TComponent* c) {
+    auto it = std::find(FComponents.begin(), FComponents.end(), c);
+    if (it != FComponents.end()) FComponents.erase(it);
+    c->FOwner = nullptr;
+}
+
+void TComponent::Notification(TComponent* c, TOperation op) {
+    if (op == TOperation::opRemove && c) RemoveFreeNotification(c);
+    // Owned components hear of it too; the list may change under us, so walk by index.
+    for (std::size_t i = 0; i < FComponents.size(); ++i) FComponents[i]->Notification(c, op);
+}
+
+void NotifyComponent(TComponent* to, TComponent* c, TOperation op) {
+    if (to) to->NotifyTree(c, op);
+}
+
+void TComponent::NotifyTree(TComponent* c, TOperation op) { Notification(c, op); }
+
+void TComponent::FreeNotification(TComponent* c) {
+    if (!c || c == this) return;
+    if (!FOwner || c->FOwner != FOwner) {
+        if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c) == FFreeNotifies.end()) {
+            FFreeNotifies.push_back(c);
+            c->FreeNotification(this);
+        }
+    }
+    FComponentState.Include(TComponentStateFlag::csFreeNotification);
+}
+
+void TComponent::RemoveNotificationOf(TComponent* c) {
+    auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c);
+    if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* c) {
+    if (!c) return;
+    RemoveNotificationOf(c);
+    c->RemoveNotificationOf(this);
+}
+
+void TComponent::SetDesigning(bool value, bool setChildren) {
+    if (value)
+        FComponentState.Include(TComponentStateFlag::csDesigning);
+    else
+        FComponentState.Exclude(TComponentStateFlag::csDesigning);
+    if (setChildren)
+        for (TComponent* c : FComponents) c->SetDesigning(value, true);
+}
+
+void TComponent::SetInline(bool value) {
+    if (value)
+        FComponentState.Include(TComponentStateFlag::csInline);
+    else
+        FComponentState.Exclude(TComponentStateFlag::csInline);
+}
+
+void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
+
+void TComponent::Loaded() { FComponentState.Exclude(TComponentStateFlag::csLoading); }
+
+AnsiString TComponent::GetNamePath() { return FName; }
+
+void TComponent::SetLoading(bool v) noexcept {
+    v ? (void)FComponentState.Include(TComponentStateFlag::csLoading)
+      : (void)FComponentState.Exclude(TComponentStateFlag::csLoading);
+}
+void TComponent::SetReading(bool v) noexcept {
+    v ? (void)FComponentState.Include(TComponentStateFlag::csReading)
+      : (void)FComponentState.Exclude(TComponentStateFlag::csReading);
+}
+void TComponent::SetWriting(bool v) noexcept {
+    v ? (void)FComponentState.Include(TComponentStateFlag::csWriting)
+      : (void)FComponentState.Exclude(TComponentStateFlag::csWriting);
+}
+void TComponent::SetAncestor(bool v) noexcept {
+    v ? (void)FComponentState.Include(TComponentStateFlag::csAncestor)
+      : (void)FComponentState.Exclude(TComponentStateFlag::csAncestor);
+}
+void TComponent::SetUpdating() noexcept {
+    FComponentState.Include(TComponentStateFlag::csUpdating);
+    for (TComponent* c : FComponents) c->SetUpdating();
+}
+void TComponent::SetUpdated() noexcept {
+    FComponentState.Exclude(TComponentStateFlag::csUpdating);
+    for (TComponent* c : FComponents) c->SetUpdated();
+}
+
+// ---------------------------------------------------------------------------
+// Class registry
+// ---------------------------------------------------------------------------
+
+HMODULE RegisteringModule = 0;
+
+namespace {
+struct RegisteredClass {
+    TClass cls;
+    HMODULE module;
+};
+struct ClassRegistry {
+    std::vector<RegisteredClass> list;                 // registration order
+    std::unordered_map<std::string, std::size_t> byName;  // upper-case name -> index in list
+    void Reindex() {
+        byName.clear();
+        for (std::size_t i = 0; i < list.size(); ++i) byName.emplace(Sysutils::UpperCase(list[i].cls->ClassName()), i);
+    }
+};
+ClassRegistry& Registry() {
+    static ClassRegistry r;
+    return r;
+}
+}  // namespace
+
+TClass GetClass(const AnsiString& name) {
+    auto& r = Registry();
+    auto it = r.byName.find(Sysutils::UpperCase(name));
+    return it == r.byName.end() ? nullptr : r.list[it->second].cls;
+}
+
+TClass FindClass(const AnsiString& name) {
+    TClass c = GetClass(name);
+    if (!c) throw EClassNotFound(Format("Class %s not found", {name}));
+    return c;
+}
+
+void RegisterClass(TClass cls) {
+    if (!cls) return;
+    auto& r = Registry();
+    for (TClass c = cls; c; c = c->ClassParent()) {
+        TClass existing = GetClass(c->ClassName());
+        if (existing == c) break;  // this class and so its ancestors are known already
+        if (existing) throw EFilerError(Format("A class named %s already exists", {c->ClassName()}));
+        r.list.push_back({c, RegisteringModule});
+        r.byName.emplace(Sysutils::UpperCase(c->ClassName()), r.list.size() - 1);
+        if (c == TPersistent::StaticClass()) break;
+    }
+}
+
+void RegisterClasses(std::initializer_list<TClass> classes) {
+    for (TClass c : classes) RegisterClass(c);
+}
+
+void UnRegisterClass(TClass cls) {
+    auto& r = Registry();
+    auto it = std::find_if(r.list.begin(), r.list.end(), [&](const RegisteredClass& e) { return e.cls == cls; });
+    if (it == r.list.end()) return;
+    r.list.erase(it);
+    r.Reindex();
+}
+
+void UnRegisterModuleClasses(HMODULE module) {
+    auto& r = Registry();
+    std::erase_if(r.list, [&](const RegisteredClass& e) { return e.module == module; });
+    r.Reindex();
+}
+
+// ---------------------------------------------------------------------------
+// Streams
+// ---------------------------------------------------------------------------
+
+void TStream::ReadBuffer(void* buffer, std::int64_t count) {
+    if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
+}
+
+std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count) {
+    if (count == 0) {
+        source->SetPosition(0);
+        count = source->Size();
+    }
+    std::int64_t result = count;
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::int64_t>(count, 0xF000)));
+    while (count > 0) {
+        std::int64_t n = std::min<std::int64_t>(count, static_cast<std::int64_t>(buf.size()));
+        source->ReadBuffer(buf.data(), n);
+        WriteBuffer(buf.data(), n);
+        count -= n;
+    }
+    return result;
+}
+
+std::int64_t TStream::Size() {
+    std::int64_t pos = Seek(0, TSeekOrigin::soCurrent);
+    std::int64_t size = Seek(0, TSeekOrigin::soEnd);
+    Seek(pos, TSeekOrigin::soBeginning);
+    return size;
+}
+
+void TStream::SetSize(std::int64_t) { throw EStreamError("Stream does not support SetSize"); }
+
+std::int64_t TCustomMemoryStream::Read(void* buffer, std::int64_t count) {
+    if (count <= 0 || pos_ >= size_) return 0;
+    std::int64_t n = std::min(count, size_ - pos_);
+    std::memcpy(buffer, data_ + pos_, static_cast<std::size_t>(n));
+    pos_ += n;
+    return n;
+}
+
+std::int64_t TCustomMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    std::int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? pos_ : size_;
+    std::int64_t p = base + offset;
+    if (p < 0) p = 0;
+    pos_ = p;
+    return pos_;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream* dest) { dest->WriteBuffer(data_, size_); }
+
+void TCustomMemoryStream::SaveToFile(const AnsiString& fileName) {
+    TFileStream f(fileName, fmCreate);
+    SaveToStream(&f);
+}
+
+std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
+    if (count <= 0) return 0;
+    std::int64_t end = pos_ + count;
+    if (end > static_cast<std::int64_t>(buf_.size())) buf_.resize(static_cast<std::size_t>(end));
+    std::memcpy(buf_.data() + pos_, buffer, static_cast<std::size_t>(count));
+    pos_ = end;
+    SetPointer(buf_.data(), static_cast<std::int64_t>(buf_.size()));
+    return count;
+}
+
+void TMemoryStream::SetSize(std::int64_t size) {
+    if (size < 0) size = 0;
+    buf_.resize(static_cast<std::size_t>(size));
+    SetPointer(buf_.data(), size);
+    if (pos_ > size) pos_ = size;
+}
+
+void TMemoryStream::Clear() {
+    buf_.clear();
+    SetPointer(nullptr, 0);
+    pos_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* source) {
+    source->SetPosition(0);
+    std::int64_t n = source->Size();
+    SetSize(n);
+    if (n) source->ReadBuffer(buf_.data(), n);
+    pos_ = 0;
+}
+
+void TMemoryStream::LoadFromFile(const AnsiString& fileName) {
+    TFileStream f(fileName, fmOpenRead);
+    LoadFromStream(&f);
+}
+
+std::int64_t TReadOnlyMemoryStream::Write(const void*, std::int64_t) { return 0; }
+
+TFileStream::TFileStream(const AnsiString& fileName, std::uint16_t mode) : fileName_(fileName) {
+    if (mode == fmCreate) {
+        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            throw EFCreateError(Format("Cannot create file %s. %s", {fileName, AnsiString(std::strerror(errno))}));
+        return;
+    }
+    int flags = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+    fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC);
+    if (fd_ < 0) throw EFOpenError(Format("Cannot open file %s. %s", {fileName, AnsiString(std::strerror(errno))}));
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw EFOpenError(Format("Cannot open file %s. %s", {fileName, AnsiString(std::strerror(EISDIR))}));
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
+    std::int64_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
+    std::int64_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+    off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    return r < 0 ? -1 : static_cast<std::int64_t>(r);
+}
+
+void TFileStream::SetSize(std::int64_t size) {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw EStreamError("Stream write error");
+}
+
+std::string ReadFileBytes(const AnsiString& fileName) {
+    TFileStream f(fileName, fmOpenRead);
+    std::int64_t n = f.Size();
+    std::string s(static_cast<std::size_t>(n), '\0');
+    if (n) f.ReadBuffer(s.data(), n);
+    return s;
+}
+
+}  // namespace Classes

@@ -1,0 +1,561 @@
+// Classes: lists, persistent objects, components, the class registry, events and streams.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SysUtils.h"
+#include "System.h"
+
+namespace Classes {
+
+using Sysutils::Exception;
+
+// ---------------------------------------------------------------------------
+// Exceptions of the unit
+// ---------------------------------------------------------------------------
+
+VCL_EXCEPTION(EListError, Exception);
+VCL_EXCEPTION(EStringListError, Exception);
+VCL_EXCEPTION(EComponentError, Exception);
+VCL_EXCEPTION(EStreamError, Exception);
+VCL_EXCEPTION(EFCreateError, EStreamError);
+VCL_EXCEPTION(EFOpenError, EStreamError);
+VCL_EXCEPTION(EFilerError, EStreamError);
+VCL_EXCEPTION(EReadError, EFilerError);
+VCL_EXCEPTION(EWriteError, EFilerError);
+VCL_EXCEPTION(EClassNotFound, EFilerError);
+VCL_EXCEPTION(EMethodNotFound, EFilerError);
+VCL_EXCEPTION(EInvalidImage, EFilerError);
+VCL_EXCEPTION(EResNotFound, Exception);
+VCL_EXCEPTION(EParserError, Exception);
+VCL_EXCEPTION(EOutOfResources, Exception);
+VCL_EXCEPTION(EBitsError, Exception);
+using Sysutils::EInvalidOperation;
+
+// ---------------------------------------------------------------------------
+// Events: an object and one of its methods
+// ---------------------------------------------------------------------------
+
+// The raw form of an event: code and the object it runs on. The form-file reader fills
+// it from the published methods of the root; Code is a thunk of the event's signature.
+struct TMethod {
+    void* Code = nullptr;
+    TObject* Data = nullptr;
+    bool operator==(const TMethod&) const = default;
+};
+
+template <class Sig>
+class TEvent;
+
+// An event property value. Bind a method:  Button->OnClick = TNotifyEvent::Bind<&TForm1::Click>(this);
+// or any callable for code that never streams:  Button->OnClick = [&](TObject*) { ... };
+template <class R, class... A>
+class TEvent<R(A...)> {
+public:
+    using Thunk = R (*)(TObject* self, A... args);
+
+    TEvent() = default;
+    TEvent(std::nullptr_t) {}
+    template <class F>
+        requires(std::is_invocable_r_v<R, F, A...> && !std::is_same_v<std::decay_t<F>, TEvent>)
+    TEvent(F&& f) : fn_(std::forward<F>(f)) {}
+
+    template <auto M, class T>
+    static TEvent Bind(T* obj) {
+        TEvent e;
+        e.method_.Code = reinterpret_cast<void*>(&ThunkOf<M, T>);
+        e.method_.Data = obj;
+        return e;
+    }
+    static TEvent FromMethod(const TMethod& m) {
+        TEvent e;
+        e.method_ = m;
+        return e;
+    }
+    // The thunk that calls method M of T with this event's signature (for method tables).
+    template <auto M, class T>
+    static void* CodeOf() {
+        return reinterpret_cast<void*>(&ThunkOf<M, T>);
+    }
+
+    [[nodiscard]] bool Assigned() const noexcept { return method_.Code || fn_; }
+    explicit operator bool() const noexcept { return Assigned(); }
+    // The bound method; empty for a callable or an unassigned event.
+    [[nodiscard]] const TMethod& Method() const noexcept { return method_; }
+
+    R operator()(A... args) const {
+        if (method_.Code) return reinterpret_cast<Thunk>(method_.Code)(method_.Data, std::forward<A>(args)...);
+        if (fn_) return fn_(std::forward<A>(args)...);
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+
+private:
+    template <auto M, class T>
+    static R ThunkOf(TObject* self, A... args) {
+        return (static_cast<T*>(self)->*M)(std::forward<A>(args)...);
+    }
+    TMethod method_;
+    std::function<R(A...)> fn_;
+};
+
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
+
+// ---------------------------------------------------------------------------
+// TList: a list of pointers
+// ---------------------------------------------------------------------------
+
+[[noreturn]] void ListIndexError(std::int64_t index);
+
+class TList : public TObject {
+    VCL_CLASS(TList, TObject)
+public:
+    TList() = default;
+    TList(const TList&) = delete;
+    TList& operator=(const TList&) = delete;
+
+    int Add(void* item);
+    void Insert(int index, void* item);
+    void Delete(int index);
+    int Remove(void* item);  // index of the removed item, -1 when absent
+    [[nodiscard]] int IndexOf(const void* item) const noexcept;
+    void Clear() noexcept { items_.clear(); }
+    void Exchange(int a, int b);
+    void Move(int from, int to);
+    [[nodiscard]] void* First() const { return Get(0); }
+    [[nodiscard]] void* Last() const { return Get(Count() - 1); }
+
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(items_.size()); }
+    [[nodiscard]] void* Get(int index) const;
+    void Put(int index, void* item);
+    void* operator[](int index) const { return Get(index); }
+
+    auto begin() const noexcept { return items_.begin(); }
+    auto end() const noexcept { return items_.end(); }
+
+private:
+    std::vector<void*> items_;
+};
+
+// ---------------------------------------------------------------------------
+// TPersistent
+// ---------------------------------------------------------------------------
+
+class TFiler;
+class TReader;
+class TWriter;
+
+class TPersistent : public TObject {
+    VCL_CLASS(TPersistent, TObject)
+public:
+    TPersistent() = default;
+    TPersistent(const TPersistent&) = delete;
+    TPersistent& operator=(const TPersistent&) = delete;
+    ~TPersistent() override = default;
+
+    // Copies source into this object: source->AssignTo(this) unless overridden.
+    virtual void Assign(TPersistent* source);
+    // The name of the object as the object inspector shows it, "Owner.Name.Property".
+    virtual AnsiString GetNamePath();
+
+protected:
+    virtual void AssignTo(TPersistent* dest);
+    // Properties that are not published but streamed by the object itself.
+    virtual void DefineProperties(TFiler* filer);
+    // The object that owns this one for name paths; none here.
+    virtual TPersistent* GetOwner() { return nullptr; }
+    friend class TFiler;
+    friend class TReader;
+    friend class TWriter;
+    friend TPersistent* GetPersistentOwner(TPersistent*);
+};
+
+using TPersistentClass = TClass;
+
+// Reads the protected GetOwner of any persistent object (for name paths and adapters).
+TPersistent* GetPersistentOwner(TPersistent* p);
+
+// ---------------------------------------------------------------------------
+// TStrings / TStringList
+// ---------------------------------------------------------------------------
+
+class TStrings : public TPersistent {
+    VCL_CLASS(TStrings, TPersistent)
+public:
+    [[nodiscard]] virtual int Count() const = 0;
+    [[nodiscard]] virtual AnsiString Get(int index) const = 0;
+    virtual void Put(int index, const AnsiString& s);
+    [[nodiscard]] virtual TObject* GetObject(int index) const;
+    virtual void PutObject(int index, TObject* obj);
+    virtual void Insert(int index, const AnsiString& s) = 0;
+    virtual void Delete(int index) = 0;
+    virtual void Clear() = 0;
+
+    virtual int Add(const AnsiString& s);
+    virtual int AddObject(const AnsiString& s, TObject* obj);
+    void AddStrings(TStrings* other);
+    void InsertObject(int index, const AnsiString& s, TObject* obj);
+    // Case-insensitive by the ANSI comparison (ASCII and Cyrillic letters).
+    [[nodiscard]] virtual int IndexOf(const AnsiString& s) const;
+    [[nodiscard]] int IndexOfObject(const TObject* obj) const;
+    [[nodiscard]] int IndexOfName(const AnsiString& name) const;
+    [[nodiscard]] AnsiString Values(const AnsiString& name) const;
+    [[nodiscard]] AnsiString Names(int index) const;
+    void Move(int from, int to);
+    void Exchange(int a, int b);
+
+    // Lines joined with CR LF, and split on CR LF, LF or CR.
+    [[nodiscard]] AnsiString Text() const;
+    void SetText(const AnsiString& text);
+    [[nodiscard]] AnsiString CommaText() const;
+
+    void BeginUpdate();
+    void EndUpdate();
+    [[nodiscard]] int UpdateCount() const noexcept { return updateCount_; }
+
+    AnsiString operator[](int index) const { return Get(index); }
+    void Assign(TPersistent* source) override;
+    [[nodiscard]] bool Equals(const TStrings* other) const;
+
+protected:
+    virtual void SetUpdateState(bool updating);
+    void DefineProperties(TFiler* filer) override;
+
+private:
+    int updateCount_ = 0;
+};
+
+class TStringList : public TStrings {
+    VCL_CLASS(TStringList, TStrings)
+public:
+    TStringList() = default;
+
+    [[nodiscard]] int Count() const override { return static_cast<int>(items_.size()); }
+    [[nodiscard]] AnsiString Get(int index) const override;
+    void Put(int index, const AnsiString& s) override;
+    [[nodiscard]] TObject* GetObject(int index) const override;
+    void PutObject(int index, TObject* obj) override;
+    void Insert(int index, const AnsiString& s) override;
+    void Delete(int index) override;
+    void Clear() override;
+    int AddObject(const AnsiString& s, TObject* obj) override;
+    [[nodiscard]] int IndexOf(const AnsiString& s) const override;
+
+    // Sorted lists keep their entries in ANSI order and add at the sorted place.
+    [[nodiscard]] bool Sorted() const noexcept { return sorted_; }
+    void SetSorted(bool v);
+    void Sort();
+    bool Find(const AnsiString& s, int& index) const;
+    enum class TDuplicates { dupIgnore, dupAccept, dupError };
+    void SetDuplicates(TDuplicates d) noexcept { dups_ = d; }
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChanging;
+
+protected:
+    void SetUpdateState(bool updating) override;
+
+private:
+    struct Item {
+        AnsiString s;
+        TObject* obj = nullptr;
+    };
+    void Changing();
+    void Changed();
+    void CheckIndex(int index, bool allowEnd = false) const;
+    std::vector<Item> items_;
+    bool sorted_ = false;
+    TDuplicates dups_ = TDuplicates::dupIgnore;
+};
+
+// ---------------------------------------------------------------------------
+// TInterfaceList: counted interface references
+// ---------------------------------------------------------------------------
+
+class TInterfaceList : public TInterfacedObject {
+    VCL_CLASS(TInterfaceList, TInterfacedObject)
+public:
+    TInterfaceList() = default;
+    ~TInterfaceList() override;
+
+    // Appends, without looking for an equal entry; returns the new index.
+    int Add(const IntfPtr<IUnknown>& item);
+    // Takes out the first entry with this reference value; returns its index or -1.
+    int Remove(const IntfPtr<IUnknown>& item);
+    void Insert(int index, const IntfPtr<IUnknown>& item);
+    void Delete(int index);
+    [[nodiscard]] int IndexOf(const IntfPtr<IUnknown>& item) const noexcept;
+    void Clear();
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(items_.size()); }
+    // Raises EListError "List index out of bounds (%d)" outside 0..Count-1.
+    [[nodiscard]] IntfPtr<IUnknown> Get(int index) const;
+    IntfPtr<IUnknown> operator[](int index) const { return Get(index); }
+
+private:
+    std::vector<IntfPtr<IUnknown>> items_;
+};
+
+// ---------------------------------------------------------------------------
+// TComponent
+// ---------------------------------------------------------------------------
+
+enum class TOperation { opInsert, opRemove };
+using System::TSet;
+
+enum class TComponentStateFlag {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance
+};
+using TComponentState = TSet<TComponentStateFlag, std::uint16_t>;
+
+enum class TComponentStyleFlag { csInheritable, csCheckPropAvail };
+using TComponentStyle = TSet<TComponentStyleFlag, std::uint8_t>;
+
+class TComponent;
+using TComponentClass = TClass;
+using TGetChildProc = std::function<void(TComponent* child)>;
+
+class TComponent : public TPersistent, public IUnknown {
+    VCL_CLASS(TComponent, TPersistent, IUnknown)
+public:
+    // Joins the owner's list of components (the owner hears opInsert). Note: the owner is
+    // told while the new component is still being constructed, so it may read the new
+    // component's owner and name, not yet its own class.
+    explicit TComponent(TComponent* owner);
+    ~TComponent() override;
+
+    // Name: a valid identifier or empty, unique among the owner's components (ignoring case).
+    [[nodiscard]] const AnsiString& Name() const noexcept { return FName; }
+    virtual void SetName(const AnsiString& newName);
+
+    [[nodiscard]] TComponent* Owner() const noexcept { return FOwner; }
+    [[nodiscard]] int ComponentCount() const noexcept { return static_cast<int>(FComponents.size()); }
+    [[nodiscard]] TComponent* Components(int index) const;
+    [[nodiscard]] int ComponentIndex() const;
+    void SetComponentIndex(int index);
+    [[nodiscard]] TComponent* FindComponent(const AnsiString& name) const;
+
+    void InsertComponent(TComponent* c);
+    void RemoveComponent(TComponent* c);
+    void DestroyComponents();
+    void Destroying();
+
+    [[nodiscard]] TComponentState ComponentState() const noexcept { return FComponentState; }
+    [[nodiscard]] TComponentStyle ComponentStyle() const noexcept { return FComponentStyle; }
+    void SetComponentStyle(TComponentStyle s) noexcept { FComponentStyle = s; }
+    // The component and every component it owns, recursively, enter or leave design state.
+    void SetDesigning(bool value, bool setChildren = true);
+    void SetInline(bool value);
+
+    [[nodiscard]] std::int32_t DesignInfo() const noexcept { return FDesignInfo; }
+    void SetDesignInfo(std::int32_t v) noexcept { FDesignInfo = v; }
+    [[nodiscard]] std::intptr_t Tag() const noexcept { return FTag; }
+    void SetTag(std::intptr_t v) noexcept { FTag = v; }
+
+    // Asks `c` to tell this component when it is freed (and the other way round).
+    void FreeNotification(TComponent* c);
+    void RemoveFreeNotification(TComponent* c);
+
+    // The component that streams this one as a child (its parent), if any.
+    [[nodiscard]] virtual TComponent* GetParentComponent() const { return nullptr; }
+    [[nodiscard]] virtual bool HasParent() const { return false; }
+    virtual void SetParentComponent(TComponent*) {}
+    // The children that the form stream writes inside this component, in order.
+    virtual void GetChildren(const TGetChildProc& proc, TComponent* root);
+    virtual TComponent* GetChildOwner() { return nullptr; }
+    virtual TComponent* GetChildParent() { return this; }
+    virtual void SetChildOrder(TComponent*, int) {}
+
+    virtual void Loaded();
+    void BeforeDestruction() override;
+    AnsiString GetNamePath() override;
+
+    // Component state changes used by the reader and the designers.
+    void SetLoading(bool v) noexcept;
+    void SetReading(bool v) noexcept;
+    void SetWriting(bool v) noexcept;
+    void SetAncestor(bool v) noexcept;
+    void SetUpdating() noexcept;
+    void SetUpdated() noexcept;
+    void IncludeState(TComponentStateFlag f) noexcept { FComponentState.Include(f); }
+    void ExcludeState(TComponentStateFlag f) noexcept { FComponentState.Exclude(f); }
+
+protected:
+    virtual void Notification(TComponent* c, TOperation op);
+    virtual void ValidateRename(TComponent* c, const AnsiString& curName, const AnsiString& newName);
+    virtual void ValidateInsert(TComponent*) {}
+    virtual void ValidateContainer(TComponent* c);
+    virtual void ChangeName(const AnsiString& newName) { FName = newName; }
+    TPersistent* GetOwner() override { return FOwner; }
+    friend class TReader;
+    friend class TWriter;
+    friend void NotifyComponent(TComponent*, TComponent*, TOperation);
+
+private:
+    void InsertIntoList(TComponent* c);
+    void RemoveFromList(TComponent* c);
+    void RemoveNotificationOf(TComponent* c);
+    void NotifyTree(TComponent* c, TOperation op);
+
+    TComponent* FOwner = nullptr;
+    AnsiString FName;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+    TComponentState FComponentState;
+    TComponentStyle FComponentStyle{TComponentStyleFlag::csInheritable};
+    std::int32_t FDesignInfo = 0;
+    std::intptr_t FTag = 0;
+};
+
+// Sends Notification(c, op) to `to`: the platform's way for designers and editors to tell a
+// component of an insert or removal it did not make itself.
+void NotifyComponent(TComponent* to, TComponent* c, TOperation op);
+
+// ---------------------------------------------------------------------------
+// The class registry of the streaming system (classes by name, ignoring case)
+// ---------------------------------------------------------------------------
+
+// Registers the class and its ancestors up to TPersistent. The same class again does
+// nothing; a different class under a taken name raises EFilerError.
+void RegisterClass(TClass cls);
+void RegisterClasses(std::initializer_list<TClass> classes);
+void UnRegisterClass(TClass cls);
+// Drops every class registered with a module (used when a package is unloaded).
+void UnRegisterModuleClasses(HMODULE module);
+[[nodiscard]] TClass GetClass(const AnsiString& name);
+TClass FindClass(const AnsiString& name);  // raises EClassNotFound "Class %s not found"
+// The module whose registration procedures or start-ups are running; classes registered
+// meanwhile belong to it. Set by the package loader.
+extern HMODULE RegisteringModule;
+
+// ---------------------------------------------------------------------------
+// Streams
+// ---------------------------------------------------------------------------
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+    VCL_CLASS(TStream, TObject)
+public:
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    // Reads or writes up to count bytes; gives the number done.
+    virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
+    virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
+    virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+
+    // Exactly count bytes, or EReadError "Stream read error" / EWriteError "Stream write error".
+    void ReadBuffer(void* buffer, std::int64_t count);
+    void WriteBuffer(const void* buffer, std::int64_t count);
+    std::int64_t CopyFrom(TStream* source, std::int64_t count);  // count 0: the whole source
+
+    [[nodiscard]] std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(std::int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+    [[nodiscard]] virtual std::int64_t Size();
+    virtual void SetSize(std::int64_t size);
+
+    // Convenience for binary formats (little-endian).
+    template <class T>
+    T ReadValue() {
+        T v;
+        ReadBuffer(&v, sizeof v);
+        return v;
+    }
+    template <class T>
+    void WriteValue(const T& v) {
+        WriteBuffer(&v, sizeof v);
+    }
+};
+
+class TCustomMemoryStream : public TStream {
+    VCL_CLASS(TCustomMemoryStream, TStream)
+public:
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    [[nodiscard]] const std::uint8_t* Memory() const noexcept { return data_; }
+    std::int64_t Size() override { return size_; }
+    void SaveToStream(TStream* dest);
+    void SaveToFile(const AnsiString& fileName);
+
+protected:
+    void SetPointer(const std::uint8_t* data, std::int64_t size) noexcept {
+        data_ = data;
+        size_ = size;
+    }
+    std::int64_t pos_ = 0;
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::int64_t size_ = 0;
+};
+
+class TMemoryStream : public TCustomMemoryStream {
+    VCL_CLASS(TMemoryStream, TCustomMemoryStream)
+public:
+    TMemoryStream() = default;
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
+    void SetSize(std::int64_t size) override;
+    void Clear();
+    void LoadFromStream(TStream* source);
+    void LoadFromFile(const AnsiString& fileName);
+    [[nodiscard]] std::uint8_t* Memory() noexcept { return buf_.data(); }
+    [[nodiscard]] std::string ToString() const { return std::string(reinterpret_cast<const char*>(buf_.data()), buf_.size()); }
+
+private:
+    std::vector<std::uint8_t> buf_;
+};
+
+// A read-only stream over memory that someone else keeps alive.
+class TReadOnlyMemoryStream : public TCustomMemoryStream {
+    VCL_CLASS(TReadOnlyMemoryStream, TCustomMemoryStream)
+public:
+    TReadOnlyMemoryStream(const void* data, std::int64_t size) {
+        SetPointer(static_cast<const std::uint8_t*>(data), size);
+    }
+    std::int64_t Write(const void*, std::int64_t) override;
+};
+
+enum : std::uint16_t {
+    fmOpenRead = 0x0000,
+    fmOpenWrite = 0x0001,
+    fmOpenReadWrite = 0x0002,
+    fmShareDenyNone = 0x0040,
+    fmCreate = 0xFFFF
+};
+
+class TFileStream : public TStream {
+    VCL_CLASS(TFileStream, TStream)
+public:
+    // fmCreate creates or truncates (EFCreateError "Cannot create file %s"); the open modes
+    // open an existing file (EFOpenError "Cannot open file %s").
+    TFileStream(const AnsiString& fileName, std::uint16_t mode);
+    ~TFileStream() override;
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    void SetSize(std::int64_t size) override;
+    [[nodiscard]] const AnsiString& FileName() const noexcept { return fileName_; }
+
+private:
+    AnsiString fileName_;
+    int fd_ = -1;
+};
+
+// Reads a whole file; raises EFOpenError when it cannot.
+std::string ReadFileBytes(const AnsiString& fileName);
+
+}  // namespace Classes

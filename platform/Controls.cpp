@@ -1,0 +1,79 @@
+#include "Controls.h"
+
+#include <algorithm>
+
+namespace Controls {
+
+TControl::~TControl() {
+    if (FParent) FParent->RemoveControl(this);
+}
+
+void TControl::BeforeDestruction() {
+    // Leave the parent while the whole object is still there.
+    if (FParent) FParent->RemoveControl(this);
+    TComponent::BeforeDestruction();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == FParent) return;
+    if (parent == this) throw Sysutils::EInvalidOperation("A control cannot have itself as its parent");
+    if (FParent) FParent->RemoveControl(this);
+    if (parent) parent->InsertControl(this);
+}
+
+TComponent* TControl::GetParentComponent() const { return FParent; }
+
+void TControl::SetParentComponent(TComponent* value) {
+    if (auto* w = System::DynCast<TWinControl>(value)) SetParent(w);
+}
+
+TWinControl::~TWinControl() {
+    while (!FControls.empty()) {
+        TControl* c = FControls.back();
+        RemoveControl(c);
+    }
+}
+
+void TWinControl::BeforeDestruction() {
+    // A windowed control frees the controls it contains, last first.
+    while (!FControls.empty()) {
+        TControl* c = FControls.back();
+        RemoveControl(c);
+        delete c;
+    }
+    TControl::BeforeDestruction();
+}
+
+TControl* TWinControl::Controls(int index) const {
+    if (index < 0 || index >= ControlCount()) Classes::ListIndexError(index);
+    return FControls[index];
+}
+
+bool TWinControl::ContainsControl(const TControl* c) const {
+    for (; c; c = c->Parent())
+        if (c == this) return true;
+    return false;
+}
+
+void TWinControl::InsertControl(TControl* c) {
+    if (!c || c->FParent == this) return;
+    if (auto* w = System::DynCast<TWinControl>(c); w && w->ContainsControl(this))
+        throw Sysutils::EInvalidOperation("A control cannot be a child of its own child");
+    if (c->FParent) c->FParent->RemoveControl(c);
+    FControls.push_back(c);
+    c->FParent = this;
+}
+
+void TWinControl::RemoveControl(TControl* c) {
+    auto it = std::find(FControls.begin(), FControls.end(), c);
+    if (it == FControls.end()) return;
+    FControls.erase(it);
+    c->FParent = nullptr;
+}
+
+void TWinControl::GetChildren(const Classes::TGetChildProc& proc, TComponent* root) {
+    for (TControl* c : FControls)
+        if (c->Owner() == root) proc(c);
+}
+
+}  // namespace Controls

@@ -1,0 +1,222 @@
+#include "System.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+namespace System {
+
+std::string TGUID::ToString() const {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3, D4[0], D4[1],
+                  D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
+    return buf;
+}
+
+bool TryStringToGUID(std::string_view s, TGUID& out) {
+    if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' || s[19] != '-' || s[24] != '-')
+        return false;
+    auto hex = [&](std::size_t at, std::size_t n, std::uint64_t& v) {
+        v = 0;
+        for (std::size_t i = at; i < at + n; ++i) {
+            char c = s[i];
+            int d = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                             : -1;
+            if (d < 0) return false;
+            v = v * 16 + static_cast<std::uint64_t>(d);
+        }
+        return true;
+    };
+    std::uint64_t v;
+    TGUID g;
+    if (!hex(1, 8, v)) return false;
+    g.D1 = static_cast<std::uint32_t>(v);
+    if (!hex(10, 4, v)) return false;
+    g.D2 = static_cast<std::uint16_t>(v);
+    if (!hex(15, 4, v)) return false;
+    g.D3 = static_cast<std::uint16_t>(v);
+    for (int i = 0; i < 2; ++i) {
+        if (!hex(20 + 2 * i, 2, v)) return false;
+        g.D4[i] = static_cast<std::uint8_t>(v);
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (!hex(25 + 2 * i, 2, v)) return false;
+        g.D4[2 + i] = static_cast<std::uint8_t>(v);
+    }
+    out = g;
+    return true;
+}
+
+void RaiseIntfCastError() { throw Sysutils::EIntfCastError("Interface not supported"); }
+void RaiseInvalidCast() { throw Sysutils::EInvalidCast("Invalid class typecast"); }
+
+// ---------------------------------------------------------------------------
+// TMetaClass
+// ---------------------------------------------------------------------------
+
+TMetaClass::TMetaClass(const char* name, TClass parent, const std::vector<TInterfaceEntry>& intf,
+                       ComponentFactory factory, bool abstract, std::size_t instanceSize)
+    : name_(name), parent_(parent), intf_(intf), factory_(factory), abstract_(abstract), size_(instanceSize) {
+    // Strip a namespace qualification the declaration may have carried.
+    auto pos = name_.rfind(':');
+    if (pos != AnsiString::npos) name_.erase(0, pos + 1);
+}
+
+TMetaClass::TMetaClass(AnsiString name, TClass parent)
+    : name_(std::move(name)), parent_(parent), runtime_(true), size_(parent ? parent->size_ : 0) {
+    abstract_ = parent && parent->abstract_;
+}
+
+bool TMetaClass::InheritsFrom(TClass ancestor) const noexcept {
+    if (!ancestor) return false;
+    for (TClass c = this; c; c = c->parent_)
+        if (c == ancestor) return true;
+    return false;
+}
+
+bool TMetaClass::ClassNameIs(std::string_view name) const { return Sysutils::SameText(name_, name); }
+
+const TInterfaceEntry* TMetaClass::GetInterfaceEntry(const TGUID& iid) const noexcept {
+    for (TClass c = this; c; c = c->parent_)
+        for (const auto& e : c->intf_)
+            if (e.IID == iid) return &e;
+    return nullptr;
+}
+
+bool TMetaClass::CanCreate() const noexcept {
+    if (abstract_) return false;
+    for (TClass c = this; c; c = c->parent_)
+        if (c->factory_) return true;
+    return false;
+}
+
+Classes::TComponent* TMetaClass::Create(Classes::TComponent* owner) const {
+    if (abstract_) throw Sysutils::EInvalidOperation(Sysutils::Format("Cannot create an instance of abstract class %s", {name_}));
+    TClass maker = this;
+    while (maker && !maker->factory_) maker = maker->parent_;
+    if (!maker) throw Sysutils::EInvalidOperation(Sysutils::Format("Class %s is not a component class", {name_}));
+    Classes::TComponent* obj = maker->factory_(this, owner);
+    if (runtime_) obj->runtimeClass_ = this;
+    obj->AfterConstruction();
+    return obj;
+}
+
+namespace {
+std::vector<std::unique_ptr<TMetaClass>>& RuntimeClasses() {
+    static std::vector<std::unique_ptr<TMetaClass>> list;
+    return list;
+}
+}  // namespace
+
+TClass TMetaClass::CreateRuntimeClass(const AnsiString& name, TClass parent) {
+    if (!Sysutils::IsValidIdent(name))
+        throw Sysutils::EInvalidOperation(Sysutils::Format("'%s' is not a valid class name", {name}));
+    if (!parent) throw Sysutils::EInvalidOperation("A run-time class needs a parent class");
+    RuntimeClasses().push_back(std::unique_ptr<TMetaClass>(new TMetaClass(name, parent)));
+    return RuntimeClasses().back().get();
+}
+
+void TMetaClass::ReleaseRuntimeClass(TClass cls) {
+    auto& list = RuntimeClasses();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == cls) {
+            list.erase(it);
+            return;
+        }
+}
+
+// ---------------------------------------------------------------------------
+// TObject
+// ---------------------------------------------------------------------------
+
+TClass TObject::StaticClass() {
+    static const TMetaClass meta("TObject", nullptr, {}, nullptr, false, sizeof(TObject));
+    return &meta;
+}
+
+TObject::~TObject() = default;
+
+void TObject::operator delete(TObject* p, std::destroying_delete_t) {
+    void* whole = dynamic_cast<void*>(p);
+    p->BeforeDestruction();
+    p->~TObject();
+    ::operator delete(whole);
+}
+
+bool TObject::GetInterface(const TGUID& iid, void** obj) {
+    *obj = nullptr;
+    TClass cls = ClassType();
+    const TInterfaceEntry* e = cls->GetInterfaceEntry(iid);
+    if (!e && iid == IUnknown::IID) {
+        // Every interface is an IUnknown: answer with the first one the class implements.
+        for (TClass c = cls; c && !e; c = c->ClassParent())
+            if (!c->InterfaceTable().empty()) e = &c->InterfaceTable().front();
+    }
+    if (!e) return false;
+    void* p = e->Get(this);
+    if (!p) return false;
+    static_cast<IUnknown*>(p)->AddRef();
+    *obj = p;
+    return true;
+}
+
+HRESULT TObject::ObjQueryInterface(const TGUID& iid, void** obj) {
+    return GetInterface(iid, obj) ? S_OK : E_NOINTERFACE;
+}
+
+// ---------------------------------------------------------------------------
+// TInterfacedObject
+// ---------------------------------------------------------------------------
+
+std::int32_t TInterfacedObject::ObjAddRef() { return ++refCount_; }
+
+std::int32_t TInterfacedObject::ObjRelease() {
+    std::int32_t r = --refCount_;
+    if (r == 0) delete this;
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Units
+// ---------------------------------------------------------------------------
+
+void TUnit::Initialize() {
+    if (counter_-- == 0 && init_) {
+        try {
+            init_();
+        } catch (...) {
+            ++counter_;  // not started: a later attempt may start it again
+            throw;
+        }
+    }
+}
+
+void TUnit::Finalize() {
+    if (++counter_ == 0 && fini_) fini_();
+}
+
+void TUnitTable::InitializeAll() {
+    std::size_t done = 0;
+    try {
+        for (; done < units_.size(); ++done) units_[done]->Initialize();
+    } catch (...) {
+        while (done > 0) {
+            try {
+                units_[--done]->Finalize();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void TUnitTable::FinalizeAll() {
+    for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->Finalize();
+}
+
+}  // namespace System

@@ -1,0 +1,542 @@
+// System: the root of the object model - GUIDs, interfaces, TObject and class references.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Basic types
+// ---------------------------------------------------------------------------
+
+// The platform's 8-bit string. Its bytes are in the ANSI code page (Windows-1251);
+// conversion to and from UTF-8 happens at the edges of the process (SysUtils).
+using AnsiString = std::string;
+
+using HRESULT = std::int32_t;
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+
+// A module handle: 0 is the executable, anything else a loaded package.
+using HMODULE = std::uintptr_t;
+using HINSTANCE = HMODULE;
+
+namespace System {
+
+// ---------------------------------------------------------------------------
+// TGUID, parsed at compile time from its registry text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+// ---------------------------------------------------------------------------
+
+struct TGUID {
+    std::uint32_t D1 = 0;
+    std::uint16_t D2 = 0;
+    std::uint16_t D3 = 0;
+    std::uint8_t D4[8] = {};
+
+    friend constexpr bool operator==(const TGUID& a, const TGUID& b) {
+        if (a.D1 != b.D1 || a.D2 != b.D2 || a.D3 != b.D3) return false;
+        for (int i = 0; i < 8; ++i)
+            if (a.D4[i] != b.D4[i]) return false;
+        return true;
+    }
+
+    // Parses "{ADDD444D-1B03-11D3-A8F8-00C04FA32F53}"; in a constant expression a
+    // malformed text is a compile error.
+    static consteval TGUID Parse(std::string_view s) {
+        if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' ||
+            s[19] != '-' || s[24] != '-')
+            throw "malformed GUID text";
+        TGUID g;
+        g.D1 = static_cast<std::uint32_t>(Hex(s, 1, 8));
+        g.D2 = static_cast<std::uint16_t>(Hex(s, 10, 4));
+        g.D3 = static_cast<std::uint16_t>(Hex(s, 15, 4));
+        g.D4[0] = static_cast<std::uint8_t>(Hex(s, 20, 2));
+        g.D4[1] = static_cast<std::uint8_t>(Hex(s, 22, 2));
+        for (int i = 0; i < 6; ++i) g.D4[2 + i] = static_cast<std::uint8_t>(Hex(s, 25 + 2 * i, 2));
+        return g;
+    }
+
+    // The registry text, upper-case hexadecimal.
+    [[nodiscard]] std::string ToString() const;
+
+private:
+    static consteval std::uint64_t Hex(std::string_view s, std::size_t at, std::size_t n) {
+        std::uint64_t v = 0;
+        for (std::size_t i = at; i < at + n; ++i) {
+            char c = s[i];
+            int d = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                             : -1;
+            if (d < 0) throw "malformed GUID text";
+            v = v * 16 + static_cast<std::uint64_t>(d);
+        }
+        return v;
+    }
+};
+
+// Parses a GUID text at run time; returns false for malformed text.
+bool TryStringToGUID(std::string_view s, TGUID& out);
+
+// ---------------------------------------------------------------------------
+// Interfaces
+// ---------------------------------------------------------------------------
+
+// Declares the interface identity inside an interface struct.
+#define VCL_IID(guidText) static constexpr ::System::TGUID IID = ::System::TGUID::Parse(guidText)
+
+struct IUnknown {
+    VCL_IID("{00000000-0000-0000-C000-000000000046}");
+    virtual HRESULT QueryInterface(const TGUID& iid, void** obj) = 0;
+    virtual std::int32_t AddRef() = 0;
+    virtual std::int32_t Release() = 0;
+
+protected:
+    ~IUnknown() = default;  // interfaces are released, never deleted
+};
+using IInterface = IUnknown;
+
+template <class T>
+concept HasIID = requires { { T::IID } -> std::convertible_to<TGUID>; };
+
+// The counted interface reference: AddRef on copy, Release on reset and destruction.
+template <class T>
+class IntfPtr {
+    static_assert(HasIID<T>, "IntfPtr needs an interface type carrying an IID");
+
+public:
+    constexpr IntfPtr() noexcept = default;
+    constexpr IntfPtr(std::nullptr_t) noexcept {}
+    // Takes a new counted reference to p.
+    explicit IntfPtr(T* p) noexcept : p_(p) {
+        if (p_) p_->AddRef();
+    }
+    IntfPtr(const IntfPtr& o) noexcept : IntfPtr(o.p_) {}
+    IntfPtr(IntfPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    IntfPtr(const IntfPtr<U>& o) noexcept : IntfPtr(static_cast<T*>(o.get())) {}
+    ~IntfPtr() { reset(); }
+
+    IntfPtr& operator=(const IntfPtr& o) noexcept {
+        IntfPtr(o).swap(*this);
+        return *this;
+    }
+    IntfPtr& operator=(IntfPtr&& o) noexcept {
+        IntfPtr(std::move(o)).swap(*this);
+        return *this;
+    }
+    IntfPtr& operator=(std::nullptr_t) noexcept {
+        reset();
+        return *this;
+    }
+
+    // Takes over a reference that has already been counted for us (QueryInterface results).
+    static IntfPtr Adopt(T* p) noexcept {
+        IntfPtr r;
+        r.p_ = p;
+        return r;
+    }
+    // Gives up the reference without releasing it; the caller now owns the count.
+    [[nodiscard]] T* Forget() noexcept { return std::exchange(p_, nullptr); }
+
+    void reset() noexcept {
+        if (T* p = std::exchange(p_, nullptr)) p->Release();
+    }
+    void swap(IntfPtr& o) noexcept { std::swap(p_, o.p_); }
+
+    [[nodiscard]] T* get() const noexcept { return p_; }
+    T* operator->() const noexcept { return p_; }
+    T& operator*() const noexcept { return *p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+
+    // Out-parameter for QueryInterface-style calls; releases what was held.
+    void** put() noexcept {
+        reset();
+        return reinterpret_cast<void**>(&p_);
+    }
+
+    // Reference comparison: the value of the pointer, not the object behind it.
+    template <class U>
+    bool operator==(const IntfPtr<U>& o) const noexcept {
+        return static_cast<const void*>(p_) == static_cast<const void*>(o.get());
+    }
+    bool operator==(std::nullptr_t) const noexcept { return p_ == nullptr; }
+
+private:
+    T* p_ = nullptr;
+};
+
+// Asks `from` for interface I; an empty result when it does not support it or is empty.
+template <class I, class U>
+IntfPtr<I> QueryIntf(const IntfPtr<U>& from) {
+    IntfPtr<I> r;
+    if (from) from->QueryInterface(I::IID, r.put());
+    return r;
+}
+template <class I>
+IntfPtr<I> QueryIntf(IUnknown* from) {
+    IntfPtr<I> r;
+    if (from) from->QueryInterface(I::IID, r.put());
+    return r;
+}
+
+// The interface cast `from as I`: raises EIntfCastError when the interface is not supported.
+// An empty reference casts to an empty reference.
+[[noreturn]] void RaiseIntfCastError();
+template <class I, class U>
+IntfPtr<I> IntfCast(const IntfPtr<U>& from) {
+    if (!from) return {};
+    IntfPtr<I> r;
+    if (from->QueryInterface(I::IID, r.put()) != S_OK || !r) RaiseIntfCastError();
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Sets: a set of enumeration values held as bits, bit i for ordinal i (the stored form)
+// ---------------------------------------------------------------------------
+
+template <class E, class Bits = std::uint32_t>
+class TSet {
+public:
+    using Storage = Bits;
+    constexpr TSet() noexcept = default;
+    constexpr TSet(std::initializer_list<E> items) noexcept {
+        for (E e : items) bits_ |= Bit(e);
+    }
+    static constexpr TSet FromBits(Bits b) noexcept {
+        TSet s;
+        s.bits_ = b;
+        return s;
+    }
+    [[nodiscard]] constexpr Bits ToBits() const noexcept { return bits_; }
+    [[nodiscard]] constexpr bool Contains(E e) const noexcept { return (bits_ & Bit(e)) != 0; }
+    [[nodiscard]] constexpr bool Empty() const noexcept { return bits_ == 0; }
+    constexpr TSet& Include(E e) noexcept {
+        bits_ |= Bit(e);
+        return *this;
+    }
+    constexpr TSet& Exclude(E e) noexcept {
+        bits_ &= static_cast<Bits>(~Bit(e));
+        return *this;
+    }
+    constexpr TSet operator|(TSet o) const noexcept { return FromBits(bits_ | o.bits_); }
+    constexpr TSet operator&(TSet o) const noexcept { return FromBits(bits_ & o.bits_); }
+    constexpr TSet operator-(TSet o) const noexcept { return FromBits(bits_ & static_cast<Bits>(~o.bits_)); }
+    constexpr bool operator==(const TSet&) const noexcept = default;
+
+private:
+    static constexpr Bits Bit(E e) noexcept { return static_cast<Bits>(Bits{1} << static_cast<unsigned>(e)); }
+    Bits bits_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Class references
+// ---------------------------------------------------------------------------
+
+class TObject;
+class TMetaClass;
+using TClass = const TMetaClass*;
+
+}  // namespace System
+
+namespace Classes {
+class TComponent;
+}
+namespace Typinfo {
+struct TPublishedTable;  // published properties and methods, filled by the streaming layer
+}
+
+namespace System {
+
+// One row of a class's interface table: how to reach an interface from the object.
+struct TInterfaceEntry {
+    TGUID IID;
+    void* (*Get)(TObject* self);  // gives the interface pointer, uncounted
+};
+
+// The metaclass record: one per class, static for compiled classes, heap-made for classes
+// created at run time. A TClass is a pointer to it; class identity is pointer identity.
+class TMetaClass {
+public:
+    using ComponentFactory = Classes::TComponent* (*)(TClass cls, Classes::TComponent* owner);
+
+    TMetaClass(const char* name, TClass parent, const std::vector<TInterfaceEntry>& intf,
+               ComponentFactory factory, bool abstract, std::size_t instanceSize);
+    TMetaClass(const TMetaClass&) = delete;
+    TMetaClass& operator=(const TMetaClass&) = delete;
+
+    [[nodiscard]] const AnsiString& ClassName() const noexcept { return name_; }
+    [[nodiscard]] TClass ClassParent() const noexcept { return parent_; }
+    [[nodiscard]] bool InheritsFrom(TClass ancestor) const noexcept;
+    [[nodiscard]] bool ClassNameIs(std::string_view name) const;
+    [[nodiscard]] std::size_t InstanceSize() const noexcept { return size_; }
+    [[nodiscard]] bool IsRuntime() const noexcept { return runtime_; }
+    [[nodiscard]] bool IsAbstract() const noexcept { return abstract_; }
+    // The interface table of this class alone (ancestors not included).
+    [[nodiscard]] const std::vector<TInterfaceEntry>& InterfaceTable() const noexcept { return intf_; }
+    // The nearest interface-table entry for iid, this class first, then its ancestors.
+    [[nodiscard]] const TInterfaceEntry* GetInterfaceEntry(const TGUID& iid) const noexcept;
+
+    // Virtual constructor of component classes: builds an instance of this class (the
+    // nearest compiled ancestor's code, reporting this class for run-time classes).
+    // Raises EInvalidOperation for a class that is not a constructible component class.
+    Classes::TComponent* Create(Classes::TComponent* owner) const;
+    [[nodiscard]] bool CanCreate() const noexcept;
+
+    // Published properties and methods; empty until the streaming layer registers them.
+    Typinfo::TPublishedTable* Published = nullptr;
+
+    // Makes a new class at run time, derived from `parent`, with no code of its own.
+    // The class lives until the process ends or ReleaseRuntimeClass is called.
+    static TClass CreateRuntimeClass(const AnsiString& name, TClass parent);
+    static void ReleaseRuntimeClass(TClass cls);
+
+private:
+    TMetaClass(AnsiString name, TClass parent);  // run-time class
+    AnsiString name_;
+    TClass parent_;
+    std::vector<TInterfaceEntry> intf_;
+    ComponentFactory factory_ = nullptr;
+    bool abstract_ = false;
+    bool runtime_ = false;
+    std::size_t size_ = 0;
+    friend class TObject;
+};
+
+// ---------------------------------------------------------------------------
+// TObject
+// ---------------------------------------------------------------------------
+
+class TObject {
+public:
+    TObject() = default;
+    virtual ~TObject();
+
+    // The class of this object: for an instance of a run-time class, that class.
+    [[nodiscard]] TClass ClassType() const noexcept { return runtimeClass_ ? runtimeClass_ : StaticClassOf(); }
+    [[nodiscard]] const AnsiString& ClassName() const noexcept { return ClassType()->ClassName(); }
+    [[nodiscard]] TClass ClassParent() const noexcept { return ClassType()->ClassParent(); }
+    [[nodiscard]] bool InheritsFrom(TClass cls) const noexcept { return ClassType()->InheritsFrom(cls); }
+    [[nodiscard]] bool ClassNameIs(std::string_view name) const { return ClassType()->ClassNameIs(name); }
+
+    // Looks iid up in the interface tables of the class and its ancestors and, when found,
+    // stores a counted reference in *obj. IUnknown is answered by any table entry.
+    bool GetInterface(const TGUID& iid, void** obj);
+
+    // The object's IUnknown behaviour, used by the interface declarations of its classes.
+    // Plain objects and components are not counted (-1); TInterfacedObject counts.
+    virtual HRESULT ObjQueryInterface(const TGUID& iid, void** obj);
+    virtual std::int32_t ObjAddRef() { return -1; }
+    virtual std::int32_t ObjRelease() { return -1; }
+
+    // Runs with full virtual dispatch right before the destructors (see operator delete).
+    virtual void BeforeDestruction() {}
+    virtual void AfterConstruction() {}
+
+    // Destroys the object; nothing happens for nullptr.
+    void Free() { delete this; }
+
+    // Every delete of a TObject runs BeforeDestruction first, while the object is still whole,
+    // so that notifications sent while an object dies reach the overrides of its own class.
+    static void operator delete(TObject* p, std::destroying_delete_t);
+
+    static TClass StaticClass();
+
+protected:
+    TObject(const TObject&) = default;
+    TObject& operator=(const TObject&) = default;
+    virtual TClass StaticClassOf() const noexcept { return StaticClass(); }
+
+private:
+    TClass runtimeClass_ = nullptr;
+    friend class TMetaClass;
+};
+
+inline void FreeAndNil(auto*& p) {
+    auto* q = p;
+    p = nullptr;
+    delete q;
+}
+
+// `obj is Cls`: false for nullptr.
+template <class T>
+[[nodiscard]] bool Is(const TObject* obj) noexcept {
+    return obj && obj->InheritsFrom(T::StaticClass());
+}
+[[nodiscard]] inline bool Is(const TObject* obj, TClass cls) noexcept { return obj && obj->InheritsFrom(cls); }
+
+// `obj as Cls`: nullptr stays nullptr; a wrong class raises EInvalidCast.
+[[noreturn]] void RaiseInvalidCast();
+template <class T>
+T* As(TObject* obj) {
+    if (!obj) return nullptr;
+    if (!obj->InheritsFrom(T::StaticClass())) RaiseInvalidCast();
+    return static_cast<T*>(obj);
+}
+template <class T>
+const T* As(const TObject* obj) {
+    return As<T>(const_cast<TObject*>(obj));
+}
+// Checked cast that gives nullptr instead of raising.
+template <class T>
+T* DynCast(TObject* obj) noexcept {
+    return Is<T>(obj) ? static_cast<T*>(obj) : nullptr;
+}
+
+// `Supports(obj, IID, intf)`: queries an object by its interface tables.
+template <class I>
+bool Supports(TObject* obj, IntfPtr<I>& out) {
+    out = nullptr;
+    return obj && obj->GetInterface(I::IID, out.put()) && out;
+}
+template <class I, class U>
+bool Supports(const IntfPtr<U>& from, IntfPtr<I>& out) {
+    out = QueryIntf<I>(from);
+    return static_cast<bool>(out);
+}
+inline bool Supports(IUnknown* from, const TGUID& iid) {
+    void* p = nullptr;
+    if (!from || from->QueryInterface(iid, &p) != S_OK || !p) return false;
+    static_cast<IUnknown*>(p)->Release();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Class declarations
+// ---------------------------------------------------------------------------
+
+namespace detail {
+template <class T, class I>
+void* GetIntf(TObject* self) {
+    return static_cast<I*>(static_cast<T*>(self));
+}
+template <class T, class... I>
+std::vector<TInterfaceEntry> IntfTable() {
+    return {TInterfaceEntry{I::IID, &GetIntf<T, I>}...};
+}
+template <class T>
+Classes::TComponent* CreateComponentOf(TClass, Classes::TComponent* owner) {
+    return new T(owner);
+}
+template <class T>
+TMetaClass::ComponentFactory FactoryOf() {
+    if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, Classes::TComponent*> &&
+                  std::is_convertible_v<T*, Classes::TComponent*>)
+        return &CreateComponentOf<T>;
+    else
+        return nullptr;
+}
+}  // namespace detail
+
+// Declares a class's metaclass. Put it first in the class body:
+//     class TMyButton : public Controls::TButton {
+//         VCL_CLASS(TMyButton, Controls::TButton)
+//     public: ...
+// A class that implements interfaces names them after the parent; the macro builds the
+// interface table and routes IUnknown to the object's ObjQueryInterface/ObjAddRef/ObjRelease.
+#define VCL_CLASS(Cls, Parent, ...) VCL_CLASS_IMPL_(Cls, Parent __VA_OPT__(, ) __VA_ARGS__)
+
+#define VCL_CLASS_IMPL_(Cls, Parent, ...)                                                        \
+public:                                                                                          \
+    using inherited = Parent;                                                                    \
+    static ::System::TClass StaticClass() {                                                      \
+        static const ::System::TMetaClass meta(                                                  \
+            #Cls, Parent::StaticClass(), ::System::detail::IntfTable<Cls __VA_OPT__(, ) __VA_ARGS__>(), \
+            ::System::detail::FactoryOf<Cls>(), std::is_abstract_v<Cls>, sizeof(Cls));           \
+        return &meta;                                                                            \
+    }                                                                                            \
+    __VA_OPT__(HRESULT QueryInterface(const ::System::TGUID& iid, void** obj) override {         \
+        return ObjQueryInterface(iid, obj);                                                      \
+    } std::int32_t AddRef() override { return ObjAddRef(); }                                     \
+               std::int32_t Release() override { return ObjRelease(); })                         \
+                                                                                                 \
+protected:                                                                                       \
+    ::System::TClass StaticClassOf() const noexcept override { return StaticClass(); }           \
+                                                                                                 \
+private:
+
+// ---------------------------------------------------------------------------
+// TInterfacedObject: counted, freed when the count returns to zero
+// ---------------------------------------------------------------------------
+
+class TInterfacedObject : public TObject, public IUnknown {
+    VCL_CLASS(TInterfacedObject, TObject, IUnknown)
+public:
+    TInterfacedObject() = default;
+    std::int32_t ObjAddRef() override;
+    std::int32_t ObjRelease() override;
+    [[nodiscard]] std::int32_t RefCount() const noexcept { return refCount_; }
+
+private:
+    // Starts at zero: the first counted reference is taken by whoever receives the object.
+    // A constructor must therefore not hand out `this` through a reference it releases again.
+    std::int32_t refCount_ = 0;
+};
+
+// Creates a counted object and hands it out as interface I.
+template <class T, class I = T, class... A>
+IntfPtr<I> MakeIntf(A&&... args) {
+    return IntfPtr<I>(static_cast<I*>(new T(std::forward<A>(args)...)));
+}
+
+
+// ---------------------------------------------------------------------------
+// Units: a name with a start-up and a shut-down, each run once per load
+// ---------------------------------------------------------------------------
+
+// The once-only counter: every start-up call decreases it and works only when it finds 0;
+// every shut-down call increases it and works only when it brings it back to 0.
+class TUnit {
+public:
+    using Proc = void (*)();
+    TUnit(const char* name, Proc initialization, Proc finalization) noexcept
+        : name_(name), init_(initialization), fini_(finalization) {}
+    TUnit(const TUnit&) = delete;
+    TUnit& operator=(const TUnit&) = delete;
+
+    void Initialize();
+    void Finalize();
+    [[nodiscard]] const char* Name() const noexcept { return name_; }
+    [[nodiscard]] int Counter() const noexcept { return counter_; }
+
+private:
+    const char* name_;
+    Proc init_;
+    Proc fini_;
+    int counter_ = 0;
+};
+
+// A unit table: start-ups in table order, shut-downs in reverse. When a start-up raises,
+// the units already started are shut down again (in reverse) and the exception goes on.
+class TUnitTable {
+public:
+    TUnitTable() = default;
+    TUnitTable(std::initializer_list<TUnit*> units) : units_(units) {}
+    void Add(TUnit* u) { units_.push_back(u); }
+    [[nodiscard]] const std::vector<TUnit*>& Units() const noexcept { return units_; }
+    void InitializeAll();
+    void FinalizeAll();
+
+private:
+    std::vector<TUnit*> units_;
+};
+
+}  // namespace System
+
+using System::IntfPtr;
+using System::IUnknown;
+using System::TClass;
+using System::TGUID;
+using System::TInterfacedObject;
+using System::TObject;
+using System::TSet;
