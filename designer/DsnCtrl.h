@@ -1,11 +1,86 @@
-// DsnCtrl: the designer manager that connects designers and tool windows.
+// DsnCtrl: the designer manager that connects the host's designers and tool windows.
 #pragma once
 
+#include "Classes.h"
+#include "Dsgnintf.h"
+#include "Forms.h"
 #include "System.h"
+#include "Windows.h"
 
 namespace Dsnctrl {
 
-// The unit's start-up and shut-down, run by the package's unit table.
+using Dsgnintf::IDesignerNotify;
+using Dsgnintf::IFormDesigner;
+using Dsgnintf::IPersistent;
+using Forms::IDesigner;
+
+// What a tool window hears from the manager besides the designer events.
+struct IDesignIDEEvents : IUnknown {
+    VCL_IID("{C436A460-1B3D-11D8-BE6E-00022EF07264}");
+    virtual void ActiveDesignerChanged() = 0;
+    virtual bool GetGlobalComponents(const IntfPtr<IDesigner>& designer, Classes::TList* list) = 0;
+    virtual void KeyDown(const IntfPtr<IDesigner>& designer, std::uint16_t& key, Classes::TShiftState shift) = 0;
+    virtual void KeyPress(const IntfPtr<IDesigner>& designer, char& key) = 0;
+    virtual bool GetWorkspaceOrigin(Windows::TPoint& origin) = 0;
+};
+
+// What a palette hears from the manager.
+struct IClassSelector : IUnknown {
+    VCL_IID("{8F7F31E0-0E06-11D8-BE6E-00022EF07264}");
+    virtual void ComponentClassChanged() = 0;
+    virtual void PaletteChanged() = 0;
+};
+
+class TDesignerManager : public TInterfacedObject, public IDesignerNotify {
+    VCL_CLASS(TDesignerManager, TInterfacedObject, IDesignerNotify)
+public:
+    TDesignerManager();
+    ~TDesignerManager() override;
+
+    // The manager lives by its unit, not by references: counting does nothing.
+    std::int32_t ObjAddRef() override { return -1; }
+    std::int32_t ObjRelease() override { return -1; }
+
+    void AddClient(const IntfPtr<IUnknown>& client);
+    void RemoveClient(const IntfPtr<IUnknown>& client);
+    [[nodiscard]] int ClientCount() const;
+
+    void SetActiveDesigner(const IntfPtr<IFormDesigner>& designer);
+    [[nodiscard]] const IntfPtr<IFormDesigner>& ActiveDesigner() const noexcept { return FActiveDesigner; }
+
+    // IDesignerNotify: each event goes to every client that supports IDesignerNotify.
+    void ItemDeleted(const IntfPtr<IPersistent>& item) override;
+    void ItemInserted(const IntfPtr<IPersistent>& item) override;
+    void ItemsModified(const IntfPtr<IUnknown>& designer) override;
+    void SelectionChanged(const IntfPtr<Dsgnintf::IDesignerSelections>& selection) override;
+    void DesignerInitialized(const IntfPtr<IUnknown>& designer) override;
+    void DesignerClosed(const IntfPtr<IUnknown>& designer) override;
+
+    // The palette's choice.
+    void SetComponentClass(TClass cls);
+    void SetMultiCreate(bool value);
+    void ResetCmpClass();
+    void NotifyClsChanged();
+    void PaletteChanged();
+    [[nodiscard]] TClass ComponentClass() const noexcept { return FComponentClass; }
+    [[nodiscard]] bool MultiCreate() const noexcept { return FMultiCreate; }
+
+    // Designer input and queries.
+    void KeyDown(const IntfPtr<IDesigner>& designer, std::uint16_t& key, Classes::TShiftState shift);
+    void KeyPress(const IntfPtr<IDesigner>& designer, char& key);
+    void GetGlobalComponents(const IntfPtr<IDesigner>& designer, Classes::TList* list);
+    [[nodiscard]] Windows::TPoint GetWorkspaceOrigin();
+
+private:
+    Classes::TInterfaceList* FClients;
+    IntfPtr<IFormDesigner> FActiveDesigner;
+    TClass FComponentClass = nullptr;
+    bool FMultiCreate = false;
+};
+
+// The one manager, created by the unit's start-up and freed by its shut-down.
+extern TDesignerManager* DsnManager;
+
 extern System::TUnit UnitInfo;
 
 }  // namespace Dsnctrl

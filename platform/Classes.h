@@ -105,6 +105,42 @@ private:
 using TNotifyEvent = TEvent<void(TObject* Sender)>;
 
 // ---------------------------------------------------------------------------
+// Shift state and the value types of the binary form stream
+// ---------------------------------------------------------------------------
+
+enum class TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = System::TSet<TShiftStateFlag, std::uint8_t>;  // seven flags in one byte
+
+// The type byte in front of every value of the binary form stream.
+enum class TValueType : std::uint8_t {
+    vaNull = 0,
+    vaList = 1,
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaExtended = 5,
+    vaString = 6,
+    vaIdent = 7,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaBinary = 10,
+    vaSet = 11,
+    vaLString = 12,
+    vaNil = 13,
+    vaCollection = 14,
+    vaSingle = 15,
+    vaCurrency = 16,
+    vaDate = 17,
+    vaWString = 18,
+    vaInt64 = 19,
+    vaUTF8String = 20
+};
+
+// The prefix flags of a component in the binary form stream (byte 0xF0 | flags).
+enum class TFilerFlag { ffInherited, ffChildPos, ffInline };
+using TFilerFlags = System::TSet<TFilerFlag, std::uint8_t>;
+
+// ---------------------------------------------------------------------------
 // TList: a list of pointers
 // ---------------------------------------------------------------------------
 

@@ -121,6 +121,10 @@ TClass TMetaClass::CreateRuntimeClass(const AnsiString& name, TClass parent) {
     return RuntimeClasses().back().get();
 }
 
+void TMetaClass::MarkInstance(TObject* obj, TClass cls) noexcept {
+    if (obj && cls && cls->runtime_ && cls->InheritsFrom(obj->StaticClassOf())) obj->runtimeClass_ = cls;
+}
+
 void TMetaClass::ReleaseRuntimeClass(TClass cls) {
     auto& list = RuntimeClasses();
     for (auto it = list.begin(); it != list.end(); ++it)

@@ -300,6 +300,8 @@ public:
     // The class lives until the process ends or ReleaseRuntimeClass is called.
     static TClass CreateRuntimeClass(const AnsiString& name, TClass parent);
     static void ReleaseRuntimeClass(TClass cls);
+    // Makes a newly built object report `cls` (a run-time class derived from its own).
+    static void MarkInstance(TObject* obj, TClass cls) noexcept;
 
 private:
     TMetaClass(AnsiString name, TClass parent);  // run-time class

@@ -1,0 +1,110 @@
+#include "Dsgnintf.h"
+
+#include <algorithm>
+
+namespace Dsgnintf {
+
+TMakeIPersistentProc MakeIPersistentProc = nullptr;
+TMakeIComponentProc MakeIComponentProc = nullptr;
+TRegisterCustomModuleProc RegisterCustomModuleProc = nullptr;
+int CurrentGroup = -1;
+
+IntfPtr<IPersistent> MakeIPersistent(TPersistent* instance) {
+    return MakeIPersistentProc ? MakeIPersistentProc(instance) : IntfPtr<IPersistent>();
+}
+
+IntfPtr<IComponent> MakeIComponent(TComponent* instance) {
+    return MakeIComponentProc ? MakeIComponentProc(instance) : IntfPtr<IComponent>();
+}
+
+TObject* InstanceOf(const IntfPtr<IUnknown>& intf) {
+    IntfPtr<IInstanceAccess> access = System::QueryIntf<IInstanceAccess>(intf);
+    return access ? access->GetInstance() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TDesignerSelectionList
+// ---------------------------------------------------------------------------
+
+int TDesignerSelectionList::Add(TPersistent* item) {
+    FList.push_back(item);
+    return Count() - 1;
+}
+
+TPersistent* TDesignerSelectionList::Items(int index) const {
+    if (index < 0 || index >= Count()) Classes::ListIndexError(index);
+    return FList[index];
+}
+
+int TDesignerSelectionList::Add(const IntfPtr<IPersistent>& item) {
+    return Add(System::DynCast<TPersistent>(InstanceOf(item)));
+}
+
+bool TDesignerSelectionList::Equals(const IntfPtr<IDesignerSelections>& list) {
+    if (!list || list->GetCount() != Count()) return false;
+    for (int i = 0; i < Count(); ++i)
+        if (InstanceOf(list->Get(i)) != FList[i]) return false;
+    return true;
+}
+
+IntfPtr<IPersistent> TDesignerSelectionList::Get(int index) { return MakeIPersistent(Items(index)); }
+
+// ---------------------------------------------------------------------------
+// Custom modules
+// ---------------------------------------------------------------------------
+
+void TCustomModule::ExecuteVerb(int) {}
+AnsiString TCustomModule::GetVerb(int) { return {}; }
+int TCustomModule::GetVerbCount() { return 0; }
+void TCustomModule::Saving() {}
+void TCustomModule::ValidateComponent(TComponent*) {}
+
+namespace {
+struct FactoryEntry {
+    TCustomModuleClass cls;
+    TCustomModuleFactory factory;
+};
+std::vector<FactoryEntry>& Factories() {
+    static std::vector<FactoryEntry> list{
+        {TCustomModule::StaticClass(), [](const IntfPtr<IComponent>& root) { return new TCustomModule(root); }}};
+    return list;
+}
+}  // namespace
+
+void RegisterCustomModuleFactory(TCustomModuleClass cls, TCustomModuleFactory factory) {
+    auto& list = Factories();
+    for (auto& e : list)
+        if (e.cls == cls) {
+            e.factory = factory;
+            return;
+        }
+    list.push_back({cls, factory});
+}
+
+void UnregisterCustomModuleFactory(TCustomModuleClass cls) {
+    std::erase_if(Factories(), [&](const FactoryEntry& e) { return e.cls == cls; });
+}
+
+TCustomModule* CreateCustomModule(TCustomModuleClass cls, const IntfPtr<IComponent>& root) {
+    if (!cls || !cls->InheritsFrom(TCustomModule::StaticClass()))
+        throw Sysutils::EInvalidOperation(
+            Sysutils::Format("%s is not a custom module class", {cls ? cls->ClassName() : AnsiString("nil")}));
+    for (TClass c = cls; c; c = c->ClassParent())
+        for (const auto& e : Factories())
+            if (e.cls == c) {
+                TCustomModule* m = e.factory(root);
+                if (cls->IsRuntime() && c != cls) {
+                    // A run-time class reports itself, like components made through the metaclass.
+                    System::TMetaClass::MarkInstance(m, cls);
+                }
+                m->AfterConstruction();
+                return m;
+            }
+    throw Sysutils::EInvalidOperation(Sysutils::Format("%s has no constructor", {cls->ClassName()}));
+}
+
+void RegisterCustomModule(TClass componentBaseClass, TCustomModuleClass customModuleClass) {
+    if (RegisterCustomModuleProc) RegisterCustomModuleProc(CurrentGroup, componentBaseClass, customModuleClass);
+}
+
+}  // namespace Dsgnintf

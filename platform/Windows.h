@@ -1,0 +1,64 @@
+// Windows: the Windows-API types and calls the platform and the package use.
+#pragma once
+
+#include <cstdint>
+
+#include "System.h"
+
+namespace Windows {
+
+using HWND = std::uintptr_t;
+using UINT = std::uint32_t;
+using DWORD = std::uint32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using BOOL = bool;
+
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+inline TPoint Point(std::int32_t x, std::int32_t y) { return {x, y}; }
+
+struct TSmallPoint {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    bool operator==(const TSmallPoint&) const = default;
+};
+
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+inline TRect Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) { return {l, t, r, b}; }
+
+// The message record of a window message.
+struct tagMSG {
+    HWND hwnd = 0;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    DWORD time = 0;
+    TPoint pt;
+    bool operator==(const tagMSG&) const = default;
+};
+using TMsg = tagMSG;
+
+// Message box styles and answers.
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_YESNO = 0x00000004;
+inline constexpr UINT MB_ICONERROR = 0x00000010;
+inline constexpr UINT MB_ICONHAND = MB_ICONERROR;
+inline constexpr UINT MB_ICONWARNING = 0x00000030;
+inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+}  // namespace Windows
