@@ -277,6 +277,7 @@ public:
     void Insert(int index, const AnsiString& s) override;
     void Delete(int index) override;
     void Clear() override;
+    int Add(const AnsiString& s) override { return AddObject(s, nullptr); }
     int AddObject(const AnsiString& s, TObject* obj) override;
     [[nodiscard]] int IndexOf(const AnsiString& s) const override;
 

@@ -1,1 +1,48 @@
+// Memory and file streams.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Classes.h"
+
+using namespace Classes;
+
+TEST(Streams, MemoryStreamReadWriteSeek) {
+    TMemoryStream m;
+    m.WriteValue<std::uint32_t>(0x30465054);  // "TPF0"
+    m.WriteBuffer("abc", 3);
+    EXPECT_EQ(m.Size(), 7);
+    m.SetPosition(0);
+    EXPECT_EQ(m.ReadValue<std::uint32_t>(), 0x30465054u);
+    char buf[8] = {};
+    EXPECT_EQ(m.Read(buf, 8), 3);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(m.Read(buf, 1), 0);
+    m.SetPosition(5);
+    try {
+        m.ReadBuffer(buf, 3);
+        FAIL();
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), "Stream read error");
+    }
+    m.SetSize(2);
+    EXPECT_EQ(m.Position(), 2);
+    TReadOnlyMemoryStream ro("xyz", 3);
+    EXPECT_THROW(ro.WriteBuffer("a", 1), EWriteError);
+}
+
+TEST(Streams, FileStreamCreateOpenAndErrors) {
+    std::string path = testing::TempDir() + "vostel_stream_test.bin";
+    {
+        TFileStream f(path, fmCreate);
+        f.WriteBuffer("hello", 5);
+    }
+    EXPECT_EQ(ReadFileBytes(path), "hello");
+    TMemoryStream m;
+    m.LoadFromFile(path);
+    EXPECT_EQ(m.ToString(), "hello");
+    std::remove(path.c_str());
+    EXPECT_THROW(TFileStream(path, fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream("/nonexistent-dir/x", fmCreate), EFCreateError);
+}
