@@ -478,6 +478,32 @@ TClass FindClass(const AnsiString& name);  // raises EClassNotFound "Class %s no
 extern HMODULE RegisteringModule;
 
 // ---------------------------------------------------------------------------
+// Component registration: design packages call these from their registration procedures; the
+// design-time host installs the hooks. An array of classes reaches a hook as its first element
+// and its highest index (-1 for an empty array).
+// ---------------------------------------------------------------------------
+
+enum class TActiveXRegType { axrComponentOnly, axrIncludeDescendants };
+
+using TRegisterComponentsProc = void (*)(const AnsiString& page, const TComponentClass* componentClasses, int high);
+using TRegisterNoIconProc = void (*)(const TComponentClass* componentClasses, int high);
+using TRegisterNonActiveXProc = void (*)(const TComponentClass* componentClasses, int high,
+                                         TActiveXRegType axRegType);
+extern TRegisterComponentsProc RegisterComponentsProc;
+extern TRegisterNoIconProc RegisterNoIconProc;
+extern TRegisterNonActiveXProc RegisterNonActiveXProc;
+
+// Without a hook there is no palette to register with: EComponentError "Invalid component
+// registration".
+void RegisterComponents(const AnsiString& page, const TComponentClass* componentClasses, int high);
+void RegisterComponents(const AnsiString& page, std::initializer_list<TComponentClass> componentClasses);
+// Without a hook these do nothing.
+void RegisterNoIcon(const TComponentClass* componentClasses, int high);
+void RegisterNoIcon(std::initializer_list<TComponentClass> componentClasses);
+void RegisterNonActiveX(const TComponentClass* componentClasses, int high, TActiveXRegType axRegType);
+void RegisterNonActiveX(std::initializer_list<TComponentClass> componentClasses, TActiveXRegType axRegType);
+
+// ---------------------------------------------------------------------------
 // Streams
 // ---------------------------------------------------------------------------
 

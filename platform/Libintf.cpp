@@ -1,0 +1,7 @@
+#include "Libintf.h"
+
+namespace Libintf {
+
+IntfPtr<ICompLibService> CompLib;
+
+}  // namespace Libintf
