@@ -1,0 +1,43 @@
+// Gauges: a progress gauge for the "Дополнительно" page of the sample palette.
+#pragma once
+
+#include <cstdint>
+
+#include "Controls.h"
+
+namespace Gauges {
+
+using Classes::TComponent;
+
+enum class TGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle };
+
+// Shows Progress between MinValue and MaxValue. Progress always stays inside the range.
+class TGauge : public Controls::TControl {
+    VCL_CLASS(TGauge, Controls::TControl)
+public:
+    explicit TGauge(TComponent* owner) : TControl(owner) {}
+
+    [[nodiscard]] std::int64_t MinValue() const noexcept { return FMinValue; }
+    [[nodiscard]] std::int64_t MaxValue() const noexcept { return FMaxValue; }
+    // EInvalidOperation when the new bound passes the other one.
+    void SetMinValue(std::int64_t value);
+    void SetMaxValue(std::int64_t value);
+    [[nodiscard]] std::int64_t Progress() const noexcept { return FProgress; }
+    void SetProgress(std::int64_t value) noexcept;
+    void AddProgress(std::int64_t delta) noexcept { SetProgress(FProgress + delta); }
+    // 0..100, rounded down; 0 for an empty range.
+    [[nodiscard]] int PercentDone() const noexcept;
+    [[nodiscard]] TGaugeKind Kind() const noexcept { return FKind; }
+    void SetKind(TGaugeKind value) noexcept { FKind = value; }
+    [[nodiscard]] bool ShowText() const noexcept { return FShowText; }
+    void SetShowText(bool value) noexcept { FShowText = value; }
+
+private:
+    std::int64_t FMinValue = 0;
+    std::int64_t FMaxValue = 100;
+    std::int64_t FProgress = 0;
+    TGaugeKind FKind = TGaugeKind::gkHorizontalBar;
+    bool FShowText = true;
+};
+
+}  // namespace Gauges
