@@ -83,6 +83,7 @@ public:
     [[nodiscard]] const Classes::TStringList& Packages() const noexcept { return *FPackages; }
     [[nodiscard]] static HMODULE PackageHandle(const Classes::TStringList& packages, int index);
     [[nodiscard]] const Classes::TList& FieldClasses() const noexcept { return *FFieldClasses; }
+    [[nodiscard]] const Classes::TList& NoIconClasses() const noexcept { return *FNoIconClasses; }
 
 private:
     std::unique_ptr<Classes::TList> FComponentClasses;  // owns its TComponentClassInfo records

@@ -1,0 +1,194 @@
+// vostel-host: a demo host application. It starts the Vostel package as a design-time host,
+// loads design packages into it and prints the palette they registered.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "LibReg.h"
+#include "Palette.h"
+#include "SysUtils.h"
+#include "Windows.h"
+
+namespace {
+
+using namespace vostel_host;
+
+constexpr const char* Usage =
+    "usage: vostel-host [--json] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
+    "\n"
+    "Starts the Vostel design-time host package, loads the design packages named (or, when\n"
+    "none is named, the sample packages next to this program) and prints the palette they\n"
+    "registered: its pages in order and each class with its page, package and bitmap size.\n"
+    "\n"
+    "  --json                  print the palette as one JSON document\n"
+    "  --contact-sheet FILE    also write the palette bitmaps as a picture (.bmp), one row per page\n"
+    "  --help                  show this text\n"
+    "\n"
+    "The exit code is 1 when a package could not be loaded (what did load is still printed),\n"
+    "2 for a wrong command line.\n";
+
+struct Options {
+    bool json = false;
+    bool help = false;
+    std::string contactSheet;
+    std::vector<std::string> packages;
+};
+
+// Returns false with a message for a wrong command line.
+bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (onlyFiles || a.empty() || a[0] != '-') {
+            opt.packages.emplace_back(a);
+        } else if (a == "--") {
+            onlyFiles = true;
+        } else if (a == "--json") {
+            opt.json = true;
+        } else if (a == "--help" || a == "-h") {
+            opt.help = true;
+        } else if (a == "--contact-sheet") {
+            if (i + 1 >= argc) {
+                error = "--contact-sheet needs a file name";
+                return false;
+            }
+            opt.contactSheet = argv[++i];
+        } else {
+            error = "unknown option " + std::string(a);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ExecutableDir() {
+    std::vector<char> buf(4096);
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return ".";
+    std::string path(buf.data(), static_cast<std::size_t>(n));
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::vector<std::string> SplitList(std::string_view list) {
+    std::vector<std::string> out;
+    while (!list.empty()) {
+        const auto semi = list.find(';');
+        if (semi != 0) out.emplace_back(list.substr(0, semi));
+        if (semi == std::string_view::npos) break;
+        list.remove_prefix(semi + 1);
+    }
+    return out;
+}
+
+std::string ClassNameOf(TClass cls) { return Sysutils::AnsiToUtf8(cls ? cls->ClassName() : AnsiString()); }
+
+// The package file a record's module handle belongs to, as AddPackage was given it.
+std::string PackageName(HMODULE module) {
+    if (module == 0) return {};
+    const Classes::TStringList& packages = Libreg::PackageMng->Packages();
+    for (int i = packages.Count() - 1; i >= 0; --i)
+        if (Libreg::TPackageMng::PackageHandle(packages, i) == module) return packages.Get(i);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "module 0x%llx", static_cast<unsigned long long>(module));
+    return buf;
+}
+
+void TakeSnapshot(Palette& palette) {
+    const Libreg::TPackageMng& reg = *Libreg::PackageMng;
+    palette.runtime = Libreg::Runtime;
+    const Classes::TStringList* pages = reg.GetPages();
+    for (int i = 0; i < pages->Count(); ++i) palette.pages.push_back(Sysutils::AnsiToUtf8(pages->Get(i)));
+    for (int i = 0; i < reg.GetCount(); ++i) {
+        const Libreg::TComponentClassInfo* info = reg.Get(i);
+        palette.classes.push_back({ClassNameOf(info->CompClass), Sysutils::AnsiToUtf8(info->Page),
+                                   pages->IndexOf(info->Page), PackageName(info->Package), info->Bitmap.get(),
+                                   reg.IsNoIcon(info->CompClass)});
+    }
+    for (void* cls : reg.NoIconClasses()) palette.noIconClasses.push_back(ClassNameOf(static_cast<TClass>(cls)));
+    for (void* cls : reg.FieldClasses()) palette.fieldClasses.push_back(ClassNameOf(static_cast<TClass>(cls)));
+    const Classes::TStringList& packages = reg.Packages();
+    for (int i = 0; i < packages.Count(); ++i) palette.packages.push_back(packages.Get(i));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!ParseArgs(argc, argv, opt, error)) {
+        std::fprintf(stderr, "vostel-host: %s\n%s", error.c_str(), Usage);
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+
+    const std::string dir = ExecutableDir();
+    if (opt.packages.empty())
+        for (const std::string& file : SplitList(VOSTEL_SAMPLE_PACKAGES)) opt.packages.push_back(dir + "/" + file);
+
+    Palette palette;
+    // A failed unit registration reaches the user as a message box: shown on the terminal as
+    // it happens, and kept for the JSON document.
+    Windows::SetMessageBoxHandler([&](Windows::HWND, const AnsiString& text, const AnsiString& caption, Windows::UINT type) {
+        MessageBoxEntry box{Sysutils::AnsiToUtf8(caption), Sysutils::AnsiToUtf8(text), type};
+        if (!opt.json) std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+        palette.messageBoxes.push_back(std::move(box));
+        return Windows::IDOK;
+    });
+
+    // The host package starts through its own unit table, as any package does.
+    HMODULE vostel = 0;
+    try {
+        vostel = Sysutils::LoadPackage(dir + "/" + VOSTEL_PACKAGE_FILE);
+    } catch (const Sysutils::Exception& e) {
+        std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
+        return 1;
+    }
+
+    int exitCode = 0;
+    for (const std::string& package : opt.packages) {
+        try {
+            Libreg::PackageMng->AddPackage(package);
+        } catch (const Sysutils::Exception& e) {
+            palette.errors.push_back({package, Sysutils::AnsiToUtf8(e.Message())});
+            exitCode = 1;
+        } catch (const std::exception& e) {
+            palette.errors.push_back({package, e.what()});
+            exitCode = 1;
+        } catch (...) {
+            palette.errors.push_back({package, "unknown exception"});
+            exitCode = 1;
+        }
+        if (!palette.errors.empty() && palette.errors.back().package == package)
+            std::fprintf(stderr, "vostel-host: %s\n", palette.errors.back().message.c_str());
+    }
+
+    TakeSnapshot(palette);
+    std::fputs((opt.json ? RenderJson(palette) : RenderText(palette)).c_str(), stdout);
+
+    if (!opt.contactSheet.empty()) {
+        try {
+            Graphics::TBitmap sheet;
+            DrawContactSheet(palette, sheet);
+            sheet.SaveToFile(opt.contactSheet);
+        } catch (const Sysutils::Exception& e) {
+            std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
+            exitCode = 1;
+        }
+    }
+
+    // Shutting the host down frees the registry; the design packages stay loaded.
+    palette.classes.clear();
+    Sysutils::UnloadPackage(vostel);
+    Windows::SetMessageBoxHandler(nullptr);
+    return exitCode;
+}
