@@ -1,0 +1,261 @@
+// The demo host, run as a user runs it: on the sample packages, on named packages, with its
+// options; its JSON document, exit codes and contact sheet.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Graphics.h"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+const std::string BinDir = VOSTEL_BIN_DIR;
+const std::string Host = BinDir + "/vostel-host";
+const std::string Extras = BinDir + "/libSampleExtras.so";
+
+struct HostRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+HostRun RunHost(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(Host.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) return {};
+    // Standard error goes to a file of its own: tests run side by side.
+    std::string errFile = testing::TempDir() + "vostel-host-stderr-XXXXXX";
+    const int errFd = mkstemp(errFile.data());
+    if (errFd < 0) return {};
+    close(errFd);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, Host.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    HostRun r;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    if (spawned != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (FILE* f = std::fopen(errFile.c_str(), "rb")) {
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) r.err.append(buf, n);
+        std::fclose(f);
+    }
+    std::remove(errFile.c_str());
+    return r;
+}
+
+json RunJson(const std::vector<std::string>& args, int expectedExit) {
+    std::vector<std::string> all{"--json"};
+    all.insert(all.end(), args.begin(), args.end());
+    const HostRun r = RunHost(all);
+    EXPECT_EQ(r.exitCode, expectedExit) << r.err;
+    return json::parse(r.out);  // throws on a document that is not valid JSON
+}
+
+std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+const json& ClassRecord(const json& doc, const std::string& name) {
+    for (const json& c : doc["classes"])
+        if (c["class"] == name) return c;
+    static const json none;
+    ADD_FAILURE() << "no record of " << name;
+    return none;
+}
+
+TEST(DemoHost, SamplePackagesGiveTheirPaletteInRegistrationOrder) {
+    const json doc = RunJson({}, 0);
+    EXPECT_TRUE(doc["runtime"]);
+    EXPECT_EQ(doc["pages"], json({"Standard", "System", "Data Access", "Data Controls", "Дополнительно"}));
+
+    struct Row {
+        const char* cls;
+        const char* page;
+        const char* package;
+    };
+    const Row expected[] = {
+        {"TLabel", "Standard", "libSampleControls.so"},   {"TEdit", "Standard", "libSampleControls.so"},
+        {"TMaskEdit", "Standard", "libSampleControls.so"}, {"TButton", "Standard", "libSampleControls.so"},
+        {"TCheckBox", "Standard", "libSampleControls.so"}, {"TTimer", "System", "libSampleControls.so"},
+        {"TDataSource", "Data Access", "libSampleData.so"}, {"TMemTable", "Data Access", "libSampleData.so"},
+        {"TDBText", "Data Controls", "libSampleData.so"},   {"TGauge", "Дополнительно", "libSampleExtras.so"},
+        {"TPageControl", "Дополнительно", "libSampleExtras.so"},
+    };
+    ASSERT_EQ(doc["classes"].size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const json& c = doc["classes"][i];
+        SCOPED_TRACE(expected[i].cls);
+        EXPECT_EQ(c["class"], expected[i].cls);
+        EXPECT_EQ(c["page"], expected[i].page);
+        EXPECT_EQ(BaseName(c["package"]), expected[i].package);
+        EXPECT_EQ(c["bitmap"]["width"], 24);
+        EXPECT_EQ(c["bitmap"]["height"], 24);
+        EXPECT_FALSE(c["noIcon"]);
+    }
+
+    std::vector<std::string> packages;
+    for (const json& p : doc["packages"]) packages.push_back(BaseName(p));
+    EXPECT_EQ(packages, (std::vector<std::string>{"libSampleControls.so", "libSampleData.so", "libSampleExtras.so"}));
+    EXPECT_EQ(doc["errors"], json::array());
+}
+
+TEST(DemoHost, ClassWithoutOwnBitmapShowsItsRegisteredAncestors) {
+    const json doc = RunJson({}, 0);
+    const json& mask = ClassRecord(doc, "TMaskEdit");
+    EXPECT_EQ(mask["bitmap"], ClassRecord(doc, "TEdit")["bitmap"]);
+    // ... and not just any bitmap: the classes with bitmaps of their own all differ.
+    std::set<std::string> checksums;
+    for (const json& c : doc["classes"])
+        if (c["class"] != "TMaskEdit") checksums.insert(c["bitmap"]["checksum"]);
+    EXPECT_EQ(checksums.size(), doc["classes"].size() - 1);
+}
+
+TEST(DemoHost, FailedUnitRegistrationShowsOneMessageBoxAndLoadingGoesOn) {
+    const json doc = RunJson({Extras}, 0);
+    ASSERT_EQ(doc["messageBoxes"].size(), 1u);
+    const json& box = doc["messageBoxes"][0];
+    EXPECT_EQ(box["caption"], "Ошибка");
+    EXPECT_EQ(box["text"], "Ошибка при регистрации модуля Gaugecompat");
+    EXPECT_EQ(box["style"], 16);
+    // The unit after the failing one registered its classes.
+    EXPECT_EQ(ClassRecord(doc, "TPageControl")["page"], "Дополнительно");
+    EXPECT_EQ(doc["noIconClasses"], json({"TTabSheet"}));
+}
+
+TEST(DemoHost, NoIconAndFieldClassesAreListed) {
+    const json doc = RunJson({}, 0);
+    EXPECT_EQ(doc["noIconClasses"], json({"TTabSheet"}));
+    for (const json& c : doc["classes"]) EXPECT_NE(c["class"], "TTabSheet") << "a no-icon class is no palette record";
+    EXPECT_EQ(doc["fieldClasses"], json({"TStringField", "TIntegerField", "TSmallintField", "TFloatField",
+                                         "TCurrencyField", "TBooleanField", "TDateField", "TTimeField",
+                                         "TDateTimeField"}));
+}
+
+TEST(DemoHost, PackageThatCannotBeLoadedFailsTheRunButTheOthersLoad) {
+    const std::string missing = BinDir + "/libNoSuchPackage.so";
+    const json doc = RunJson({missing, Extras}, 1);
+    ASSERT_EQ(doc["errors"].size(), 1u);
+    EXPECT_EQ(doc["errors"][0]["package"], missing);
+    EXPECT_EQ(doc["errors"][0]["message"].get<std::string>().rfind("Can't load package " + missing, 0), 0u)
+        << doc["errors"][0]["message"];
+    EXPECT_EQ(doc["packages"], json({Extras}));
+    EXPECT_EQ(doc["pages"], json({"Дополнительно"}));
+}
+
+// Package names come from the command line unchanged; the document stays valid JSON whatever
+// bytes they hold.
+TEST(DemoHost, JsonStaysValidWhateverBytesAPackageNameHolds) {
+    struct Case {
+        std::string name;
+        std::string inJson;  // as the parsed document gives it back
+    };
+    const Case cases[] = {
+        {"/tmp/quote\"back\\slash\nline\ttab.so", "/tmp/quote\"back\\slash\nline\ttab.so"},
+        {"/tmp/\x01control.so", "/tmp/\x01control.so"},
+        {"/tmp/пакет.so", "/tmp/пакет.so"},
+        {"/tmp/\xff\xfe-not-utf8.so", "/tmp/\xEF\xBF\xBD\xEF\xBF\xBD-not-utf8.so"},
+        {"/tmp/\xC0\xAF-overlong.so", "/tmp/\xEF\xBF\xBD\xEF\xBF\xBD-overlong.so"},
+    };
+    for (const Case& c : cases) {
+        const json doc = RunJson({c.name}, 1);
+        ASSERT_EQ(doc["errors"].size(), 1u);
+        EXPECT_EQ(doc["errors"][0]["package"], c.inJson);
+    }
+}
+
+TEST(DemoHost, TextOutputNamesPagesClassesAndTheMessageBoxInUtf8) {
+    const HostRun r = RunHost({Extras});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("[message box] Ошибка: Ошибка при регистрации модуля Gaugecompat\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nДополнительно\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TGauge"), std::string::npos);
+    EXPECT_NE(r.out.find("No-icon classes: TTabSheet\n"), std::string::npos) << r.out;
+}
+
+TEST(DemoHost, CommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* inOut;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: vostel-host", ""},
+        {{"--frobnicate"}, 2, "", "unknown option --frobnicate"},
+        {{"--contact-sheet"}, 2, "", "--contact-sheet needs a file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const HostRun r = RunHost(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    }
+}
+
+std::unique_ptr<Graphics::TBitmap> LoadBmp(const std::string& file) {
+    auto b = std::make_unique<Graphics::TBitmap>();
+    b->LoadFromFile(file);
+    return b;
+}
+
+// The cell at (column, row) of the sheet holds exactly this bitmap.
+void ExpectCell(const Graphics::TBitmap& sheet, int column, int row, const std::string& icon) {
+    SCOPED_TRACE(icon);
+    const auto icon_ = LoadBmp(std::string(VOSTEL_SOURCE_DIR) + "/samples/icons/" + icon);
+    const Graphics::TBitmap& b = *icon_;
+    const int left = 4 + column * 28, top = 4 + row * 28;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            ASSERT_EQ(sheet.Pixel(left + x, top + y), b.Pixel(x, y)) << "at " << x << "," << y;
+}
+
+TEST(DemoHost, ContactSheetIsABitmapWithOneRowPerPage) {
+    const std::string file = testing::TempDir() + "vostel-host-sheet-" + std::to_string(getpid()) + ".bmp";
+    std::filesystem::remove(file);
+    const HostRun r = RunHost({"--contact-sheet", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto sheetBitmap = LoadBmp(file);
+    const Graphics::TBitmap& sheet = *sheetBitmap;
+    // Five pages; the Standard page is the longest with five classes; 24-pixel cells, 4 apart.
+    EXPECT_EQ(sheet.Width(), 4 + 5 * (24 + 4));
+    EXPECT_EQ(sheet.Height(), 4 + 5 * (24 + 4));
+    ExpectCell(sheet, 0, 0, "tlabel.bmp");
+    ExpectCell(sheet, 2, 0, "tedit.bmp");  // TMaskEdit shows TEdit's bitmap
+    ExpectCell(sheet, 0, 1, "ttimer.bmp");
+    ExpectCell(sheet, 1, 4, "tpagecontrol.bmp");
+}
+
+TEST(DemoHost, ContactSheetThatCannotBeWrittenFailsTheRun) {
+    const HostRun r = RunHost({"--contact-sheet", "/nonexistent-dir/sheet.bmp", Extras});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("TGauge"), std::string::npos) << "the palette is printed all the same";
+    EXPECT_NE(r.err.find("/nonexistent-dir/sheet.bmp"), std::string::npos) << r.err;
+}
+
+}  // namespace
