@@ -14,6 +14,7 @@ have_header gtest/gtest.h || missing+=(libgtest-dev)
 have_header gmock/gmock.h || missing+=(libgmock-dev)
 have_header benchmark/benchmark.h || missing+=(libbenchmark-dev)
 have_header boost/signals2.hpp || missing+=(libboost-dev)
+have_header nlohmann/json.hpp || missing+=(nlohmann-json3-dev)
 if [ "${VOSTEL_NEED_CLANG:-0}" = 1 ]; then
   have clang++ || missing+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || missing+=(libclang-rt-dev)
