@@ -148,7 +148,9 @@ Layout ReadLayout(const std::uint8_t* d, std::size_t size, std::optional<std::si
                        {l.tableEntries, l.tableOffset, size}));
 
     l.bitsOffset = bitsOffset ? *bitsOffset : l.tableOffset + l.tableEntries * l.entrySize;
-    if (l.bitsOffset < l.headerSize || l.bitsOffset > size)
+    if (l.bitsOffset < l.headerSize)
+        Invalid(Format("the pixel data offset %u lies inside the %u-byte header", {l.bitsOffset, l.headerSize}));
+    if (l.bitsOffset > size)
         Invalid(Format("the pixel data offset %u lies outside the data (%u bytes)", {l.bitsOffset, size}));
 
     l.rowBytes = static_cast<std::size_t>((l.width * l.bitCount + 31) / 32 * 4);
