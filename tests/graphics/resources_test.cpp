@@ -269,7 +269,8 @@ TEST_F(Registry, SeveralImagesPerModuleSearchedInOrderAttached) {
     EXPECT_EQ(find(kModB, RT_RCDATA, "other"), "other");
     EXPECT_EQ(find(0, RT_RCDATA, "other"), "<none>");
     // Spans, not copies: the data is the attached memory itself.
-    EXPECT_GE(FindResource(kModB, RT_RCDATA, "OTHER")->data(), other.Image().data());
+    const std::uint8_t* found = FindResource(kModB, RT_RCDATA, "OTHER")->data();
+    EXPECT_TRUE(found > other.Image().data() && found < other.Image().data() + other.Image().size());
 
     DetachModuleResources(kModA);
     EXPECT_EQ(find(kModA, RT_RCDATA, "shared"), "<none>");
