@@ -1,6 +1,9 @@
 // DsnCtrl: the designer manager that connects the host's designers and tool windows.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Classes.h"
 #include "Dsgnintf.h"
 #include "Forms.h"
@@ -72,10 +75,25 @@ public:
     [[nodiscard]] Windows::TPoint GetWorkspaceOrigin();
 
 private:
+    // One notification pass over the clients that support I; `call` gets each supporting
+    // client's interface and answers true to end the pass.
+    template <class I, class Call>
+    void Notify(Call&& call);
+
     Classes::TInterfaceList* FClients;
     IntfPtr<IFormDesigner> FActiveDesigner;
     TClass FComponentClass = nullptr;
     bool FMultiCreate = false;
+
+    // Beside FClients, index for index: the entry's reference (uncounted: FClients holds the
+    // count) and a serial number that grows with every AddClient. The serials let a pass
+    // find its place again when clients come or go while it runs.
+    struct TClientEntry {
+        IUnknown* Client;
+        std::uint64_t Serial;
+    };
+    std::vector<TClientEntry> FEntries;
+    std::uint64_t FNextSerial = 0;
 };
 
 // The one manager, created by the unit's start-up and freed by its shut-down.
