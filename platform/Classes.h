@@ -479,6 +479,32 @@ TClass FindClass(const AnsiString& name);  // raises EClassNotFound "Class %s no
 extern HMODULE RegisteringModule;
 
 // ---------------------------------------------------------------------------
+// Component registration: design packages call these from their registration procedures; the
+// design-time host installs the hooks. An array of classes reaches a hook as its first element
+// and its highest index (-1 for an empty array).
+// ---------------------------------------------------------------------------
+
+enum class TActiveXRegType { axrComponentOnly, axrIncludeDescendants };
+
+using TRegisterComponentsProc = void (*)(const AnsiString& page, const TComponentClass* componentClasses, int high);
+using TRegisterNoIconProc = void (*)(const TComponentClass* componentClasses, int high);
+using TRegisterNonActiveXProc = void (*)(const TComponentClass* componentClasses, int high,
+                                         TActiveXRegType axRegType);
+extern TRegisterComponentsProc RegisterComponentsProc;
+extern TRegisterNoIconProc RegisterNoIconProc;
+extern TRegisterNonActiveXProc RegisterNonActiveXProc;
+
+// Without a hook there is no palette to register with: EComponentError "Invalid component
+// registration".
+void RegisterComponents(const AnsiString& page, const TComponentClass* componentClasses, int high);
+void RegisterComponents(const AnsiString& page, std::initializer_list<TComponentClass> componentClasses);
+// Without a hook these do nothing.
+void RegisterNoIcon(const TComponentClass* componentClasses, int high);
+void RegisterNoIcon(std::initializer_list<TComponentClass> componentClasses);
+void RegisterNonActiveX(const TComponentClass* componentClasses, int high, TActiveXRegType axRegType);
+void RegisterNonActiveX(std::initializer_list<TComponentClass> componentClasses, TActiveXRegType axRegType);
+
+// ---------------------------------------------------------------------------
 // Streams
 // ---------------------------------------------------------------------------
 
@@ -591,6 +617,18 @@ public:
 private:
     AnsiString fileName_;
     int fd_ = -1;
+};
+
+// A read-only stream over the data of a module's resource, found by the platform's one
+// resource lookup (Resources::FindResource); the data stays in the module's memory.
+class TResourceStream : public TCustomMemoryStream {
+    VCL_CLASS(TResourceStream, TCustomMemoryStream)
+public:
+    // EResNotFound "Resource %s not found" when the module has no such resource.
+    TResourceStream(HMODULE instance, const AnsiString& resName, std::uint16_t resType);
+    TResourceStream(HMODULE instance, const AnsiString& resName, const AnsiString& resType);
+    // EStreamError: resources cannot be written.
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
 };
 
 // Reads a whole file; raises EFOpenError when it cannot.
