@@ -11,6 +11,7 @@
 
 #include "Classes.h"
 #include "Dsgnintf.h"
+#include "Forms.h"
 #include "DsnCtrl.h"
 #include "Install.h"
 #include "Libintf.h"
@@ -19,6 +20,7 @@
 namespace service_test {
 
 using designer_test::TRecClient;
+using Dsgnintf::IDesignerNotify;
 using Dsgnintf::IDesignerSelections;
 using Dsgnintf::IFormDesigner;
 using Dsnctrl::DsnManager;
@@ -63,6 +65,20 @@ public:
 
     std::vector<Classes::TPersistent*> Selection;
     std::vector<IDesignerSelections*> Received;
+};
+
+// A design window: a form whose class implements IDesignerNotify and counts what it hears.
+class TNotifyForm : public Forms::TForm, public IDesignerNotify {
+    VCL_CLASS(TNotifyForm, Forms::TForm, IDesignerNotify)
+public:
+    explicit TNotifyForm(Classes::TComponent* owner) : TForm(owner) {}
+    void ItemDeleted(const IntfPtr<Dsgnintf::IPersistent>&) override {}
+    void ItemInserted(const IntfPtr<Dsgnintf::IPersistent>&) override {}
+    void ItemsModified(const IntfPtr<IUnknown>&) override { ++Modified; }
+    void SelectionChanged(const IntfPtr<IDesignerSelections>&) override {}
+    void DesignerInitialized(const IntfPtr<IUnknown>&) override {}
+    void DesignerClosed(const IntfPtr<IUnknown>&) override {}
+    int Modified = 0;
 };
 
 // The objects of a selection list, in order.

@@ -11,20 +11,6 @@ using Zlibintf::TzCompLib;
 
 namespace {
 
-// A design window: a form whose class implements IDesignerNotify and counts what it hears.
-class TNotifyForm : public Forms::TForm, public IDesignerNotify {
-    VCL_CLASS(TNotifyForm, Forms::TForm, IDesignerNotify)
-public:
-    explicit TNotifyForm(Classes::TComponent* owner) : TForm(owner) {}
-    void ItemDeleted(const IntfPtr<Dsgnintf::IPersistent>&) override {}
-    void ItemInserted(const IntfPtr<Dsgnintf::IPersistent>&) override {}
-    void ItemsModified(const IntfPtr<IUnknown>&) override { ++Modified; }
-    void SelectionChanged(const IntfPtr<IDesignerSelections>&) override {}
-    void DesignerInitialized(const IntfPtr<IUnknown>&) override {}
-    void DesignerClosed(const IntfPtr<IUnknown>&) override {}
-    int Modified = 0;
-};
-
 // The same window, but its QueryInterface refuses everything: the service must find the
 // interface in the class's declaration all the same.
 class TShyNotifyForm : public TNotifyForm {

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "Exptintf.h"
+#include "LibReg.h"
+#include "Package.h"
 #include "ServiceFixtures.h"
 #include "ToolObj.h"
 #include "Toolsapi.h"
@@ -96,4 +98,45 @@ TEST_F(InstallTest, InstalledFactoriesHandOutANewAdapterForEveryRequest) {
     EXPECT_TRUE(c1->Equals(p1));
     EXPECT_NE(dynamic_cast<Toolobj::TIComponent*>(c1.get()), nullptr);
     EXPECT_EQ(dynamic_cast<Toolobj::TIComponent*>(p1.get()), nullptr);  // a component, wrapped as persistent
+}
+
+TEST_F(InstallTest, StartUpAsHostInstallsEverythingAndShutDownKeepsTheServices) {
+    System::TUnitTable& units = Package::Units();
+    units.InitializeAll();
+    EXPECT_TRUE(Libreg::Runtime);
+    for (const auto& g : Libintf::DescribeServiceGlobals()) EXPECT_TRUE(g.Assigned) << g.Name;
+    EXPECT_EQ(Libintf::CompLib.get(), static_cast<Libintf::ICompLibService*>(Zlibintf::zCompLib));
+    EXPECT_EQ(Libintf::DelphiIDE.get(), static_cast<Libintf::IIDEService*>(Zlibintf::zDelphiIDE));
+
+    // The installed service reaches the designer manager that start-up created.
+    TNotifyForm window(nullptr);
+    Libintf::CompLib->RegisterDesignWindow(&window);
+    ASSERT_NE(Dsnctrl::DsnManager, nullptr);
+    EXPECT_EQ(Dsnctrl::DsnManager->ClientCount(), 1);
+    EXPECT_EQ(Libintf::DelphiIDE->GetWorkspaceOrigin(), Windows::Point(0, 0));
+
+    units.FinalizeAll();
+    EXPECT_EQ(Dsnctrl::DsnManager, nullptr);
+    for (const auto& g : Libintf::DescribeServiceGlobals()) EXPECT_TRUE(g.Assigned) << g.Name;
+    // Called after shut-down, the services find no manager and do nothing.
+    Libintf::DelphiIDE->ModalEdit('a', nullptr);
+    Libintf::CompLib->UnregisterDesignWindow(&window);
+    EXPECT_EQ(Libintf::DelphiIDE->GetMainWindowSize().Bottom, 0);
+}
+
+TEST_F(InstallTest, StartUpInsideAnIdeInstallsNothing) {
+    // The IDE's own component library is already there.
+    Libintf::CompLib = System::MakeIntf<Zlibintf::TzCompLib, Libintf::ICompLibService>();
+    Libintf::ICompLibService* ides = Libintf::CompLib.get();
+    System::TUnitTable& units = Package::Units();
+    units.InitializeAll();
+    EXPECT_FALSE(Libreg::Runtime);
+    EXPECT_EQ(Describe(),
+              "Dsgnintf.MakeIPersistentProc=empty Dsgnintf.MakeIComponentProc=empty Exptintf.ToolServices=empty "
+              "Toolsapi.BorlandIDEServices=empty Libintf.DelphiIDE=empty Libintf.CompLib=set ");
+    EXPECT_EQ(Libintf::CompLib.get(), ides);
+    EXPECT_EQ(Zlibintf::zCompLib, nullptr);
+    EXPECT_EQ(Zlibintf::zDelphiIDE, nullptr);
+    units.FinalizeAll();
+    EXPECT_EQ(Libintf::CompLib.get(), ides);
 }
