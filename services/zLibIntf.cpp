@@ -133,7 +133,9 @@ Windows::TRect TzDelphiIDE::GetMainWindowSize() {
     return Windows::Rect(0, 0, width, origin.Y);
 }
 
-Windows::TPoint TzDelphiIDE::GetWorkspaceOrigin() { return DsnManager ? DsnManager->GetWorkspaceOrigin() : Windows::TPoint(); }
+Windows::TPoint TzDelphiIDE::GetWorkspaceOrigin() {
+    return DsnManager ? DsnManager->GetWorkspaceOrigin() : Windows::TPoint();
+}
 
 void TzDelphiIDE::ModalEdit(char key, void*) {
     // The clients may consume the key (set it to 0); that must not reach the caller.

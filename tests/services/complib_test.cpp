@@ -179,7 +179,8 @@ TEST_F(CompLibTest, EveryOtherOperationAnswersTheZeroOfItsResultAndTouchesNothin
              return Show(s.GetOleCtrlHelp("TOleCtl", context, file)) + " " + Show(context) + " " + Show(file);
          },
          "false 42 'ctl.hlp'"},
-        {"GetProperties", [&] { return s.GetProperties(Libintf::TPropKind::pkEvents, callbacks.PropProc()), "-"; }, "-"},
+        {"GetProperties",
+         [&] { return s.GetProperties(Libintf::TPropKind::pkEvents, callbacks.PropProc()), "-"; }, "-"},
         {"GetSelectionName", [&] { return Show(s.GetSelectionName()); }, "''"},
         {"GetSelectionType", [&] { return Show(s.GetSelectionType()); }, "''"},
         {"HideWindows", [&] { return s.HideWindows(), "-"; }, "-"},

@@ -43,7 +43,8 @@ private:
 
 std::string Describe() {
     std::string r;
-    for (const auto& g : Libintf::DescribeServiceGlobals()) r += std::string(g.Name) + (g.Assigned ? "=set " : "=empty ");
+    for (const auto& g : Libintf::DescribeServiceGlobals())
+        r += std::string(g.Name) + (g.Assigned ? "=set " : "=empty ");
     return r;
 }
 
