@@ -59,6 +59,8 @@ public:
     // anything but a component, nullptr included.
     static TIComponent* Create(Classes::TPersistent* instance);
 
+    using TObject::InheritsFrom;
+
     // IPersistent, as the persistent adapter answers it (IComponent carries its own copy).
     void DestroyObject() override { TIPersistent::DestroyObject(); }
     bool Equals(const IntfPtr<IPersistent>& other) override { return TIPersistent::Equals(other); }
