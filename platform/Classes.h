@@ -103,6 +103,8 @@ private:
 };
 
 using TNotifyEvent = TEvent<void(TObject* Sender)>;
+// A bound method that receives one string (name enumerations of the design-time interfaces).
+using TGetStrProc = TEvent<void(const AnsiString& S)>;
 
 // ---------------------------------------------------------------------------
 // Shift state and the value types of the binary form stream
@@ -476,6 +478,32 @@ TClass FindClass(const AnsiString& name);  // raises EClassNotFound "Class %s no
 // The module whose registration procedures or start-ups are running; classes registered
 // meanwhile belong to it. Set by the package loader.
 extern HMODULE RegisteringModule;
+
+// ---------------------------------------------------------------------------
+// Component registration: design packages call these from their registration procedures; the
+// design-time host installs the hooks. An array of classes reaches a hook as its first element
+// and its highest index (-1 for an empty array).
+// ---------------------------------------------------------------------------
+
+enum class TActiveXRegType { axrComponentOnly, axrIncludeDescendants };
+
+using TRegisterComponentsProc = void (*)(const AnsiString& page, const TComponentClass* componentClasses, int high);
+using TRegisterNoIconProc = void (*)(const TComponentClass* componentClasses, int high);
+using TRegisterNonActiveXProc = void (*)(const TComponentClass* componentClasses, int high,
+                                         TActiveXRegType axRegType);
+extern TRegisterComponentsProc RegisterComponentsProc;
+extern TRegisterNoIconProc RegisterNoIconProc;
+extern TRegisterNonActiveXProc RegisterNonActiveXProc;
+
+// Without a hook there is no palette to register with: EComponentError "Invalid component
+// registration".
+void RegisterComponents(const AnsiString& page, const TComponentClass* componentClasses, int high);
+void RegisterComponents(const AnsiString& page, std::initializer_list<TComponentClass> componentClasses);
+// Without a hook these do nothing.
+void RegisterNoIcon(const TComponentClass* componentClasses, int high);
+void RegisterNoIcon(std::initializer_list<TComponentClass> componentClasses);
+void RegisterNonActiveX(const TComponentClass* componentClasses, int high, TActiveXRegType axRegType);
+void RegisterNonActiveX(std::initializer_list<TComponentClass> componentClasses, TActiveXRegType axRegType);
 
 // ---------------------------------------------------------------------------
 // Streams

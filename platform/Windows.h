@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "System.h"
 
@@ -60,5 +61,19 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+
+// Shows a message box. Texts are in the ANSI code page. The box goes to the handler the host
+// installed; without one the platform writes "caption: text" in UTF-8 to standard error and
+// answers IDOK. No call waits for a person.
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+using TMessageBoxHandler = std::function<int(HWND owner, const AnsiString& text, const AnsiString& caption, UINT type)>;
+// Installs a handler (an empty one restores the default) and gives back the previous one.
+TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+
+// An exported procedure of a module.
+using FARPROC = void (*)();
+// Looks `procName` up in the export table of the module (0: the executable); nullptr when the
+// module is unknown or exports no such name. Names are compared exactly.
+FARPROC GetProcAddress(HMODULE module, const char* procName);
 
 }  // namespace Windows

@@ -1,0 +1,89 @@
+// The component registry: class records, pages, bitmaps, no-icon and field classes.
+#include "LibReg.h"
+
+#include "Modules.h"
+
+namespace Libreg {
+
+TPackageMng::TPackageMng()
+    : FComponentClasses(std::make_unique<Classes::TList>()),
+      FPackages(std::make_unique<Classes::TStringList>()),
+      FPages(std::make_unique<Classes::TStringList>()),
+      FCustomModules(std::make_unique<Classes::TList>()),
+      FFieldClasses(std::make_unique<Classes::TList>()),
+      FNoIconClasses(std::make_unique<Classes::TList>()) {}
+
+TPackageMng::~TPackageMng() {
+    for (void* p : *FComponentClasses) delete static_cast<TComponentClassInfo*>(p);
+    FComponentClasses.reset();
+    for (void* p : *FCustomModules) delete static_cast<TCustomModuleInfo*>(p);
+    FCustomModules.reset();
+    // The packages named in FPackages stay loaded.
+    FPackages.reset();
+    FPages.reset();
+    FFieldClasses.reset();
+    FNoIconClasses.reset();
+}
+
+void TPackageMng::AddComponents(const AnsiString& page, const TComponentClass* componentClasses, int high) {
+    for (int i = 0; i <= high; ++i) {
+        auto info = std::make_unique<TComponentClassInfo>();
+        info->CompClass = componentClasses[i];
+        info->Package = CurrentPackage;
+        info->Page = page;
+        if (FPages->IndexOf(page) < 0) FPages->Add(page);
+        ResolveBitmap(*info);
+        FComponentClasses->Add(info.get());
+        info.release();
+    }
+}
+
+void TPackageMng::AddComponents(const AnsiString& page, std::initializer_list<TComponentClass> componentClasses) {
+    AddComponents(page, componentClasses.begin(), static_cast<int>(componentClasses.size()) - 1);
+}
+
+// The class's own bitmap from the package being registered, else a copy of the nearest
+// registered ancestor's (records are appended one by one, so an ancestor registered earlier in
+// the same call counts), else NOICON from the host package, else none.
+void TPackageMng::ResolveBitmap(TComponentClassInfo& info) {
+    try {
+        info.Bitmap->LoadFromResourceName(CurrentPackage, Sysutils::UpperCase(info.CompClass->ClassName()));
+        return;
+    } catch (...) {
+    }
+    for (TClass a = info.CompClass->ClassParent(); a && a != Classes::TComponent::StaticClass(); a = a->ClassParent())
+        if (TComponentClassInfo* ancestor = FindClass(a)) {
+            info.Bitmap->Assign(ancestor->Bitmap.get());  // unguarded: a failure ends AddComponents
+            return;
+        }
+    try {
+        info.Bitmap->LoadFromResourceName(System::FindHInstance(&UnitInfo), "NOICON");
+    } catch (...) {
+    }
+}
+
+TComponentClassInfo* TPackageMng::Get(int index) const {
+    return static_cast<TComponentClassInfo*>(FComponentClasses->Get(index));
+}
+
+int TPackageMng::GetCount() const { return FComponentClasses->Count(); }
+
+TComponentClassInfo* TPackageMng::FindClass(TClass cls) const {
+    for (void* p : *FComponentClasses)
+        if (auto* info = static_cast<TComponentClassInfo*>(p); info->CompClass == cls) return info;
+    return nullptr;
+}
+
+Classes::TStringList* TPackageMng::GetPages() const { return FPages.get(); }
+
+bool TPackageMng::IsNoIcon(TClass cls) const {
+    for (void* p : *FNoIconClasses)
+        if (cls->InheritsFrom(static_cast<TClass>(p))) return true;
+    return false;
+}
+
+HMODULE TPackageMng::PackageHandle(const Classes::TStringList& packages, int index) {
+    return reinterpret_cast<HMODULE>(packages.GetObject(index));
+}
+
+}  // namespace Libreg

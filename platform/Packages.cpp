@@ -1,0 +1,318 @@
+// The package loader: module records, LoadPackage / UnloadPackage, package information and
+// export lookup.
+#include "Modules.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "Classes.h"
+#include "Resources.h"
+#include "SysUtils.h"
+#include "Windows.h"
+
+namespace System {
+
+namespace {
+
+struct ModuleEntry {
+    TModuleRecord* record = nullptr;
+    const link_map* map = nullptr;
+    HMODULE handle = 0;
+    void* dl = nullptr;    // our dlopen handle while LoadPackage calls hold the library
+    int loads = 0;         // LoadPackage calls not yet balanced by UnloadPackage
+    int starts = 0;        // starts of the module's units not yet balanced by a stop
+    bool busy = false;     // being started: guards against a cycle of required packages
+    AnsiString error;      // why the module cannot be loaded (a broken resource image)
+};
+
+// Never destroyed: modules linked into the program unregister from their exit-time destructors,
+// which may run after this file's static objects would have been destroyed.
+std::vector<std::unique_ptr<ModuleEntry>>& Modules() {
+    static auto* modules = new std::vector<std::unique_ptr<ModuleEntry>>();
+    return *modules;
+}
+
+const link_map* MainProgramMap() {
+    static const link_map* map = [] {
+        link_map* m = nullptr;
+        if (void* self = dlopen(nullptr, RTLD_NOW)) dlinfo(self, RTLD_DI_LINKMAP, &m);
+        return m;
+    }();
+    return map;
+}
+
+// The link map and handle of the object that holds `address`; false for an address in none.
+bool Locate(const void* address, const link_map*& map, HMODULE& handle) {
+    Dl_info info{};
+    link_map* m = nullptr;
+    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&m), RTLD_DL_LINKMAP) == 0 || !m)
+        return false;
+    map = m;
+    handle = m == MainProgramMap() ? 0 : reinterpret_cast<HMODULE>(info.dli_fbase);
+    return true;
+}
+
+ModuleEntry* FindByHandle(HMODULE module) {
+    for (auto& e : Modules())
+        if (e->handle == module) return e.get();
+    return nullptr;
+}
+
+ModuleEntry* FindByMap(const link_map* map) {
+    for (auto& e : Modules())
+        if (e->map == map) return e.get();
+    return nullptr;
+}
+
+ModuleEntry* FindByName(const AnsiString& name) {
+    for (auto& e : Modules())
+        if (Sysutils::SameText(e->record->Name, name)) return e.get();
+    return nullptr;
+}
+
+AnsiString MessageOf(std::exception_ptr p) {
+    try {
+        std::rethrow_exception(p);
+    } catch (const Sysutils::Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+[[noreturn]] void RaiseLoadError(const AnsiString& name, const AnsiString& reason) {
+    throw Sysutils::EPackageError(Sysutils::Format("Can't load package %s.\n%s", {name, reason}));
+}
+
+[[noreturn]] void RaiseInvalidHandle() { throw Sysutils::EPackageError("Invalid package handle"); }
+
+// Runs the module's unit table in one direction with the module as the registering module, so
+// that classes registered meanwhile belong to it and leave with it.
+class RegisteringScope {
+public:
+    explicit RegisteringScope(HMODULE module) : saved_(Classes::RegisteringModule) {
+        Classes::RegisteringModule = module;
+    }
+    ~RegisteringScope() { Classes::RegisteringModule = saved_; }
+    RegisteringScope(const RegisteringScope&) = delete;
+    RegisteringScope& operator=(const RegisteringScope&) = delete;
+
+private:
+    HMODULE saved_;
+};
+
+void StopModule(ModuleEntry& e);
+
+// Starts the required packages that carry a module record, then the module's own units.
+// When anything fails, what was started here is stopped again and the exception goes on.
+void StartModule(ModuleEntry& e) {
+    if (e.busy) return;
+    e.busy = true;
+    std::vector<ModuleEntry*> started;
+    try {
+        for (const AnsiString& name : e.record->Requires)
+            if (ModuleEntry* r = FindByName(name); r && r != &e && !r->busy) {
+                StartModule(*r);
+                started.push_back(r);
+            }
+        if (e.record->Units) {
+            RegisteringScope scope(e.handle);
+            try {
+                e.record->Units->InitializeAll();
+            } catch (...) {
+                if (e.starts == 0) Classes::UnRegisterModuleClasses(e.handle);
+                throw;
+            }
+        }
+    } catch (...) {
+        e.busy = false;
+        for (auto it = started.rbegin(); it != started.rend(); ++it) {
+            try {
+                StopModule(**it);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    e.busy = false;
+    ++e.starts;
+}
+
+// Shuts the module's units down, then its required packages in reverse; every step runs even
+// when an earlier one raises, and the first exception goes on afterwards.
+void StopModule(ModuleEntry& e) {
+    std::exception_ptr failure;
+    --e.starts;
+    if (e.record->Units) {
+        RegisteringScope scope(e.handle);
+        try {
+            e.record->Units->FinalizeAll();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (e.starts == 0) Classes::UnRegisterModuleClasses(e.handle);
+    const auto& req = e.record->Requires;
+    for (auto it = req.rbegin(); it != req.rend(); ++it)
+        if (ModuleEntry* r = FindByName(*it); r && r != &e && r->starts > 0) {
+            try {
+                StopModule(*r);
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    if (failure) std::rethrow_exception(failure);
+}
+
+AnsiString ExecutableDir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    AnsiString path(buf, static_cast<std::size_t>(n));
+    auto slash = path.rfind('/');
+    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash);
+}
+
+bool FileExists(const AnsiString& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A bare file name is looked for next to the program first, then where the dynamic loader looks.
+AnsiString ResolvePackagePath(const AnsiString& name) {
+    if (name.find('/') != AnsiString::npos) return name;
+    AnsiString beside = ExecutableDir() + "/" + name;
+    return FileExists(beside) ? beside : name;
+}
+
+}  // namespace
+
+void RegisterModule(TModuleRecord& record) noexcept {
+    auto e = std::make_unique<ModuleEntry>();
+    e->record = &record;
+    if (!Locate(&record, e->map, e->handle)) return;
+    try {
+        for (const TModuleResources& image : record.Resources)
+            Resources::AttachModuleResources(e->handle, image.Data, image.Size);
+    } catch (...) {
+        e->error = "Broken resources: " + MessageOf(std::current_exception());
+        Resources::DetachModuleResources(e->handle);
+    }
+    try {
+        Modules().push_back(std::move(e));
+    } catch (...) {
+    }
+}
+
+void UnregisterModule(TModuleRecord& record) noexcept {
+    auto& list = Modules();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if ((*it)->record == &record) {
+            HMODULE handle = (*it)->handle;
+            list.erase(it);
+            if (!record.Resources.empty()) Resources::DetachModuleResources(handle);
+            return;
+        }
+}
+
+HMODULE FindHInstance(const void* address) noexcept {
+    const link_map* map = nullptr;
+    HMODULE handle = 0;
+    return Locate(address, map, handle) ? handle : 0;
+}
+
+AnsiString NormalizedUnitName(std::string_view unitName) {
+    AnsiString n = Sysutils::LowerCase(unitName);
+    if (n.size() > 1) n[0] = Sysutils::UpCase(n[0]);
+    return n;
+}
+
+AnsiString RegisterProcName(std::string_view unitName) {
+    return "@" + NormalizedUnitName(unitName) + "@Register$qqrv";
+}
+
+TModuleExportRegistrar::TModuleExportRegistrar(TModuleRecord& module, AnsiString name, Windows::FARPROC proc) {
+    module.Exports.push_back({std::move(name), proc});
+}
+
+}  // namespace System
+
+namespace Sysutils {
+
+using System::ModuleEntry;
+
+HMODULE LoadPackage(const AnsiString& name) {
+    AnsiString path = System::ResolvePackagePath(name);
+    dlerror();
+    void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!dl) {
+        if (path.find('/') != AnsiString::npos && !System::FileExists(path))
+            System::RaiseLoadError(name, "File not found");
+        const char* why = dlerror();
+        System::RaiseLoadError(name, why ? why : "Not a shared library");
+    }
+    link_map* map = nullptr;
+    ModuleEntry* e = dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 ? System::FindByMap(map) : nullptr;
+    if (!e || !e->error.empty()) {
+        AnsiString reason = e ? e->error : AnsiString("The library is not a package: it carries no module record");
+        dlclose(dl);
+        System::RaiseLoadError(name, reason);
+    }
+    e->dl = dl;
+    ++e->loads;
+    try {
+        System::StartModule(*e);
+    } catch (...) {
+        AnsiString reason = "A unit's start-up failed: " + System::MessageOf(std::current_exception());
+        if (--e->loads == 0) e->dl = nullptr;
+        dlclose(dl);  // may unload the library and with it its record
+        System::RaiseLoadError(name, reason);
+    }
+    return e->handle;
+}
+
+void UnloadPackage(HMODULE module) {
+    ModuleEntry* e = System::FindByHandle(module);
+    if (!e || e->loads == 0) System::RaiseInvalidHandle();
+    void* dl = e->dl;
+    std::exception_ptr failure;
+    try {
+        System::StopModule(*e);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (--e->loads == 0) e->dl = nullptr;
+    dlclose(dl);  // may unload the library and with it its record
+    if (failure) std::rethrow_exception(failure);
+}
+
+void GetPackageInfo(HMODULE module, void* param, std::int32_t& flags, TPackageInfoProc infoProc) {
+    ModuleEntry* e = System::FindByHandle(module);
+    if (!e) System::RaiseInvalidHandle();
+    const System::TModuleRecord& r = *e->record;
+    flags = r.Flags;
+    // Copied first: the callback runs registration code that may load further packages.
+    std::vector<AnsiString> required = r.Requires;
+    std::vector<AnsiString> units;
+    if (r.Units)
+        for (const System::TUnit* u : r.Units->Units()) units.emplace_back(u->Name());
+    for (const AnsiString& n : required) infoProc(n, TNameType::ntRequiresPackage, 0, param);
+    for (const AnsiString& n : units) infoProc(n, TNameType::ntContainsUnit, 0, param);
+}
+
+}  // namespace Sysutils
+
+namespace Windows {
+
+FARPROC GetProcAddress(HMODULE module, const char* procName) {
+    const System::ModuleEntry* e = System::FindByHandle(module);
+    if (!e || !procName) return nullptr;
+    for (const System::TModuleExport& x : e->record->Exports)
+        if (x.Name == procName) return x.Proc;
+    return nullptr;
+}
+
+}  // namespace Windows
