@@ -140,6 +140,12 @@ function(add_design_package name)
     RESOURCES ${resources} REQUIRES vcl50 ${P_REQUIRES} FLAGS "${flags}")
   add_library(${name} SHARED ${P_UNITS} ${P_SOURCES} ${stub})
   target_link_libraries(${name} PUBLIC vcl50 ${P_REQUIRES})
+  # A required package stays a dependency of the library even when no symbol of it is used, so
+  # that opening the package opens the packages it requires.
+  target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+  # Inline statics (the metaclass records) as ordinary weak symbols: unique symbols would pin
+  # the library in memory, and UnloadPackage could never close it.
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
 endfunction()
 
 function(vostel_module_resources target)
