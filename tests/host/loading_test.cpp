@@ -1,6 +1,5 @@
 // Loading design packages with AddPackage: registration procedures, failures, the package list,
 // palette notifications and palette bitmaps.
-#include <filesystem>
 #include <stdexcept>
 
 #include "HostFixture.h"
@@ -138,8 +137,7 @@ TEST_F(HostTest, PaletteBitmapsByClassNameByAncestorOrNone) {
 }
 
 TEST_F(HostTest, PaletteBitmapsOfARealResourceFileAreFoundByClassName) {
-    std::string dcr = std::string(VOSTEL_CORPUS_DIR) + "/res/vtv-virtualtrees.dcr";
-    if (!std::filesystem::exists(dcr)) GTEST_SKIP() << "corpus absent: " << dcr;
+    // The package embeds tests/data/res/vtv-virtualtrees.dcr, written by another resource compiler.
     Registry().AddPackage(PackagePath("testpkg_corpusdcr"));
     Libreg::TComponentClassInfo* strings = Record("TVirtualStringTree");
     Libreg::TComponentClassInfo* draw = Record("TVirtualDrawTree");
