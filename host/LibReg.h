@@ -83,6 +83,8 @@ public:
     [[nodiscard]] const Classes::TStringList& Packages() const noexcept { return *FPackages; }
     [[nodiscard]] static HMODULE PackageHandle(const Classes::TStringList& packages, int index);
     [[nodiscard]] const Classes::TList& FieldClasses() const noexcept { return *FFieldClasses; }
+    // The custom module registrations (TCustomModuleInfo records), in order of registration.
+    [[nodiscard]] const Classes::TList& CustomModules() const noexcept { return *FCustomModules; }
 
 private:
     std::unique_ptr<Classes::TList> FComponentClasses;  // owns its TComponentClassInfo records
