@@ -14,13 +14,16 @@
 #include "Libintf.h"
 #include "SysUtils.h"
 #include "Windows.h"
+#include "zLibIntf.h"
 #include "packages/TestPackages.h"
 
 namespace host_test {
 
 // Stands for the IDE's component-library service: its presence is all start-up looks at.
-class TFakeCompLib : public TInterfacedObject, public Libintf::ICompLibService {
-    VCL_CLASS(TFakeCompLib, TInterfacedObject, Libintf::ICompLibService)
+// It borrows the neutral answers of the package's own service and is made here, not by the
+// package, so that zCompLib stays empty.
+class TFakeCompLib : public Zlibintf::TzCompLib {
+    VCL_CLASS(TFakeCompLib, Zlibintf::TzCompLib)
 };
 
 // A palette: counts the palette notifications of the designer manager.
