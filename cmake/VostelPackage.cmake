@@ -27,7 +27,7 @@ function(_vostel_module_stub out name)
     set(units_ref "&${M_UNIT_TABLE}")
   else()
     foreach(file ${M_UNITS})
-      get_filename_component(unit ${file} NAME_WE)
+      get_filename_component(unit ${file} NAME_WLE)
       if(NOT unit MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
         message(FATAL_ERROR "add_design_package(${name}): unit name '${unit}' (${file}) is not an identifier")
       endif()
@@ -140,6 +140,12 @@ function(add_design_package name)
     RESOURCES ${resources} REQUIRES vcl50 ${P_REQUIRES} FLAGS "${flags}")
   add_library(${name} SHARED ${P_UNITS} ${P_SOURCES} ${stub})
   target_link_libraries(${name} PUBLIC vcl50 ${P_REQUIRES})
+  # A required package stays a dependency of the library even when no symbol of it is used, so
+  # that opening the package opens the packages it requires.
+  target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+  # Inline statics (the metaclass records) as ordinary weak symbols: unique symbols would pin
+  # the library in memory, and UnloadPackage could never close it.
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
 endfunction()
 
 function(vostel_module_resources target)

@@ -23,9 +23,14 @@ TDesignerManager::~TDesignerManager() {
 void TDesignerManager::AddClient(const IntfPtr<IUnknown>& client) {
     // An empty entry would only be queried in vain by every later pass.
     if (!client) return;
-    FEntries.reserve(FEntries.size() + 1);  // after this nothing can fail half-way
-    FClients->Add(client);
-    FEntries.push_back({client.get(), FNextSerial++});
+    FEntries.push_back({client.get(), FNextSerial});
+    try {
+        FClients->Add(client);
+    } catch (...) {
+        FEntries.pop_back();
+        throw;
+    }
+    ++FNextSerial;
 }
 
 void TDesignerManager::RemoveClient(const IntfPtr<IUnknown>& client) {

@@ -84,6 +84,8 @@ public:
     [[nodiscard]] static HMODULE PackageHandle(const Classes::TStringList& packages, int index);
     [[nodiscard]] const Classes::TList& FieldClasses() const noexcept { return *FFieldClasses; }
     [[nodiscard]] const Classes::TList& NoIconClasses() const noexcept { return *FNoIconClasses; }
+    // The custom module registrations (TCustomModuleInfo records), in order of registration.
+    [[nodiscard]] const Classes::TList& CustomModules() const noexcept { return *FCustomModules; }
 
 private:
     std::unique_ptr<Classes::TList> FComponentClasses;  // owns its TComponentClassInfo records

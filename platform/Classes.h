@@ -103,6 +103,8 @@ private:
 };
 
 using TNotifyEvent = TEvent<void(TObject* Sender)>;
+// A bound method that receives one string (name enumerations of the design-time interfaces).
+using TGetStrProc = TEvent<void(const AnsiString& S)>;
 
 // ---------------------------------------------------------------------------
 // Shift state and the value types of the binary form stream

@@ -122,6 +122,40 @@ private:
     std::vector<TPersistent*> FList;
 };
 
+// The host's edit commands, and which of them a designer or design window can carry out now.
+enum class TEditAction {
+    eaUndo,
+    eaRedo,
+    eaCut,
+    eaCopy,
+    eaPaste,
+    eaDelete,
+    eaSelectAll,
+    eaPrint,
+    eaBringToFront,
+    eaSendToBack,
+    eaAlignToGrid
+};
+enum class TEditStateFlag {
+    esCanUndo,
+    esCanRedo,
+    esCanCut,
+    esCanCopy,
+    esCanPaste,
+    esCanDelete,
+    esCanZOrder,
+    esCanAlignGrid,
+    esCanEditOle,
+    esCanTabOrder,
+    esCanCreationOrder,
+    esCanPrint,
+    esCanSelectAll
+};
+using TEditState = TSet<TEditStateFlag, std::uint16_t>;
+
+// The base of property editors (declared with the editors).
+class TPropertyEditor;
+
 // The object behind a design-time interface (IInstanceAccess), or nullptr.
 TObject* InstanceOf(const IntfPtr<IUnknown>& intf);
 template <class I>

@@ -45,4 +45,40 @@ public:
     explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
 
+// The application object: the owner of the program's windows.
+class TApplication : public TComponent {
+    VCL_CLASS(TApplication, TComponent)
+public:
+    explicit TApplication(TComponent* owner);
+
+    // The application's window handle; a host with a native window of its own sets it.
+    [[nodiscard]] Windows::HWND Handle() const noexcept { return FHandle; }
+    void SetHandle(Windows::HWND value) noexcept { FHandle = value; }
+    // The full path and file name of the running executable.
+    [[nodiscard]] AnsiString GetExeName() const;
+
+private:
+    Windows::HWND FHandle;
+};
+
+// The screen the application runs on; a headless host tells it its size.
+class TScreen : public TComponent {
+    VCL_CLASS(TScreen, TComponent)
+public:
+    explicit TScreen(TComponent* owner) : TComponent(owner) {}
+
+    [[nodiscard]] std::int32_t GetWidth() const noexcept { return FWidth; }
+    void SetWidth(std::int32_t value) noexcept { FWidth = value; }
+    [[nodiscard]] std::int32_t GetHeight() const noexcept { return FHeight; }
+    void SetHeight(std::int32_t value) noexcept { FHeight = value; }
+
+private:
+    std::int32_t FWidth = 1024;
+    std::int32_t FHeight = 768;
+};
+
+// Created when the platform is loaded and freed when it is unloaded.
+extern TApplication* Application;
+extern TScreen* Screen;
+
 }  // namespace Forms

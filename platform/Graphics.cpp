@@ -109,9 +109,13 @@ Layout ReadLayout(const std::uint8_t* d, std::size_t size, std::optional<std::si
     switch (l.compression) {
         case BI_RGB:
             if (l.bitCount == 16) {
-                l.red = Channel(0x7C00), l.green = Channel(0x03E0), l.blue = Channel(0x001F);
+                l.red = Channel(0x7C00);
+                l.green = Channel(0x03E0);
+                l.blue = Channel(0x001F);
             } else if (l.bitCount == 32) {
-                l.red = Channel(0xFF0000), l.green = Channel(0xFF00), l.blue = Channel(0xFF);
+                l.red = Channel(0xFF0000);
+                l.green = Channel(0xFF00);
+                l.blue = Channel(0xFF);
             }
             break;
         case BI_RLE8:
@@ -131,7 +135,9 @@ Layout ReadLayout(const std::uint8_t* d, std::size_t size, std::optional<std::si
                 Invalid(Format("a %u-byte header is too short to hold the colour masks", {l.headerSize}));
             }
             const std::uint8_t* m = d + kInfoHeaderSize;
-            l.red = Channel(U32(m)), l.green = Channel(U32(m + 4)), l.blue = Channel(U32(m + 8));
+            l.red = Channel(U32(m));
+            l.green = Channel(U32(m + 4));
+            l.blue = Channel(U32(m + 8));
             break;
         }
         default:
@@ -148,7 +154,9 @@ Layout ReadLayout(const std::uint8_t* d, std::size_t size, std::optional<std::si
                        {l.tableEntries, l.tableOffset, size}));
 
     l.bitsOffset = bitsOffset ? *bitsOffset : l.tableOffset + l.tableEntries * l.entrySize;
-    if (l.bitsOffset < l.headerSize || l.bitsOffset > size)
+    if (l.bitsOffset < l.headerSize)
+        Invalid(Format("the pixel data offset %u lies inside the %u-byte header", {l.bitsOffset, l.headerSize}));
+    if (l.bitsOffset > size)
         Invalid(Format("the pixel data offset %u lies outside the data (%u bytes)", {l.bitsOffset, size}));
 
     l.rowBytes = static_cast<std::size_t>((l.width * l.bitCount + 31) / 32 * 4);

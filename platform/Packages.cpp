@@ -247,7 +247,9 @@ using System::ModuleEntry;
 HMODULE LoadPackage(const AnsiString& name) {
     AnsiString path = System::ResolvePackagePath(name);
     dlerror();
-    void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Global, so that every package and the program agree on the one copy of each class's
+    // metaclass record, whichever of them was loaded first.
+    void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!dl) {
         if (path.find('/') != AnsiString::npos && !System::FileExists(path))
             System::RaiseLoadError(name, "File not found");

@@ -40,7 +40,7 @@ std::size_t Align4(std::size_t n) { return (n + 3) & ~static_cast<std::size_t>(3
 
 // Reads a type or name field from [pos, limit) and gives the position after it.
 std::size_t ReadId(const std::uint8_t* d, std::size_t pos, std::size_t limit, const char* field, TResId& out) {
-    if (limit - pos < 2) Broken(pos, Format("the %s runs past the end of the header", {field}));
+    if (limit - pos < 2) Broken(pos, Format("the %s field runs past the end of the header", {field}));
     if (U16(d + pos) == 0xFFFF) {
         if (limit - pos < 4) Broken(pos, Format("the %s ordinal runs past the end of the header", {field}));
         out = TResId(U16(d + pos + 2));
@@ -49,7 +49,7 @@ std::size_t ReadId(const std::uint8_t* d, std::size_t pos, std::size_t limit, co
     std::u16string units;
     std::size_t p = pos;
     for (;; p += 2) {
-        if (limit - p < 2) Broken(pos, Format("the %s name has no terminating 0 inside the header", {field}));
+        if (limit - p < 2) Broken(pos, Format("the %s field has no terminating 0 inside the header", {field}));
         std::uint16_t u = U16(d + p);
         if (u == 0) break;
         units.push_back(static_cast<char16_t>(u));

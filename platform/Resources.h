@@ -89,7 +89,8 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// The resources of the loaded modules (0: the executable)
+// The resources of the loaded modules (0: the executable). Like the rest of the platform,
+// used from the one user-interface thread (module loading included): there is no lock.
 // ---------------------------------------------------------------------------
 
 // Adds a RES image to a module's resources; the memory stays owned by the module and must

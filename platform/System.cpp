@@ -65,11 +65,14 @@ TMetaClass::TMetaClass(const char* name, TClass parent, const std::vector<TInter
     // Strip a namespace qualification the declaration may have carried.
     auto pos = name_.rfind(':');
     if (pos != AnsiString::npos) name_.erase(0, pos + 1);
+    flat_ = intf_;
+    if (parent_) flat_.insert(flat_.end(), parent_->flat_.begin(), parent_->flat_.end());
 }
 
 TMetaClass::TMetaClass(AnsiString name, TClass parent)
     : name_(std::move(name)), parent_(parent), runtime_(true), size_(parent ? parent->size_ : 0) {
     abstract_ = parent && parent->abstract_;
+    if (parent_) flat_ = parent_->flat_;
 }
 
 bool TMetaClass::InheritsFrom(TClass ancestor) const noexcept {
@@ -82,9 +85,8 @@ bool TMetaClass::InheritsFrom(TClass ancestor) const noexcept {
 bool TMetaClass::ClassNameIs(std::string_view name) const { return Sysutils::SameText(name_, name); }
 
 const TInterfaceEntry* TMetaClass::GetInterfaceEntry(const TGUID& iid) const noexcept {
-    for (TClass c = this; c; c = c->parent_)
-        for (const auto& e : c->intf_)
-            if (e.IID == iid) return &e;
+    for (const auto& e : flat_)
+        if (e.IID == iid) return &e;
     return nullptr;
 }
 
@@ -156,10 +158,9 @@ bool TObject::GetInterface(const TGUID& iid, void** obj) {
     *obj = nullptr;
     TClass cls = ClassType();
     const TInterfaceEntry* e = cls->GetInterfaceEntry(iid);
-    if (!e && iid == IUnknown::IID) {
+    if (!e && iid == IUnknown::IID && !cls->flat_.empty()) {
         // Every interface is an IUnknown: answer with the first one the class implements.
-        for (TClass c = cls; c && !e; c = c->ClassParent())
-            if (!c->InterfaceTable().empty()) e = &c->InterfaceTable().front();
+        e = &cls->flat_.front();
     }
     if (!e) return false;
     void* p = e->Get(this);

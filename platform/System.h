@@ -42,7 +42,9 @@ struct TGUID {
     std::uint16_t D3 = 0;
     std::uint8_t D4[8] = {};
 
+    // Two 8-byte compares at run time; field by field in constant expressions.
     friend constexpr bool operator==(const TGUID& a, const TGUID& b) {
+        if (!std::is_constant_evaluated()) return __builtin_memcmp(&a, &b, sizeof(TGUID)) == 0;
         if (a.D1 != b.D1 || a.D2 != b.D2 || a.D3 != b.D3) return false;
         for (int i = 0; i < 8; ++i)
             if (a.D4[i] != b.D4[i]) return false;
@@ -308,6 +310,9 @@ private:
     AnsiString name_;
     TClass parent_;
     std::vector<TInterfaceEntry> intf_;
+    // This class's entries followed by those of its ancestors, nearest first: one scan
+    // answers a query the way walking the tables class by class would.
+    std::vector<TInterfaceEntry> flat_;
     ComponentFactory factory_ = nullptr;
     bool abstract_ = false;
     bool runtime_ = false;

@@ -1,8 +1,179 @@
 #include "zLibIntf.h"
 
+#include "DsnCtrl.h"
+#include "Forms.h"
+
 namespace Zlibintf {
 
-// Nothing to do at start-up or shut-down yet; the unit only keeps its once-only counter.
+using Dsgnintf::IDesignerNotify;
+using Dsgnintf::IDesignerSelections;
+using Dsgnintf::IFormDesigner;
+using Dsnctrl::DsnManager;
+
+TzCompLib* zCompLib = nullptr;
+TzDelphiIDE* zDelphiIDE = nullptr;
+
+// Nothing to do at start-up or shut-down; the unit only keeps its once-only counter.
 System::TUnit UnitInfo("zLibIntf", nullptr, nullptr);
+
+// The services stay in the platform's globals after the designer manager has been freed at
+// shut-down; the operations that forward to it then do nothing.
+
+// ---------------------------------------------------------------------------
+// TzCompLib
+// ---------------------------------------------------------------------------
+
+namespace {
+// The form's IDesignerNotify, looked up in its class's interface table.
+IntfPtr<IDesignerNotify> DesignerNotifyOf(Forms::TForm* form) {
+    IntfPtr<IDesignerNotify> notify;
+    System::Supports(form, notify);
+    return notify;
+}
+}  // namespace
+
+void TzCompLib::RegisterDesignWindow(Forms::TForm* form) {
+    IntfPtr<IDesignerNotify> notify = DesignerNotifyOf(form);
+    if (notify && DsnManager) DsnManager->AddClient(IntfPtr<IUnknown>(notify.get()));
+}
+
+void TzCompLib::UnregisterDesignWindow(Forms::TForm* form) {
+    IntfPtr<IDesignerNotify> notify = DesignerNotifyOf(form);
+    if (notify && DsnManager) DsnManager->RemoveClient(IntfPtr<IUnknown>(notify.get()));
+}
+
+void TzCompLib::GetSelection(const IntfPtr<IDesignerSelections>& selections) {
+    if (!DsnManager) return;
+    IntfPtr<IFormDesigner> designer = DsnManager->ActiveDesigner();
+    if (designer) designer->GetSelections(selections);
+}
+
+void TzCompLib::SetSelection(const IntfPtr<Forms::IDesigner>& designer, Forms::TCustomForm*,
+                             const IntfPtr<IDesignerSelections>& selections) {
+    if (!designer) return;
+    IntfPtr<IFormDesigner> formDesigner;
+    if (designer->QueryInterface(IFormDesigner::IID, formDesigner.put()) == S_OK && formDesigner)
+        formDesigner->SetSelections(selections);
+}
+
+void TzCompLib::CopySelectionToStream(Classes::TMemoryStream*, Classes::TStrings*) {}
+TIForm* TzCompLib::CreateForm(const IntfPtr<IDesignerModule>&, const AnsiString&, bool, const AnsiString&,
+                              const AnsiString&, const AnsiString&) {
+    return nullptr;
+}
+TIForm* TzCompLib::CreateFromStream(const IntfPtr<IDesignerModule>&, const AnsiString&, const AnsiString&,
+                                    const IntfPtr<Libintf::IStream>&) {
+    return nullptr;
+}
+TIForm* TzCompLib::CreateNewForm(const IntfPtr<IDesignerModule>&, const AnsiString&, const IntfPtr<IUnknown>&) {
+    return nullptr;
+}
+void TzCompLib::DesignerOptionsChanged() {}
+bool TzCompLib::EditAction(Dsgnintf::TEditAction) { return false; }
+bool TzCompLib::FindFile(const AnsiString&) { return false; }
+TIForm* TzCompLib::FindForm(const AnsiString&) { return nullptr; }
+TIForm* TzCompLib::GetActiveForm() { return nullptr; }
+void TzCompLib::GetClassUnits(const AnsiString&, const Classes::TGetStrProc&) {}
+TClass TzCompLib::GetCompClass(std::int32_t) { return nullptr; }
+std::int32_t TzCompLib::GetCompClassCount() { return 0; }
+void TzCompLib::GetCompHierarchy(const Classes::TGetStrProc&) {}
+Graphics::TBitmap* TzCompLib::GetComponentBitmap() { return nullptr; }
+Dsgnintf::TEditState TzCompLib::GetEditState() { return {}; }
+AnsiString TzCompLib::GetFirstSelectionType() { return {}; }
+void TzCompLib::GetFormNames(const Classes::TGetStrProc&) {}
+std::int32_t TzCompLib::GetModuleCount() { return 0; }
+AnsiString TzCompLib::GetModuleName(std::int32_t) { return {}; }
+bool TzCompLib::GetOleCtrlHelp(const AnsiString&, std::int32_t&, AnsiString&) { return false; }
+void TzCompLib::GetProperties(Libintf::TPropKind, const TGetPropProc&) {}
+AnsiString TzCompLib::GetSelectionName() { return {}; }
+AnsiString TzCompLib::GetSelectionType() { return {}; }
+void TzCompLib::HideWindows() {}
+bool TzCompLib::IsDesignMsg(Windows::tagMSG&, bool&) { return false; }
+bool TzCompLib::IsTopmostForm(std::uint32_t) { return false; }
+bool TzCompLib::IsValidTemplateSelection() { return false; }
+void TzCompLib::ModalEditDone(void*) {}
+bool TzCompLib::PasteSelectionFromStream(Classes::TMemoryStream*, Classes::TComponent*, const Windows::TRect&) {
+    return false;
+}
+void TzCompLib::RaiseException(const AnsiString&) {}
+void TzCompLib::RegisterDragTarget(const AnsiString&, TClass) {}
+void TzCompLib::ShowWindows() {}
+void TzCompLib::SetLockState(bool) {}
+void TzCompLib::SetProjectName(const AnsiString&) {}
+void TzCompLib::UnregisterExpertGroup(std::int32_t) {}
+void TzCompLib::CancelModes() {}
+bool TzCompLib::GetControlsLocked() { return false; }
+void TzCompLib::FormActivated(TIForm*) {}
+void TzCompLib::UpdateFormDependents() {}
+void TzCompLib::UpdateSelections(bool) {}
+void TzCompLib::RemoveDependenciesOn(const IntfPtr<Dsgnintf::IComponent>&) {}
+void TzCompLib::FormListAdd(TIForm*) {}
+void TzCompLib::FormListRemove(TIForm*) {}
+void TzCompLib::FormGoDormant(TIForm*) {}
+void TzCompLib::FormModified(TIForm*) {}
+void TzCompLib::EditorGetProperties(const TGetPropProc&, Dsgnintf::TPropertyEditor*) {}
+TIForm* TzCompLib::GetForms(std::int32_t) { return nullptr; }
+std::int32_t TzCompLib::GetFormsCount() { return 0; }
+TClass TzCompLib::GetFirstSelectionClass() { return nullptr; }
+bool TzCompLib::IsNestable(const AnsiString&) { return false; }
+
+// ---------------------------------------------------------------------------
+// TzDelphiIDE
+// ---------------------------------------------------------------------------
+
+Windows::HWND TzDelphiIDE::GetAppHandle() { return Forms::Application ? Forms::Application->Handle() : 0; }
+
+AnsiString TzDelphiIDE::GetPathAndBaseExeName() {
+    return Forms::Application ? Forms::Application->GetExeName() : AnsiString();
+}
+
+Windows::TRect TzDelphiIDE::GetMainWindowSize() {
+    Windows::TPoint origin = GetWorkspaceOrigin();
+    std::int32_t width = Forms::Screen ? Forms::Screen->GetWidth() : 0;
+    return Windows::Rect(0, 0, width, origin.Y);
+}
+
+Windows::TPoint TzDelphiIDE::GetWorkspaceOrigin() {
+    return DsnManager ? DsnManager->GetWorkspaceOrigin() : Windows::TPoint();
+}
+
+void TzDelphiIDE::ModalEdit(char key, void*) {
+    // The clients may consume the key (set it to 0); that must not reach the caller.
+    char local = key;
+    if (DsnManager) DsnManager->KeyPress({}, local);
+}
+
+Toolintf::TIToolServices* TzDelphiIDE::GetToolServices() { return Exptintf::ToolServices; }
+
+void TzDelphiIDE::ActiveFormModified() {}
+void TzDelphiIDE::ComponentRenamed(const AnsiString&, const AnsiString&) {}
+bool TzDelphiIDE::ExecDesignDialog(Libintf::TDesignDialog) { return false; }
+void TzDelphiIDE::FormActivated() {}
+AnsiString TzDelphiIDE::GetBaseRegKey() { return {}; }
+bool TzDelphiIDE::GetToolSelected() { return false; }
+IntfPtr<IPaletteItem> TzDelphiIDE::GetCurCompClass() { return {}; }
+IntfPtr<IPaletteItem> TzDelphiIDE::GetPaletteItem(TClass) { return {}; }
+std::int32_t TzDelphiIDE::GetCurTime() { return 0; }
+bool TzDelphiIDE::GetDesignerOptions(Libintf::TDesignerOptions&) { return false; }
+std::int32_t TzDelphiIDE::LockState() { return 0; }
+bool TzDelphiIDE::OpenForm(const AnsiString&, bool) { return false; }
+void TzDelphiIDE::RaiseException(const AnsiString&) {}
+void TzDelphiIDE::ResetCompClass() {}
+void TzDelphiIDE::SelectionChanged() {}
+void TzDelphiIDE::ShowClassHelp(const AnsiString&) {}
+void TzDelphiIDE::SelectItemName(const AnsiString&) {}
+bool TzDelphiIDE::ValidateActiveModule() { return false; }
+void TzDelphiIDE::AddExpert(Exptintf::TIExpert*) {}
+void TzDelphiIDE::RemoveExpert(Exptintf::TIExpert*) {}
+std::int32_t TzDelphiIDE::AddWizard(const IntfPtr<Toolsapi::IOTAWizard>&) { return 0; }
+void TzDelphiIDE::RemoveWizard(std::int32_t) {}
+void TzDelphiIDE::ExpertsLoaded() {}
+IntfPtr<Toolsapi::IOTAFileSystem> TzDelphiIDE::GetFileSystem(const AnsiString&) { return {}; }
+AnsiString TzDelphiIDE::MakeBackupFileName(const AnsiString&) { return {}; }
+bool TzDelphiIDE::CreateBackupFile() { return false; }
+bool TzDelphiIDE::WinHelp(const AnsiString&, std::int32_t, std::int32_t) { return false; }
+bool TzDelphiIDE::ValidateFormEdit() { return false; }
+IntfPtr<IPaletteItem> TzDelphiIDE::GetPaletteItemByName(const AnsiString&) { return {}; }
+bool TzDelphiIDE::RequestTemplate(const AnsiString&, Classes::TStream*, Classes::TStrings*) { return false; }
 
 }  // namespace Zlibintf

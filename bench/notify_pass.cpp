@@ -1,0 +1,165 @@
+// The designer manager's notification pass beside a bare loop of virtual calls and a
+// Boost.Signals2 signal. Half the clients support the pass's interface; every figure is
+// given per supporting client, and the summary at the end prints the ratios. On a busy
+// machine run it with --benchmark_repetitions=5: the summary takes each run's quietest one.
+#include <benchmark/benchmark.h>
+
+#include <boost/signals2/signal.hpp>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DsnCtrl.h"
+
+namespace {
+
+using Dsgnintf::IDesignerNotify;
+using Dsgnintf::IDesignerSelections;
+using Dsgnintf::IPersistent;
+
+// Takes part in the designer events: the call the pass makes does a little real work.
+class TListener : public TInterfacedObject, public IDesignerNotify {
+    VCL_CLASS(TListener, TInterfacedObject, IDesignerNotify)
+public:
+    void ItemDeleted(const IntfPtr<IPersistent>&) override {}
+    void ItemInserted(const IntfPtr<IPersistent>&) override {}
+    void ItemsModified(const IntfPtr<IUnknown>& designer) override {
+        ++Hits;
+        benchmark::DoNotOptimize(designer.get());
+    }
+    void SelectionChanged(const IntfPtr<IDesignerSelections>&) override {}
+    void DesignerInitialized(const IntfPtr<IUnknown>&) override {}
+    void DesignerClosed(const IntfPtr<IUnknown>&) override {}
+    std::int64_t Hits = 0;
+};
+
+// A palette-like client: asked by every designer event and skipped.
+class TBystander : public TInterfacedObject, public Dsnctrl::IClassSelector {
+    VCL_CLASS(TBystander, TInterfacedObject, Dsnctrl::IClassSelector)
+public:
+    void ComponentClassChanged() override {}
+    void PaletteChanged() override {}
+};
+
+int Supporting(int clients) { return (clients + 1) / 2; }
+
+// Clients 0, 2, 4, ... listen; the others stand between them.
+struct TClients {
+    explicit TClients(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (i % 2 == 0) {
+                auto* l = new TListener;
+                Listeners.emplace_back(static_cast<IDesignerNotify*>(l));
+                All.emplace_back(static_cast<IDesignerNotify*>(l));
+            } else {
+                All.emplace_back(static_cast<Dsnctrl::IClassSelector*>(new TBystander));
+            }
+        }
+    }
+    std::vector<IntfPtr<IDesignerNotify>> Listeners;
+    std::vector<IntfPtr<IUnknown>> All;
+};
+
+void PerSupporting(benchmark::State& state, int clients) {
+    state.counters["supporting"] = Supporting(clients);
+    state.SetItemsProcessed(state.iterations() * Supporting(clients));
+}
+
+void BM_Pass(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TClients clients(n);
+    Dsnctrl::TDesignerManager manager;
+    for (const auto& c : clients.All) manager.AddClient(c);
+    const IntfPtr<IUnknown> arg;
+    for (auto _ : state) manager.ItemsModified(arg);
+    PerSupporting(state, n);
+}
+
+void BM_BareLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TClients clients(n);
+    std::vector<IDesignerNotify*> plain;
+    for (const auto& l : clients.Listeners) plain.push_back(l.get());
+    benchmark::DoNotOptimize(plain.data());
+    const IntfPtr<IUnknown> arg;
+    for (auto _ : state)
+        for (IDesignerNotify* l : plain) l->ItemsModified(arg);
+    PerSupporting(state, n);
+}
+
+// What asking every client anew costs by itself: one QueryInterface per client over a plain
+// vector, and the call for those that answer. No pass can do less under that rule.
+void BM_QueryFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TClients clients(n);
+    std::vector<IUnknown*> plain;
+    for (const auto& c : clients.All) plain.push_back(c.get());
+    benchmark::DoNotOptimize(plain.data());
+    const IntfPtr<IUnknown> arg;
+    for (auto _ : state)
+        for (IUnknown* c : plain) {
+            IntfPtr<IDesignerNotify> l;
+            if (c->QueryInterface(IDesignerNotify::IID, l.put()) == S_OK && l) l->ItemsModified(arg);
+        }
+    PerSupporting(state, n);
+}
+
+void BM_Signals2(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TClients clients(n);
+    boost::signals2::signal<void(const IntfPtr<IUnknown>&)> signal;
+    for (const auto& l : clients.Listeners) {
+        IDesignerNotify* p = l.get();
+        signal.connect([p](const IntfPtr<IUnknown>& a) { p->ItemsModified(a); });
+    }
+    const IntfPtr<IUnknown> arg;
+    for (auto _ : state) signal(arg);
+    PerSupporting(state, n);
+}
+
+#define CLIENT_COUNTS ->Arg(1)->Arg(10)->Arg(100)->Arg(1000)
+BENCHMARK(BM_Pass) CLIENT_COUNTS;
+BENCHMARK(BM_BareLoop) CLIENT_COUNTS;
+BENCHMARK(BM_QueryFloor) CLIENT_COUNTS;
+BENCHMARK(BM_Signals2) CLIENT_COUNTS;
+
+// Keeps each run's time per iteration, to print the ratios after the console table.
+class TSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                const double ns = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9;
+                auto [it, added] = Times.emplace(r.benchmark_name(), ns);
+                if (!added && ns < it->second) it->second = ns;  // the quietest repetition
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> Times;  // nanoseconds per iteration, the least of the repetitions
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto per = [&](const char* kind, int n) {
+        auto it = reporter.Times.find(std::string(kind) + "/" + std::to_string(n));
+        return it == reporter.Times.end() ? -1.0 : it->second / Supporting(n);
+    };
+    std::printf("\nPer supporting client (ns); goal: pass <= 3x bare loop, pass < signals2, flat in clients\n");
+    std::printf("%8s %10s %10s %10s %10s %12s %14s %12s\n", "clients", "pass", "bare", "query", "signals2",
+                "pass/bare", "pass/signals2", "pass/query");
+    for (int n : {1, 10, 100, 1000}) {
+        const double p = per("BM_Pass", n), b = per("BM_BareLoop", n), q = per("BM_QueryFloor", n),
+                     s = per("BM_Signals2", n);
+        if (p < 0 || b < 0 || q < 0 || s < 0) continue;  // filtered out on the command line
+        std::printf("%8d %10.2f %10.2f %10.2f %10.2f %12.2f %14.2f %12.2f\n", n, p, b, q, s, p / b, p / s, p / q);
+    }
+    return 0;
+}

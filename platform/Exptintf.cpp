@@ -1,0 +1,7 @@
+#include "Exptintf.h"
+
+namespace Exptintf {
+
+Toolintf::TIToolServices* ToolServices = nullptr;
+
+}  // namespace Exptintf

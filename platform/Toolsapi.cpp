@@ -1,0 +1,7 @@
+#include "Toolsapi.h"
+
+namespace Toolsapi {
+
+IntfPtr<IToolsIDEServices> BorlandIDEServices;
+
+}  // namespace Toolsapi

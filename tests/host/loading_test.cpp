@@ -1,0 +1,154 @@
+// Loading design packages with AddPackage: registration procedures, failures, the package list,
+// palette notifications and palette bitmaps.
+#include <stdexcept>
+
+#include "HostFixture.h"
+
+namespace host_test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+AnsiString Ansi(const char* utf8) { return Sysutils::Utf8ToAnsi(utf8); }
+
+TEST_F(HostTest, RunsTheRegistrationProceduresInPackageOrder) {
+    std::string file = PackagePath("testpkg_regorder");
+    Registry().AddPackage(file);
+    // MYUNIT, NoReg (no procedure, passed by silently), Tools, X.
+    EXPECT_EQ(RecordedClasses(), (Strings{"TOrderMYUNIT", "TOrderTools", "TOrderX"}));
+    EXPECT_TRUE(Boxes.empty());
+    ASSERT_EQ(Registry().Packages().Count(), 1);
+    EXPECT_EQ(Registry().Packages().Get(0), file);
+    HMODULE h = Libreg::TPackageMng::PackageHandle(Registry().Packages(), 0);
+    EXPECT_NE(h, 0u);
+    EXPECT_EQ(Libreg::CurrentPackage, h);
+    for (int i = 0; i < Registry().GetCount(); ++i) EXPECT_EQ(Registry().Get(i)->Package, h);
+    EXPECT_EQ(Palette->Changes, 1);
+    EXPECT_EQ(Classes::GetClass("TOrderTools"), Record("TOrderTools")->CompClass);
+}
+
+TEST_F(HostTest, AFailedRegistrationIsReportedAndLoadingGoesOn) {
+    struct Case {
+        const char* package;
+        const char* unit;
+        Strings recorded;
+    } cases[] = {
+        // Broken raises an Exception after registering its class.
+        {"testpkg_regfail", "Broken", {"TFailFirst", "TFailBroken", "TFailThird"}},
+        // Foreign throws an int.
+        {"testpkg_regforeign", "Foreign", {"TForeignLast"}},
+    };
+    int packages = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        Boxes.clear();
+        int before = Registry().GetCount();
+        EXPECT_NO_THROW(Registry().AddPackage(PackagePath(c.package)));
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].owner, 0u);
+        EXPECT_EQ(Boxes[0].text, Ansi("Ошибка при регистрации модуля ") + c.unit);
+        EXPECT_EQ(Boxes[0].caption, Ansi("Ошибка"));
+        EXPECT_EQ(Boxes[0].type, 16u);
+        EXPECT_EQ(static_cast<unsigned char>(Boxes[0].caption[0]), 0xCEu) << "Windows-1251 bytes";
+        Strings recorded = RecordedClasses();
+        EXPECT_EQ(Strings(recorded.begin() + before, recorded.end()), c.recorded);
+        EXPECT_EQ(Registry().Packages().Count(), ++packages);
+        EXPECT_EQ(Palette->Changes, packages);
+    }
+}
+
+TEST_F(HostTest, AMissingPackageChangesNothing) {
+    Registry().AddPackage(PackagePath("testpkg_regorder"));
+    HMODULE current = Libreg::CurrentPackage;
+    std::string missing = PackagePath("testpkg_missing");
+    try {
+        Registry().AddPackage(missing);
+        ADD_FAILURE() << "no exception";
+    } catch (const Sysutils::EPackageError& e) {
+        EXPECT_NE(e.Message().find(missing), std::string::npos);
+    }
+    EXPECT_EQ(Libreg::CurrentPackage, current);
+    EXPECT_EQ(Registry().Packages().Count(), 1);
+    EXPECT_EQ(Palette->Changes, 1);
+    EXPECT_EQ(Registry().GetCount(), 3);
+}
+
+TEST_F(HostTest, LoadingAPackageAgainRegistersEverythingAgain) {
+    std::string file = PackagePath("testpkg_regorder");
+    Registry().AddPackage(file);
+    Registry().AddPackage(file);
+    EXPECT_EQ(Registry().GetCount(), 6);
+    ASSERT_EQ(Registry().Packages().Count(), 2);
+    EXPECT_EQ(Libreg::TPackageMng::PackageHandle(Registry().Packages(), 0),
+              Libreg::TPackageMng::PackageHandle(Registry().Packages(), 1));
+    EXPECT_EQ(Registry().FindClass(Registry().Get(3)->CompClass), Registry().Get(0));
+    EXPECT_EQ(Palette->Changes, 2);
+}
+
+TEST_F(HostTest, StartUpRegistrationsCarryThePreviousPackageAndLaterOnesTheLast) {
+    Registry().AddPackage(PackagePath("testpkg_regorder"));
+    HMODULE previous = Libreg::CurrentPackage;
+    Registry().AddPackage(PackagePath("testpkg_startup"));
+    HMODULE last = Libreg::CurrentPackage;
+    ASSERT_NE(previous, last);
+    ASSERT_NE(Record("TBootEarly"), nullptr);
+    EXPECT_EQ(Record("TBootEarly")->Package, previous);  // registered inside LoadPackage
+    EXPECT_EQ(Record("TBootLate")->Package, last);       // by the registration procedure
+    // A registration by the host itself after AddPackage returned.
+    Classes::RegisterComponents("Host", {Classes::TComponent::StaticClass()});
+    EXPECT_EQ(Registry().Get(Registry().GetCount() - 1)->Package, last);
+}
+
+TEST_F(HostTest, AFailureWhileReadingThePackageInformationStillRecordsThePackage) {
+    // The host's message box raises: that exception leaves the package information walk.
+    OnBox = [] { throw std::runtime_error("box failed"); };
+    std::string file = PackagePath("testpkg_regfail");
+    EXPECT_THROW(Registry().AddPackage(file), std::runtime_error);
+    EXPECT_EQ(RecordedClasses(), (Strings{"TFailFirst", "TFailBroken"}));
+    ASSERT_EQ(Registry().Packages().Count(), 1);
+    EXPECT_EQ(Registry().Packages().Get(0), file);
+    EXPECT_EQ(Palette->Changes, 1);
+}
+
+TEST_F(HostTest, PaletteBitmapsByClassNameByAncestorOrNone) {
+    Registry().AddPackage(PackagePath("testpkg_bitmaps"));
+    HMODULE h = Libreg::CurrentPackage;
+    Graphics::TBitmap own, second;
+    own.LoadFromResourceName(h, "TBMPOWN");
+    second.LoadFromResourceName(h, "TBMPSECOND");
+    ASSERT_FALSE(own.Empty());
+    ASSERT_FALSE(own.SameImage(second));
+    struct {
+        const char* cls;
+        const Graphics::TBitmap* expected;  // nullptr: empty
+    } cases[] = {
+        {"TBmpOwn", &own},       {"TBmpSecond", &second}, {"TBmpSameCall", &own}, {"TBmpBroken", &own},
+        {"TBmpNone", nullptr},   {"TBmpLater", &own},     {"TBmpDeep", &own},
+    };
+    for (const auto& c : cases) {
+        Libreg::TComponentClassInfo* info = Record(c.cls);
+        ASSERT_NE(info, nullptr) << c.cls;
+        if (c.expected)
+            EXPECT_TRUE(info->Bitmap->SameImage(*c.expected)) << c.cls;
+        else
+            EXPECT_TRUE(info->Bitmap->Empty()) << c.cls;
+    }
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(HostTest, PaletteBitmapsOfARealResourceFileAreFoundByClassName) {
+    // The package embeds tests/data/res/vtv-virtualtrees.dcr, written by another resource compiler.
+    Registry().AddPackage(PackagePath("testpkg_corpusdcr"));
+    Libreg::TComponentClassInfo* strings = Record("TVirtualStringTree");
+    Libreg::TComponentClassInfo* draw = Record("TVirtualDrawTree");
+    ASSERT_NE(strings, nullptr);
+    ASSERT_NE(draw, nullptr);
+    for (auto* info : {strings, draw}) {
+        EXPECT_EQ(info->Bitmap->Width(), 24);
+        EXPECT_EQ(info->Bitmap->Height(), 24);
+    }
+    EXPECT_FALSE(strings->Bitmap->SameImage(*draw->Bitmap));
+}
+
+}  // namespace
+}  // namespace host_test

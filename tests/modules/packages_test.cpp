@@ -1,0 +1,164 @@
+// The package loader: loading and its failures, package information, exports, required
+// packages and module resources, through the real packages of tests/packages.
+#include <dlfcn.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Classes.h"
+#include "Modules.h"
+#include "Resources.h"
+#include "SysUtils.h"
+#include "Windows.h"
+#include "packages/TestPackages.h"
+
+namespace {
+
+using test_packages::Path;
+
+bool LibraryIsOpen(const std::string& path) {
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
+}
+
+TEST(LoadPackage, FailuresNameTheFileAndTheReasonAndLeaveNothingOpen) {
+    std::string text = testing::TempDir() + "/not-a-library.so";
+    std::ofstream(text) << std::string(200, 'x') << "\n";
+    struct Case {
+        std::string file;
+        std::string reason;  // a part of the message after the file name
+    } cases[] = {
+        {Path("testpkg_missing"), "File not found"},
+        {text, "invalid ELF header"},
+        {Path("testpkg_notpackage"), "carries no module record"},
+        {Path("testpkg_badstartup"), "start-up refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            Sysutils::LoadPackage(c.file);
+            ADD_FAILURE() << "no exception";
+        } catch (const Sysutils::EPackageError& e) {
+            EXPECT_EQ(e.Message().rfind("Can't load package " + c.file + ".\n", 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find(c.reason), std::string::npos) << e.Message();
+        }
+        EXPECT_FALSE(LibraryIsOpen(c.file));
+    }
+}
+
+TEST(LoadPackage, FailedStartUpUndoesTheUnitsThatStartedAndTheirClasses) {
+    EXPECT_THROW(Sysutils::LoadPackage(Path("testpkg_badstartup")), Sysutils::EPackageError);
+    // Okay's shut-down ran; Fails registered its class before it raised, and it went with the module.
+    EXPECT_EQ(Classes::GetClass("TOkayStart"), nullptr);
+    EXPECT_EQ(Classes::GetClass("TFailsStart"), nullptr);
+}
+
+struct InfoName {
+    std::string name;
+    Sysutils::TNameType type;
+    bool operator==(const InfoName&) const = default;
+};
+
+void CollectInfo(const AnsiString& name, Sysutils::TNameType type, std::uint8_t, void* param) {
+    static_cast<std::vector<InfoName>*>(param)->push_back({name, type});
+}
+
+TEST(GetPackageInfo, ListsRequiredPackagesThenUnitsInUnitTableOrder) {
+    HMODULE h = Sysutils::LoadPackage(Path("testpkg_regorder"));
+    ASSERT_NE(h, 0u);
+    std::vector<InfoName> names;
+    std::int32_t flags = 0;
+    Sysutils::GetPackageInfo(h, &names, flags, &CollectInfo);
+    using enum Sysutils::TNameType;
+    std::vector<InfoName> expected{
+        {"vcl50", ntRequiresPackage}, {"MYUNIT", ntContainsUnit}, {"NoReg", ntContainsUnit},
+        {"Tools", ntContainsUnit},    {"X", ntContainsUnit}};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(flags & System::pfModuleTypeMask, System::pfPackageModule);
+    EXPECT_TRUE(flags & System::pfDesignOnly);
+    Sysutils::UnloadPackage(h);
+    EXPECT_FALSE(LibraryIsOpen(Path("testpkg_regorder")));
+}
+
+TEST(GetPackageInfo, UnknownModuleRaises) {
+    std::int32_t flags = 0;
+    EXPECT_THROW(Sysutils::GetPackageInfo(12345, nullptr, flags, &CollectInfo), Sysutils::EPackageError);
+    EXPECT_THROW(Sysutils::UnloadPackage(12345), Sysutils::EPackageError);
+}
+
+TEST(GetProcAddress, FindsRegistrationProceduresByTheirExactNames) {
+    HMODULE h = Sysutils::LoadPackage(Path("testpkg_regorder"));
+    struct {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"@Myunit@Register$qqrv", true}, {"@Tools@Register$qqrv", true}, {"@x@Register$qqrv", true},
+        {"@Noreg@Register$qqrv", false},  // NoReg has no registration procedure
+        {"@X@Register$qqrv", false},      {"@MYUNIT@Register$qqrv", false}, {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Windows::GetProcAddress(h, c.name) != nullptr, c.found) << c.name;
+    EXPECT_EQ(Windows::GetProcAddress(h + 1, "@Tools@Register$qqrv"), nullptr);
+    Sysutils::UnloadPackage(h);
+}
+
+TEST(GetProcAddress, ExportedProcedureIsCallable) {
+    HMODULE h = Sysutils::LoadPackage(Path("testpkg_custommod"));
+    auto counts = reinterpret_cast<void (*)(int&, int&)>(Windows::GetProcAddress(h, "CustModCounts"));
+    ASSERT_NE(counts, nullptr);
+    int made = -1, freed = -1;
+    counts(made, freed);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(freed, 0);
+    Sysutils::UnloadPackage(h);
+}
+
+TEST(LoadPackage, StartsRequiredPackagesFirstAndStopsThemAfterwards) {
+    // ReqUnit's start-up raises unless testpkg_base's unit has started before it.
+    HMODULE h = Sysutils::LoadPackage(Path("testpkg_requirer"));
+    EXPECT_NE(Classes::GetClass("TBaseThing"), nullptr);
+    HMODULE again = Sysutils::LoadPackage(Path("testpkg_requirer"));
+    EXPECT_EQ(again, h);
+    Sysutils::UnloadPackage(again);
+    EXPECT_NE(Classes::GetClass("TBaseThing"), nullptr) << "one load is still open";
+    Sysutils::UnloadPackage(h);
+    EXPECT_EQ(Classes::GetClass("TBaseThing"), nullptr);
+    EXPECT_FALSE(LibraryIsOpen(Path("testpkg_requirer")));
+    EXPECT_FALSE(LibraryIsOpen(Path("testpkg_base")));
+}
+
+TEST(LoadPackage, ModuleResourcesLiveAsLongAsTheModule) {
+    HMODULE h = Sysutils::LoadPackage(Path("testpkg_bitmaps"));
+    // Both embedded files are attached; names compare without regard to case.
+    EXPECT_TRUE(Resources::FindResource(h, Resources::RT_BITMAP, "tbmpown"));
+    EXPECT_TRUE(Resources::FindResource(h, Resources::RT_BITMAP, "TBMPBROKEN"));
+    EXPECT_FALSE(Resources::FindResource(0, Resources::RT_BITMAP, "TBMPOWN"));
+    Sysutils::UnloadPackage(h);
+    EXPECT_FALSE(Resources::FindResource(h, Resources::RT_BITMAP, "TBMPOWN"));
+}
+
+TEST(FindHInstance, GivesTheModuleOfAnAddress) {
+    HMODULE h = Sysutils::LoadPackage(Path("testpkg_regorder"));
+    auto proc = Windows::GetProcAddress(h, "@Tools@Register$qqrv");
+    EXPECT_EQ(System::FindHInstance(reinterpret_cast<const void*>(proc)), h);
+    static int inProgram = 0;
+    EXPECT_EQ(System::FindHInstance(&inProgram), 0u);
+    EXPECT_NE(System::FindClassHInstance(Classes::TComponent::StaticClass()), h);
+    Sysutils::UnloadPackage(h);
+}
+
+TEST(RegisterProcName, NormalizesTheUnitName) {
+    std::pair<const char*, const char*> cases[] = {
+        {"MyUnit", "@Myunit@Register$qqrv"}, {"MYUNIT", "@Myunit@Register$qqrv"}, {"Tools", "@Tools@Register$qqrv"},
+        {"X", "@x@Register$qqrv"},           {"x", "@x@Register$qqrv"},           {"zLibIntf", "@Zlibintf@Register$qqrv"},
+        {"ab_1", "@Ab_1@Register$qqrv"},
+    };
+    for (auto [unit, name] : cases) EXPECT_EQ(System::RegisterProcName(unit), name) << unit;
+    EXPECT_EQ(System::NormalizedUnitName("MYUNIT"), "Myunit");
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "Modules.h"
+
+VCL_REGISTER_PROC(Foreign) { throw 42; }

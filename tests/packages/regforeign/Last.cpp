@@ -1,0 +1,12 @@
+#include "Classes.h"
+#include "Modules.h"
+
+namespace Regforeign {
+class TForeignLast : public Classes::TComponent {
+    VCL_CLASS(TForeignLast, Classes::TComponent)
+public:
+    explicit TForeignLast(Classes::TComponent* owner) : TComponent(owner) {}
+};
+}  // namespace Regforeign
+
+VCL_REGISTER_PROC(Last) { Classes::RegisterComponents("Foreign", {Regforeign::TForeignLast::StaticClass()}); }

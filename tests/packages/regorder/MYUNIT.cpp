@@ -1,0 +1,12 @@
+#include "Classes.h"
+#include "Modules.h"
+
+namespace Regorder {
+class TOrderMYUNIT : public Classes::TComponent {
+    VCL_CLASS(TOrderMYUNIT, Classes::TComponent)
+public:
+    explicit TOrderMYUNIT(Classes::TComponent* owner) : TComponent(owner) {}
+};
+}  // namespace Regorder
+
+VCL_REGISTER_PROC(MYUNIT) { Classes::RegisterComponents("Order", {Regorder::TOrderMYUNIT::StaticClass()}); }
