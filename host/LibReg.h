@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "Classes.h"
 #include "Db.h"
@@ -94,6 +95,10 @@ private:
     std::unique_ptr<Classes::TList> FCustomModules;     // owns its TCustomModuleInfo records
     std::unique_ptr<Classes::TList> FFieldClasses;      // class references
     std::unique_ptr<Classes::TList> FNoIconClasses;     // class references
+    // The first record of each class, for FindClass. Records are only ever appended, so this is
+    // what a scan from index 0 finds, without a scan: the ancestor search of every registration
+    // would otherwise cost a pass over the whole registry.
+    std::unordered_map<TClass, TComponentClassInfo*> FFirstRecord;
 
     void ResolveBitmap(TComponentClassInfo& info);
 

@@ -14,6 +14,7 @@ TPackageMng::TPackageMng()
       FNoIconClasses(std::make_unique<Classes::TList>()) {}
 
 TPackageMng::~TPackageMng() {
+    FFirstRecord.clear();
     for (void* p : *FComponentClasses) delete static_cast<TComponentClassInfo*>(p);
     FComponentClasses.reset();
     for (void* p : *FCustomModules) delete static_cast<TCustomModuleInfo*>(p);
@@ -34,7 +35,8 @@ void TPackageMng::AddComponents(const AnsiString& page, const TComponentClass* c
         if (FPages->IndexOf(page) < 0) FPages->Add(page);
         ResolveBitmap(*info);
         FComponentClasses->Add(info.get());
-        info.release();
+        TComponentClassInfo* record = info.release();
+        FFirstRecord.emplace(record->CompClass, record);  // keeps an earlier record of the class
     }
 }
 
@@ -69,9 +71,8 @@ TComponentClassInfo* TPackageMng::Get(int index) const {
 int TPackageMng::GetCount() const { return FComponentClasses->Count(); }
 
 TComponentClassInfo* TPackageMng::FindClass(TClass cls) const {
-    for (void* p : *FComponentClasses)
-        if (auto* info = static_cast<TComponentClassInfo*>(p); info->CompClass == cls) return info;
-    return nullptr;
+    const auto it = FFirstRecord.find(cls);
+    return it == FFirstRecord.end() ? nullptr : it->second;
 }
 
 Classes::TStringList* TPackageMng::GetPages() const { return FPages.get(); }

@@ -1,0 +1,43 @@
+// FindClass answers from an index of first records: it must give exactly what a scan of the
+// records from index 0 gives, whatever the order of registrations and duplicates.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LibReg.h"
+
+namespace {
+
+// The answer FindClass is defined by.
+Libreg::TComponentClassInfo* ScanFor(const Libreg::TPackageMng& reg, TClass cls) {
+    for (int i = 0; i < reg.GetCount(); ++i)
+        if (reg.Get(i)->CompClass == cls) return reg.Get(i);
+    return nullptr;
+}
+
+TEST(RegistryIndex, FindClassGivesTheFirstRecordAsAScanWould) {
+    std::vector<TClass> classes;
+    const TClass root = Classes::TComponent::StaticClass();
+    for (int i = 0; i < 40; ++i)  // a tree: each class derives from an earlier one or TComponent
+        classes.push_back(System::TMetaClass::CreateRuntimeClass(Sysutils::Format("TIndexProbe%d", {i}),
+                                                                 i % 3 == 0 ? root : classes[i / 2]));
+    const HMODULE saved = Libreg::CurrentPackage;
+    Libreg::CurrentPackage = 0;
+    {
+        Libreg::TPackageMng reg;
+        // Batches with duplicates inside a call and across calls, some classes never registered.
+        for (int round = 0; round < 4; ++round) {
+            std::vector<TClass> batch;
+            for (int i = round; i < 40; i += 1 + round)
+                if (i % 7 != 6) batch.push_back(classes[(i * 13 + round) % 40]);
+            batch.push_back(batch.front());
+            reg.AddComponents("Page", batch.data(), static_cast<int>(batch.size()) - 1);
+            for (TClass cls : classes) ASSERT_EQ(reg.FindClass(cls), ScanFor(reg, cls)) << cls->ClassName();
+            EXPECT_EQ(reg.FindClass(root), nullptr);
+        }
+    }
+    Libreg::CurrentPackage = saved;
+    for (TClass cls : classes) System::TMetaClass::ReleaseRuntimeClass(cls);
+}
+
+}  // namespace
