@@ -197,6 +197,20 @@ TEST(DemoHost, TextOutputNamesPagesClassesAndTheMessageBoxInUtf8) {
     EXPECT_NE(r.out.find("No-icon classes: TTabSheet\n"), std::string::npos) << r.out;
 }
 
+TEST(DemoHost, ServicesListsEveryServiceGlobalAndFactoryInstalledAsHost) {
+    EXPECT_FALSE(RunJson({Extras}, 0).contains("services")) << "only on request";
+    const json doc = RunJson({"--services", Extras}, 0);
+    ASSERT_TRUE(doc.contains("services"));
+    std::vector<std::string> names;
+    for (const json& s : doc["services"]) {
+        names.push_back(s["name"]);
+        EXPECT_TRUE(s["installed"]) << s["name"];
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Dsgnintf.MakeIPersistentProc", "Dsgnintf.MakeIComponentProc",
+                                               "Exptintf.ToolServices", "Toolsapi.BorlandIDEServices",
+                                               "Libintf.DelphiIDE", "Libintf.CompLib"}));
+}
+
 TEST(DemoHost, CommandLine) {
     struct Case {
         std::vector<std::string> args;

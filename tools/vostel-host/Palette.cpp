@@ -135,6 +135,11 @@ std::string RenderText(const Palette& palette) {
     if (palette.packages.empty()) out += " (none)";
     out += "\n";
     for (const auto& p : palette.packages) out += "  " + p + "\n";
+    if (palette.showServices) {
+        out += "Services:\n";
+        for (const ServiceEntry& e : palette.services)
+            out += "  " + Pad(e.name, 32) + (e.installed ? "installed" : "not installed") + "\n";
+    }
     for (const auto& e : palette.errors) out += "Not loaded: " + e.message + "\n";
     return out;
 }
@@ -167,6 +172,15 @@ std::string RenderJson(const Palette& palette) {
                ", \"style\": " + std::to_string(m.style) + "}";
     }
     out += palette.messageBoxes.empty() ? "],\n" : "\n  ],\n";
+    if (palette.showServices) {
+        out += "  \"services\": [";
+        for (std::size_t i = 0; i < palette.services.size(); ++i) {
+            out += i ? ",\n" : "\n";
+            out += "    {\"name\": " + Quote(palette.services[i].name) +
+                   ", \"installed\": " + (palette.services[i].installed ? "true" : "false") + "}";
+        }
+        out += palette.services.empty() ? "],\n" : "\n  ],\n";
+    }
     out += "  \"errors\": [";
     for (std::size_t i = 0; i < palette.errors.size(); ++i) {
         out += i ? ",\n" : "\n";

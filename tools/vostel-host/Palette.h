@@ -31,8 +31,15 @@ struct LoadError {
     std::string message;
 };
 
+struct ServiceEntry {
+    std::string name;
+    bool installed = false;
+};
+
 struct Palette {
     bool runtime = false;
+    bool showServices = false;         // the services section is part of the output
+    std::vector<ServiceEntry> services;  // the design-time service globals and adapter factories
     std::vector<std::string> pages;
     std::vector<ClassEntry> classes;
     std::vector<std::string> noIconClasses;

@@ -11,6 +11,7 @@
 #include "Classes.h"
 #include "Graphics.h"
 #include "LibReg.h"
+#include "Libintf.h"
 #include "Palette.h"
 #include "SysUtils.h"
 #include "Windows.h"
@@ -20,13 +21,15 @@ namespace {
 using namespace vostel_host;
 
 constexpr const char* Usage =
-    "usage: vostel-host [--json] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
+    "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
     "\n"
     "Starts the Vostel design-time host package, loads the design packages named (or, when\n"
     "none is named, the sample packages next to this program) and prints the palette they\n"
     "registered: its pages in order and each class with its page, package and bitmap size.\n"
     "\n"
     "  --json                  print the palette as one JSON document\n"
+    "  --services              also list the design-time service globals and adapter factories\n"
+    "                          and whether each is installed\n"
     "  --contact-sheet FILE    also write the palette bitmaps as a picture (.bmp), one row per page\n"
     "  --help                  show this text\n"
     "\n"
@@ -36,6 +39,7 @@ constexpr const char* Usage =
 struct Options {
     bool json = false;
     bool help = false;
+    bool services = false;
     std::string contactSheet;
     std::vector<std::string> packages;
 };
@@ -51,6 +55,8 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
             onlyFiles = true;
         } else if (a == "--json") {
             opt.json = true;
+        } else if (a == "--services") {
+            opt.services = true;
         } else if (a == "--help" || a == "-h") {
             opt.help = true;
         } else if (a == "--contact-sheet") {
@@ -115,6 +121,8 @@ void TakeSnapshot(Palette& palette) {
     for (void* cls : reg.FieldClasses()) palette.fieldClasses.push_back(ClassNameOf(static_cast<TClass>(cls)));
     const Classes::TStringList& packages = reg.Packages();
     for (int i = 0; i < packages.Count(); ++i) palette.packages.push_back(packages.Get(i));
+    for (const Libintf::TServiceGlobalState& g : Libintf::DescribeServiceGlobals())
+        palette.services.push_back({g.Name, g.Assigned});
 }
 
 }  // namespace
@@ -136,6 +144,7 @@ int main(int argc, char** argv) {
         for (const std::string& file : SplitList(VOSTEL_SAMPLE_PACKAGES)) opt.packages.push_back(dir + "/" + file);
 
     Palette palette;
+    palette.showServices = opt.services;
     // A failed unit registration reaches the user as a message box: shown on the terminal as
     // it happens, and kept for the JSON document.
     Windows::SetMessageBoxHandler([&](Windows::HWND, const AnsiString& text, const AnsiString& caption, Windows::UINT type) {
