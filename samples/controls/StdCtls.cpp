@@ -69,18 +69,22 @@ void TMaskEdit::SetText(const AnsiString& value) {
         return;
     }
     // Walk mask and input together; a literal of the mask is put in when the input skips it.
+    // Literals put in ahead of input that then does not fit are taken out again.
     AnsiString out;
+    std::size_t accepted = 0;
     std::size_t in = 0;
     for (std::size_t m = 0; m < FEditMask.size() && in < value.size(); ++m) {
         const char mc = FEditMask[m];
         if (MaskAccepts(mc, value[in])) {
             out += value[in++];
+            accepted = out.size();
         } else if (IsLiteral(mc)) {
             out += mc;
         } else {
             break;
         }
     }
+    out.resize(accepted);
     TEdit::SetText(out);
 }
 
