@@ -144,12 +144,15 @@ TEST(DemoHost, FailedUnitRegistrationShowsOneMessageBoxAndLoadingGoesOn) {
     EXPECT_EQ(box["style"], 16);
     // The unit after the failing one registered its classes.
     EXPECT_EQ(ClassRecord(doc, "TPageControl")["page"], "Дополнительно");
-    EXPECT_EQ(doc["noIconClasses"], json({"TTabSheet"}));
+    ASSERT_FALSE(doc["noIconClasses"].empty());
+    EXPECT_EQ(doc["noIconClasses"].back(), "TTabSheet");
 }
 
 TEST(DemoHost, NoIconAndFieldClassesAreListed) {
     const json doc = RunJson({}, 0);
-    EXPECT_EQ(doc["noIconClasses"], json({"TTabSheet"}));
+    // The host's own no-icon registrations come first; the package's last.
+    ASSERT_FALSE(doc["noIconClasses"].empty());
+    EXPECT_EQ(doc["noIconClasses"].back(), "TTabSheet");
     for (const json& c : doc["classes"]) EXPECT_NE(c["class"], "TTabSheet") << "a no-icon class is no palette record";
     EXPECT_EQ(doc["fieldClasses"], json({"TStringField", "TIntegerField", "TSmallintField", "TFloatField",
                                          "TCurrencyField", "TBooleanField", "TDateField", "TTimeField",
@@ -194,7 +197,9 @@ TEST(DemoHost, TextOutputNamesPagesClassesAndTheMessageBoxInUtf8) {
     EXPECT_NE(r.out.find("[message box] Ошибка: Ошибка при регистрации модуля Gaugecompat\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nДополнительно\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TGauge"), std::string::npos);
-    EXPECT_NE(r.out.find("No-icon classes: TTabSheet\n"), std::string::npos) << r.out;
+    const auto noIcon = r.out.find("\nNo-icon classes: ");
+    ASSERT_NE(noIcon, std::string::npos) << r.out;
+    EXPECT_NE(r.out.substr(noIcon, r.out.find('\n', noIcon + 1) - noIcon).find("TTabSheet"), std::string::npos) << r.out;
 }
 
 TEST(DemoHost, ServicesListsEveryServiceGlobalAndFactoryInstalledAsHost) {
