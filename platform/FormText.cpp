@@ -115,8 +115,10 @@ std::string FixedText(const Decimal& d, int decimals) {
 
 std::string ExponentText(const Decimal& d) {
     std::string s = d.neg ? "-" : "";
-    s += d.digits[0];
-    if (d.digits.size() > 1) s += '.' + d.digits.substr(1);
+    std::string digits = d.digits;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    s += digits[0];
+    if (digits.size() > 1) s += '.' + digits.substr(1);
     s += 'E';
     s += std::to_string(d.exp);
     return s;
@@ -135,9 +137,11 @@ std::string FormatExtended(long double v) {
         std::string s = d.exp >= 0 ? FixedText(d, 18) : FixedText(ToDecimal(v, 18 + d.exp), 18);
         if (ReadsBackAs(s, v)) return s;
     }
-    for (int n = 18; n <= 40; ++n) {
+    for (int n = 1; n <= 40; ++n) {
         d = ToDecimal(v, n);
-        std::string s = d.exp >= 0 && d.exp < 18 && n - 1 - d.exp <= 18 ? FixedText(d, 18) : ExponentText(d);
+        bool fixedRange = d.exp >= 0 && d.exp < 18;
+        if (fixedRange && n <= 18) continue;  // the fixed text above held as much
+        std::string s = fixedRange && n - 1 - d.exp <= 18 ? FixedText(d, 18) : ExponentText(d);
         if (ReadsBackAs(s, v)) return s;
     }
     return ExponentText(ToDecimal(v, 40));
@@ -260,8 +264,10 @@ private:
         ShortString(className);
         ShortString(name);
         while (!P.TokenSymbolIs("end") && !P.TokenSymbolIs("object") && !P.TokenSymbolIs("inherited") &&
-               !P.TokenSymbolIs("inline"))
+               !P.TokenSymbolIs("inline")) {
+            if (P.Token() == toEOF) P.CheckTokenSymbol("end");
             ConvertProperty(depth);
+        }
         Byte(0);
         while (!P.TokenSymbolIs("end")) ConvertObject(depth + 1);
         Byte(0);
@@ -301,7 +307,10 @@ private:
         case '(':
             Type(VT::vaList);
             P.NextToken();
-            while (P.Token() != ')') ConvertValue(depth + 1);
+            while (P.Token() != ')') {
+                if (P.Token() == toEOF) P.CheckToken(')');
+                ConvertValue(depth + 1);
+            }
             Byte(0);
             P.NextToken();
             return;
@@ -404,6 +413,7 @@ private:
         Type(VT::vaCollection);
         P.NextToken();
         while (P.Token() != '>') {
+            if (P.Token() == toEOF) P.CheckToken('>');
             P.CheckTokenSymbol("item");
             P.NextToken();
             if (P.Token() == '[') {
@@ -418,7 +428,10 @@ private:
                 P.NextToken();
             }
             Type(VT::vaList);
-            while (!P.TokenSymbolIs("end")) ConvertProperty(depth + 1);
+            while (!P.TokenSymbolIs("end")) {
+                if (P.Token() == toEOF) P.CheckTokenSymbol("end");
+                ConvertProperty(depth + 1);
+            }
             Byte(0);
             P.NextToken();
         }

@@ -107,7 +107,8 @@ char TParser::NextToken() {
         FHex = true;
         FToken = toInteger;
     } else if (IsDigit(c) || (c == '-' && FPos + 1 < FSize && IsDigit(FData[FPos + 1]))) {
-        ScanNumber();
+        ScanNumber();  // sets FTokenEnd before a suffix letter
+        return FToken;
     } else {
         ++FPos;
         FToken = static_cast<char>(c);

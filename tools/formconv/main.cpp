@@ -77,8 +77,17 @@ int main(int argc, char** argv) {
             if (resource) Classes::ObjectTextToResource(&input, &output);
             else Classes::ObjectTextToBinary(&input, &output);
             // One form per file: anything after the root's 'end' would be lost.
-            Classes::TParser rest(&input);
-            if (rest.Token() != Classes::toEOF) rest.Error("End of file expected");
+            std::size_t at = static_cast<std::size_t>(input.Position());
+            if (at < in.size() && in[at] != '\0') {
+                std::size_t line = 1, lineStart = 0;
+                for (std::size_t i = 0; i < at; ++i)
+                    if (in[i] == '\n' || (in[i] == '\r' && (i + 1 >= in.size() || in[i + 1] != '\n'))) {
+                        ++line;
+                        lineStart = i + 1;
+                    }
+                throw Classes::EParserError(Sysutils::Format("End of file expected on line %d, column %d",
+                                                             {line, at - lineStart + 1}));
+            }
         } else {
             if (resource) {
                 Classes::ReadResHeader(&input);
