@@ -540,6 +540,15 @@ private:
         if (!IsNameText(s, dotted)) R.Fail(at, "Invalid stream format", Format("invalid %s", {what}));
         return s;
     }
+    // A property named like a keyword of the text form would read back as that keyword.
+    std::string_view PropertyName() {
+        std::size_t at = R.pos;
+        std::string_view s = Name("property name", true);
+        std::string_view first = s.substr(0, s.find('.'));
+        for (std::string_view k : {"end", "object", "inherited", "inline"})
+            if (Sysutils::SameText(first, k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
+        return s;
+    }
     std::int64_t ReadInteger(std::string_view what) {
         std::size_t at = R.pos;
         switch (static_cast<VT>(R.Byte(what))) {
@@ -593,7 +602,7 @@ private:
 
     void ConvertProperty(int depth) {
         Indent();
-        out += Name("property name", true);
+        out += PropertyName();
         out += " = ";
         ConvertValue(depth + 1);
         out += kLineBreak;
