@@ -934,7 +934,7 @@ void ObjectTextToResource(TStream* input, TStream* output) {
 
 TStreamOriginalFormat TestStreamFormat(TStream* stream) {
     std::int64_t pos = stream->Position();
-    char buf[16] = {};
+    char buf[256] = {};
     std::int64_t n = stream->Read(buf, sizeof buf);
     stream->Seek(pos, TSeekOrigin::soBeginning);
     std::string_view s(buf, static_cast<std::size_t>(n > 0 ? n : 0));
