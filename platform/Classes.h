@@ -872,4 +872,102 @@ private:
 // Reads a whole file; raises EFOpenError when it cannot.
 std::string ReadFileBytes(const AnsiString& fileName);
 
+// ---------------------------------------------------------------------------
+// Form files: the text-form tokenizer and conversion between the text and binary forms
+// ---------------------------------------------------------------------------
+
+// Token kinds of TParser; any other token is the one character it stands for.
+enum : char { toEOF = 0, toSymbol = 1, toString = 2, toInteger = 3, toFloat = 4, toWString = 5 };
+
+// The tokenizer of text form files. Reads the rest of the stream at construction; on
+// destruction moves the stream to the start of the token it stopped at, so a caller can
+// go on with what follows one object. Errors raise EParserError naming line and column.
+class TParser : public TObject {
+    VCL_CLASS(TParser, TObject)
+public:
+    explicit TParser(TStream* stream);
+    ~TParser() override;
+    TParser(const TParser&) = delete;
+    TParser& operator=(const TParser&) = delete;
+
+    char NextToken();
+    [[nodiscard]] char Token() const noexcept { return FToken; }
+    // Symbol or number text; for a string token its bytes in the ANSI code page
+    // (characters the code page lacks become '?'; see TokenWideString).
+    [[nodiscard]] AnsiString TokenString() const;
+    // A string token as UTF-16: quoted text as characters, #nnn as the code unit nnn.
+    [[nodiscard]] std::u16string TokenWideString() const;
+    [[nodiscard]] std::int64_t TokenInt() const;      // integers, decimal or $hex
+    [[nodiscard]] long double TokenFloat() const;     // integers and floats
+    // A number as a currency value: the 64-bit integer that is ten thousand times it.
+    [[nodiscard]] std::int64_t TokenCurrency() const;
+    // The suffix letter of a float token ('s' single, 'c' currency, 'd' date), or 0.
+    [[nodiscard]] char FloatType() const noexcept { return FFloatType; }
+    [[nodiscard]] bool TokenSymbolIs(std::string_view s) const;  // ignoring case
+    // Extends the symbol token over a dotted continuation written without blanks
+    // (Font.Style, DataModule1.Table1) and gives its text; NextToken moves on.
+    AnsiString TokenComponentIdent();
+    void CheckToken(char t) const;
+    void CheckTokenSymbol(std::string_view s) const;
+    // Reads hexadecimal digit pairs after a '{' token up to '}' into stream, then the next token.
+    void HexToBinary(TStream* stream);
+    [[noreturn]] void Error(const AnsiString& message) const;
+
+    // Where the current token starts: line and column from 1, byte offset from 0.
+    [[nodiscard]] int SourceLine() const noexcept { return FTokenLine; }
+    [[nodiscard]] int SourceColumn() const noexcept { return FTokenColumn; }
+    [[nodiscard]] std::int64_t SourcePos() const noexcept { return FOrigin + static_cast<std::int64_t>(FTokenStart); }
+
+private:
+    void SkipBlanks();
+    void ScanNumber();
+    void ScanString();
+    void AppendRaw();
+    [[noreturn]] void ErrorAt(const AnsiString& message, std::size_t offset) const;
+
+    TStream* FStream;
+    std::int64_t FOrigin = 0;      // stream position of the first byte of FData
+    std::string FOwned;            // the text when the stream is not in memory
+    const unsigned char* FData = nullptr;
+    std::size_t FSize = 0;
+    std::size_t FPos = 0;          // next byte to scan
+    std::size_t FTokenStart = 0;
+    std::size_t FTokenEnd = 0;
+    std::size_t FTextStart = 0;    // after a byte order mark
+    int FLine = 1;
+    std::size_t FLineStart = 0;
+    int FTokenLine = 1;
+    int FTokenColumn = 1;
+    bool FUtf8 = false;            // the text started with a UTF-8 byte order mark
+    char FToken = toEOF;
+    char FFloatType = 0;
+    bool FHex = false;             // integer token written with '$'
+    bool FNeedsWide = false;       // string token has characters beyond the ANSI code page
+    AnsiString FAnsi;              // string token in the ANSI code page
+    std::u16string FWide;          // string token as UTF-16
+};
+
+// Converts one component between the text and the binary form ('TPF0' stream), by the
+// structure of the data alone: no class is looked up, so any form converts. Both read from
+// the input's position and leave it after the converted component. Broken text raises
+// EParserError, broken binary data EReadError, each naming where.
+void ObjectTextToBinary(TStream* input, TStream* output);
+void ObjectBinaryToText(TStream* input, TStream* output);
+// The same for binary form files with the 16-bit resource header in front (FF 0A 00,
+// the root's class name in upper case, flags 30 10, the size of the stream). The reader
+// also accepts a stream without the header.
+void ObjectResourceToText(TStream* input, TStream* output);
+void ObjectTextToResource(TStream* input, TStream* output);
+
+// Writes and reads the 16-bit resource header of a binary form file. ReadResHeader raises
+// EInvalidImage when the header is missing or broken and gives the size of the stream.
+void WriteResHeader(TStream* stream, std::string_view resourceName, std::uint32_t size);
+std::uint32_t ReadResHeader(TStream* stream);
+
+enum class TStreamOriginalFormat { sofUnknown, sofBinary, sofText, sofUTF8Text };
+// What the data at the stream's position looks like ('TPF0' or a resource header: binary;
+// 'object', 'inherited' or 'inline': text; a UTF-8 byte order mark: UTF-8 text). The
+// position does not move.
+TStreamOriginalFormat TestStreamFormat(TStream* stream);
+
 }  // namespace Classes

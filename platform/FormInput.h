@@ -1,0 +1,45 @@
+// Internal to the form-file readers: the unread rest of a stream as one block of bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Classes.h"
+
+namespace Classes::detail {
+
+// A memory stream is read in place; any other stream is copied once. The bytes stay valid
+// while the stream is neither written nor freed.
+struct InputBytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::int64_t origin = 0;  // stream position of data[0]
+    std::string owned;
+};
+
+inline void ReadRest(TStream* stream, InputBytes& in) {
+    in.origin = stream->Position();
+    if (auto* mem = dynamic_cast<TCustomMemoryStream*>(stream)) {
+        std::int64_t size = mem->Size();
+        if (in.origin < size) {
+            in.data = mem->Memory() + in.origin;
+            in.size = static_cast<std::size_t>(size - in.origin);
+        }
+        return;
+    }
+    char buf[65536];
+    for (;;) {
+        std::int64_t n = stream->Read(buf, sizeof buf);
+        if (n <= 0) break;
+        in.owned.append(buf, static_cast<std::size_t>(n));
+    }
+    in.data = reinterpret_cast<const std::uint8_t*>(in.owned.data());
+    in.size = in.owned.size();
+}
+
+// Deeper nesting of objects, lists and collections than any real form has: refused, so a
+// hostile file cannot exhaust the stack.
+inline constexpr int kMaxFormNesting = 256;
+
+}  // namespace Classes::detail

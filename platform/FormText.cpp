@@ -1,0 +1,943 @@
+// Conversion between the text and the binary form of form files, on the structure alone.
+#include "Classes.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "FormInput.h"
+
+namespace Classes {
+
+using Sysutils::Format;
+
+namespace {
+
+using detail::kMaxFormNesting;
+using VT = TValueType;
+
+constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
+constexpr char kLineBreak[] = "\r\n";
+// Strings longer than this go on lines of their own, this many characters to a line.
+constexpr std::size_t kStringLineLength = 64;
+constexpr std::size_t kBinaryBytesPerLine = 32;
+constexpr std::uint16_t kResourceFlags = 0x1030;  // moveable, pure, discardable
+constexpr std::uint16_t kRcData = 10;
+
+// ---------------------------------------------------------------------------
+// Floating point values
+// ---------------------------------------------------------------------------
+
+static_assert(std::numeric_limits<long double>::digits >= 64, "80-bit floating point values need a 64-bit mantissa");
+
+void EncodeExtended(long double v, unsigned char out[10]) {
+    std::uint64_t mant = 0;
+    unsigned biased = 0;
+    long double a = std::fabs(v);
+    if (a != 0) {
+        int e = 0;
+        long double m = std::frexp(a, &e);  // a = m * 2^e, 0.5 <= m < 1
+        int b = e + 16382;
+        if (b <= 0) {
+            mant = static_cast<std::uint64_t>(std::ldexp(a, 16445));  // denormal: mant * 2^-16445
+        } else {
+            mant = static_cast<std::uint64_t>(std::ldexp(m, 64));
+            biased = static_cast<unsigned>(b);
+        }
+    }
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(mant >> (8 * i));
+    unsigned se = biased | (std::signbit(v) ? 0x8000u : 0u);
+    out[8] = static_cast<unsigned char>(se);
+    out[9] = static_cast<unsigned char>(se >> 8);
+}
+
+// False for infinities, NaNs and the encodings without the integer bit that no processor accepts.
+bool DecodeExtended(const unsigned char* b, long double& v) {
+    std::uint64_t mant = 0;
+    for (int i = 0; i < 8; ++i) mant |= static_cast<std::uint64_t>(b[i]) << (8 * i);
+    unsigned se = b[8] | (static_cast<unsigned>(b[9]) << 8);
+    unsigned exp = se & 0x7FFF;
+    if (exp == 0x7FFF) return false;
+    if (exp == 0) {
+        v = std::ldexp(static_cast<long double>(mant), -16445);
+    } else {
+        if (!(mant >> 63)) return false;
+        v = std::ldexp(static_cast<long double>(mant), static_cast<int>(exp) - 16383 - 63);
+    }
+    if (se & 0x8000) v = -v;
+    return true;
+}
+
+// Splits "%.{n}Le" output into sign, digits and decimal exponent.
+struct Decimal {
+    bool neg = false;
+    std::string digits;
+    int exp = 0;  // value = 0.d1d2... * 10^(exp + 1), i.e. d1 is at 10^exp
+};
+
+Decimal ToDecimal(long double v, int significant) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.*Le", significant - 1, v);
+    Decimal d;
+    const char* p = buf;
+    if (*p == '-') {
+        d.neg = true;
+        ++p;
+    }
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') d.digits += *p;
+    if (*p == 'e') d.exp = std::atoi(p + 1);
+    return d;
+}
+
+std::string FixedText(const Decimal& d, int decimals) {
+    std::string s = d.neg ? "-" : "";
+    if (d.exp >= 0) {
+        std::size_t intLen = static_cast<std::size_t>(d.exp) + 1;
+        for (std::size_t i = 0; i < intLen; ++i) s += i < d.digits.size() ? d.digits[i] : '0';
+        s += '.';
+        for (int i = 0; i < decimals; ++i) {
+            std::size_t at = intLen + static_cast<std::size_t>(i);
+            s += at < d.digits.size() ? d.digits[at] : '0';
+        }
+    } else {
+        s += "0.";
+        for (int i = 0; i < decimals; ++i) {
+            int at = i + 1 + d.exp;  // index into digits of the i-th decimal
+            s += at >= 0 && at < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(at)] : '0';
+        }
+    }
+    return s;
+}
+
+std::string ExponentText(const Decimal& d) {
+    std::string s = d.neg ? "-" : "";
+    std::string digits = d.digits;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    s += digits[0];
+    if (digits.size() > 1) s += '.' + digits.substr(1);
+    s += 'E';
+    s += std::to_string(d.exp);
+    return s;
+}
+
+bool ReadsBackAs(const std::string& text, long double v) { return std::strtold(text.c_str(), nullptr) == v; }
+
+// An 80-bit value as the form text writes it: 18 significant digits in fixed notation with 18
+// decimals. Where that would not read back as the same value (tiny, huge, or more digits
+// than 18), the fewest digits that do, in fixed notation while it stays short, else with an
+// exponent: the text form must not lose what the binary form holds.
+std::string FormatExtended(long double v) {
+    if (v == 0) return std::signbit(v) ? "-0.000000000000000000" : "0.000000000000000000";
+    Decimal d = ToDecimal(v, 18);
+    if (d.exp >= -1 && d.exp < 18) {
+        std::string s = d.exp >= 0 ? FixedText(d, 18) : FixedText(ToDecimal(v, 18 + d.exp), 18);
+        if (ReadsBackAs(s, v)) return s;
+    }
+    for (int n = 1; n <= 40; ++n) {
+        d = ToDecimal(v, n);
+        bool fixedRange = d.exp >= 0 && d.exp < 18;
+        if (fixedRange && n <= 18) continue;  // the fixed text above held as much
+        std::string s = fixedRange && n - 1 - d.exp <= 18 ? FixedText(d, 18) : ExponentText(d);
+        if (ReadsBackAs(s, v)) return s;
+    }
+    return ExponentText(ToDecimal(v, 40));
+}
+
+// Single, date and currency values: the general format of 15 significant digits, with more
+// when 15 would not read back as the same value.
+template <class F>
+std::string FormatGeneral(F v) {
+    for (int n = 15; n <= 40; ++n) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%.*Lg", n, static_cast<long double>(v));
+        std::string s = buf;
+        std::size_t e = s.find('e');
+        if (e != std::string::npos) {
+            int x = std::atoi(s.c_str() + e + 1);
+            s = s.substr(0, e) + 'E' + std::to_string(x);
+        }
+        F back;
+        if constexpr (std::is_same_v<F, float>) back = std::strtof(s.c_str(), nullptr);
+        else back = std::strtod(s.c_str(), nullptr);
+        if (back == v) return s;
+    }
+    return "0";
+}
+
+std::string FormatCurrency(std::int64_t v) {
+    bool neg = v < 0;
+    std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    std::string s = (neg ? "-" : "") + std::to_string(a / 10000);
+    unsigned frac = static_cast<unsigned>(a % 10000);
+    if (frac) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%04u", frac);
+        std::string f = buf;
+        while (f.back() == '0') f.pop_back();
+        s += '.' + f;
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Text to binary
+// ---------------------------------------------------------------------------
+
+class TextToBinary {
+public:
+    TextToBinary(TParser& parser, std::string& out) : P(parser), out(out) {}
+
+    void Run() {
+        out.append(kSignature, 4);
+        ConvertObject(0);
+    }
+
+private:
+    void Byte(unsigned v) { out += static_cast<char>(v); }
+    void Type(VT t) { Byte(static_cast<unsigned>(t)); }
+    template <class T>
+    void Little(T v) {
+        for (std::size_t i = 0; i < sizeof(T); ++i) Byte(static_cast<unsigned>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
+    }
+    // Names and identifiers are short strings: longer ones cannot be written.
+    void ShortString(const AnsiString& s) {
+        if (s.size() > 255) P.Error("Identifier too long");
+        Byte(static_cast<unsigned>(s.size()));
+        out += s;
+    }
+    void Integer(std::int64_t v) {
+        if (v >= -128 && v <= 127) {
+            Type(VT::vaInt8);
+            Little(static_cast<std::int8_t>(v));
+        } else if (v >= -32768 && v <= 32767) {
+            Type(VT::vaInt16);
+            Little(static_cast<std::int16_t>(v));
+        } else if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+            Type(VT::vaInt32);
+            Little(static_cast<std::int32_t>(v));
+        } else {
+            Type(VT::vaInt64);
+            Little(v);
+        }
+    }
+    void Nest(int depth) {
+        if (depth > kMaxFormNesting) P.Error("Nesting too deep");
+    }
+
+    void ConvertObject(int depth) {
+        Nest(depth);
+        unsigned flags = 0;
+        if (P.TokenSymbolIs("inherited")) flags |= 1;
+        else if (P.TokenSymbolIs("inline")) flags |= 4;
+        else P.CheckTokenSymbol("object");
+        P.NextToken();
+        P.CheckToken(toSymbol);
+        AnsiString name = P.TokenString();
+        AnsiString className = name;
+        P.NextToken();
+        if (P.Token() == ':') {
+            P.NextToken();
+            P.CheckToken(toSymbol);
+            className = P.TokenString();
+            P.NextToken();
+        } else {
+            name.clear();
+        }
+        std::int64_t position = 0;
+        if (P.Token() == '[') {
+            P.NextToken();
+            P.CheckToken(toInteger);
+            position = P.TokenInt();
+            if (position < std::numeric_limits<std::int32_t>::min() || position > std::numeric_limits<std::int32_t>::max())
+                P.Error("Number out of range");
+            P.NextToken();
+            P.CheckToken(']');
+            P.NextToken();
+            flags |= 2;
+        }
+        if (flags) Byte(0xF0 | flags);
+        if (flags & 2) Integer(position);
+        ShortString(className);
+        ShortString(name);
+        while (!P.TokenSymbolIs("end") && !P.TokenSymbolIs("object") && !P.TokenSymbolIs("inherited") &&
+               !P.TokenSymbolIs("inline")) {
+            if (P.Token() == toEOF) P.CheckTokenSymbol("end");
+            ConvertProperty(depth);
+        }
+        Byte(0);
+        while (!P.TokenSymbolIs("end")) ConvertObject(depth + 1);
+        Byte(0);
+        P.NextToken();
+    }
+
+    void ConvertProperty(int depth) {
+        ShortString(P.TokenComponentIdent());
+        P.NextToken();
+        P.CheckToken('=');
+        P.NextToken();
+        ConvertValue(depth + 1);
+    }
+
+    void ConvertValue(int depth) {
+        Nest(depth);
+        switch (P.Token()) {
+        case toString:
+        case toWString: ConvertString(); return;
+        case toInteger:
+            Integer(P.TokenInt());
+            P.NextToken();
+            return;
+        case toFloat: ConvertFloat(); return;
+        case toSymbol: {
+            if (P.TokenSymbolIs("True")) Type(VT::vaTrue);
+            else if (P.TokenSymbolIs("False")) Type(VT::vaFalse);
+            else if (P.TokenSymbolIs("nil")) Type(VT::vaNil);
+            else {
+                Type(VT::vaIdent);
+                ShortString(P.TokenComponentIdent());
+            }
+            P.NextToken();
+            return;
+        }
+        case '[': ConvertSet(); return;
+        case '(':
+            Type(VT::vaList);
+            P.NextToken();
+            while (P.Token() != ')') {
+                if (P.Token() == toEOF) P.CheckToken(')');
+                ConvertValue(depth + 1);
+            }
+            Byte(0);
+            P.NextToken();
+            return;
+        case '{': {
+            TMemoryStream data;
+            P.HexToBinary(&data);
+            Type(VT::vaBinary);
+            Little(static_cast<std::uint32_t>(data.Size()));
+            out.append(reinterpret_cast<const char*>(data.Memory()), static_cast<std::size_t>(data.Size()));
+            return;
+        }
+        case '<': ConvertCollection(depth); return;
+        default: P.Error("Invalid property value");
+        }
+    }
+
+    // Quoted runs and character codes, continued over '+'. One character beyond the
+    // ANSI code page makes the whole value a wide string.
+    void ConvertString() {
+        AnsiString ansi = P.TokenString();
+        std::u16string wide = P.TokenWideString();
+        bool isWide = P.Token() == toWString;
+        while (P.NextToken() == '+') {
+            P.NextToken();
+            if (P.Token() != toString && P.Token() != toWString) P.CheckToken(toString);
+            ansi += P.TokenString();
+            wide += P.TokenWideString();
+            isWide = isWide || P.Token() == toWString;
+        }
+        if (isWide) {
+            if (wide.size() > std::numeric_limits<std::uint32_t>::max()) P.Error("String too long");
+            Type(VT::vaWString);
+            Little(static_cast<std::uint32_t>(wide.size()));
+            for (char16_t c : wide) Little(static_cast<std::uint16_t>(c));
+        } else if (ansi.size() <= 255) {
+            Type(VT::vaString);
+            Byte(static_cast<unsigned>(ansi.size()));
+            out += ansi;
+        } else {
+            if (ansi.size() > std::numeric_limits<std::uint32_t>::max()) P.Error("String too long");
+            Type(VT::vaLString);
+            Little(static_cast<std::uint32_t>(ansi.size()));
+            out += ansi;
+        }
+    }
+
+    void ConvertFloat() {
+        switch (P.FloatType()) {
+        case 's': {
+            errno = 0;
+            float f = std::strtof(P.TokenString().c_str(), nullptr);
+            if (std::isinf(f)) P.Error("Number out of range");
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            Type(VT::vaSingle);
+            Little(bits);
+            break;
+        }
+        case 'd': {
+            double d = std::strtod(P.TokenString().c_str(), nullptr);
+            if (std::isinf(d)) P.Error("Number out of range");
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            Type(VT::vaDate);
+            Little(bits);
+            break;
+        }
+        case 'c':
+            Type(VT::vaCurrency);
+            Little(P.TokenCurrency());
+            break;
+        default: {
+            unsigned char ext[10];
+            EncodeExtended(P.TokenFloat(), ext);
+            Type(VT::vaExtended);
+            out.append(reinterpret_cast<const char*>(ext), 10);
+        }
+        }
+        P.NextToken();
+    }
+
+    void ConvertSet() {
+        Type(VT::vaSet);
+        P.NextToken();
+        if (P.Token() != ']') {
+            for (;;) {
+                P.CheckToken(toSymbol);
+                ShortString(P.TokenString());
+                P.NextToken();
+                if (P.Token() == ']') break;
+                P.CheckToken(',');
+                P.NextToken();
+            }
+        }
+        Byte(0);
+        P.NextToken();
+    }
+
+    void ConvertCollection(int depth) {
+        Type(VT::vaCollection);
+        P.NextToken();
+        while (P.Token() != '>') {
+            if (P.Token() == toEOF) P.CheckToken('>');
+            P.CheckTokenSymbol("item");
+            P.NextToken();
+            if (P.Token() == '[') {
+                P.NextToken();
+                P.CheckToken(toInteger);
+                std::int64_t order = P.TokenInt();
+                if (order < std::numeric_limits<std::int32_t>::min() || order > std::numeric_limits<std::int32_t>::max())
+                    P.Error("Number out of range");
+                Integer(order);
+                P.NextToken();
+                P.CheckToken(']');
+                P.NextToken();
+            }
+            Type(VT::vaList);
+            while (!P.TokenSymbolIs("end")) {
+                if (P.Token() == toEOF) P.CheckTokenSymbol("end");
+                ConvertProperty(depth + 1);
+            }
+            Byte(0);
+            P.NextToken();
+        }
+        Byte(0);
+        P.NextToken();
+    }
+
+    TParser& P;
+    std::string& out;
+};
+
+// ---------------------------------------------------------------------------
+// Binary to text
+// ---------------------------------------------------------------------------
+
+class BinaryReader {
+public:
+    BinaryReader(const std::uint8_t* data, std::size_t size, std::int64_t base) : d(data), n(size), base(base) {}
+
+    [[noreturn]] void Fail(std::size_t at, std::string_view problem, std::string_view detail) const {
+        throw EReadError(Format("%s at offset %d (%s)", {problem, base + static_cast<std::int64_t>(at), detail}));
+    }
+    [[noreturn]] void Truncated(std::string_view expected) const {
+        throw EReadError(Format("Unexpected end of data at offset %d (%s expected)",
+                                {base + static_cast<std::int64_t>(n), expected}));
+    }
+    const std::uint8_t* Take(std::size_t count, std::string_view what) {
+        if (count > n - pos) Truncated(what);
+        const std::uint8_t* p = d + pos;
+        pos += count;
+        return p;
+    }
+    std::uint8_t Peek(std::string_view what) const {
+        if (pos >= n) Truncated(what);
+        return d[pos];
+    }
+    std::uint8_t Byte(std::string_view what) { return *Take(1, what); }
+    template <class T>
+    T Little(std::string_view what) {
+        const std::uint8_t* p = Take(sizeof(T), what);
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+        return static_cast<T>(v);
+    }
+    std::string_view ShortString(std::string_view what) {
+        std::size_t len = Byte(what);
+        return {reinterpret_cast<const char*>(Take(len, what)), len};
+    }
+    // A count of bytes or units that the rest of the data must hold.
+    std::size_t Count(std::size_t unitSize, std::string_view what) {
+        std::size_t at = pos;
+        std::uint32_t count = Little<std::uint32_t>(what);
+        if (count > (n - pos) / unitSize)
+            Fail(at, "Invalid length", Format("%u bytes of %s announced, %u left", {static_cast<std::uint64_t>(count) * unitSize, what,
+                                                                                   static_cast<std::uint64_t>(n - pos)}));
+        return count;
+    }
+
+    const std::uint8_t* d;
+    std::size_t n;
+    std::int64_t base;
+    std::size_t pos = 0;
+};
+
+// Names in the text form must read back as the same names: identifier characters (and
+// bytes of other scripts) only, with dots where dotted names are allowed.
+bool IsNameText(std::string_view s, bool dotted) {
+    if (s.empty()) return false;
+    bool start = true;
+    for (unsigned char c : s) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (start) {
+            if (!letter) return false;
+            start = false;
+        } else if (c == '.' && dotted) {
+            start = true;
+        } else if (!letter && !(c >= '0' && c <= '9')) {
+            return false;
+        }
+    }
+    return !start;
+}
+
+class BinaryToText {
+public:
+    BinaryToText(BinaryReader& reader, std::string& out) : R(reader), out(out) {}
+
+    void Run() {
+        const std::uint8_t* sig = R.Take(4, "'TPF0'");
+        if (std::memcmp(sig, kSignature, 4) != 0) R.Fail(0, "Invalid stream format", "'TPF0' expected");
+        ConvertObject(0);
+    }
+
+private:
+    void Indent() { out.append(static_cast<std::size_t>(nesting) * 2, ' '); }
+    void NewLine() {
+        out += kLineBreak;
+        Indent();
+    }
+    void Nest(int depth) {
+        if (depth > kMaxFormNesting) R.Fail(R.pos, "Invalid stream format", "nesting too deep");
+    }
+    std::string_view Name(std::string_view what, bool dotted) {
+        std::size_t at = R.pos;
+        std::string_view s = R.ShortString(what);
+        if (!IsNameText(s, dotted)) R.Fail(at, "Invalid stream format", Format("invalid %s", {what}));
+        return s;
+    }
+    std::int64_t ReadInteger(std::string_view what) {
+        std::size_t at = R.pos;
+        switch (static_cast<VT>(R.Byte(what))) {
+        case VT::vaInt8: return R.Little<std::int8_t>(what);
+        case VT::vaInt16: return R.Little<std::int16_t>(what);
+        case VT::vaInt32: return R.Little<std::int32_t>(what);
+        default: R.Fail(at, "Invalid property value", Format("%s must be an integer", {what}));
+        }
+    }
+
+    void ConvertObject(int depth) {
+        Nest(depth);
+        unsigned flags = 0;
+        std::int64_t position = 0;
+        if ((R.Peek("component") & 0xF0) == 0xF0) {
+            std::size_t at = R.pos;
+            flags = R.Byte("component") & 0x0F;
+            if (flags & 8) R.Fail(at, "Invalid stream format", "unknown component flags");
+            if (flags & 2) position = ReadInteger("child position");
+        }
+        std::size_t classAt = R.pos;
+        std::string_view className = R.ShortString("class name");
+        if (!IsNameText(className, false)) R.Fail(classAt, "Invalid stream format", "invalid class name");
+        std::size_t nameAt = R.pos;
+        std::string_view objectName = R.ShortString("object name");
+        if (!objectName.empty() && !IsNameText(objectName, false))
+            R.Fail(nameAt, "Invalid stream format", "invalid object name");
+        Indent();
+        out += (flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ";
+        if (!objectName.empty()) {
+            out += objectName;
+            out += ": ";
+        }
+        out += className;
+        if (flags & 2) {
+            out += " [";
+            out += std::to_string(position);
+            out += ']';
+        }
+        out += kLineBreak;
+        ++nesting;
+        while (R.Peek("property or end of properties") != 0) ConvertProperty(depth);
+        R.pos++;
+        while (R.Peek("component or end of components") != 0) ConvertObject(depth + 1);
+        R.pos++;
+        --nesting;
+        Indent();
+        out += "end";
+        out += kLineBreak;
+    }
+
+    void ConvertProperty(int depth) {
+        Indent();
+        out += Name("property name", true);
+        out += " = ";
+        ConvertValue(depth + 1);
+        out += kLineBreak;
+    }
+
+    void ConvertValue(int depth) {
+        Nest(depth);
+        std::size_t at = R.pos;
+        VT type = static_cast<VT>(R.Byte("property value"));
+        switch (type) {
+        case VT::vaList:
+            out += '(';
+            ++nesting;
+            while (R.Peek("list item or end of list") != 0) {
+                NewLine();
+                ConvertValue(depth + 1);
+            }
+            R.pos++;
+            --nesting;
+            out += ')';
+            return;
+        case VT::vaInt8: out += std::to_string(R.Little<std::int8_t>("8-bit integer")); return;
+        case VT::vaInt16: out += std::to_string(R.Little<std::int16_t>("16-bit integer")); return;
+        case VT::vaInt32: out += std::to_string(R.Little<std::int32_t>("32-bit integer")); return;
+        case VT::vaInt64: out += std::to_string(R.Little<std::int64_t>("64-bit integer")); return;
+        case VT::vaExtended: {
+            long double v;
+            if (!DecodeExtended(R.Take(10, "80-bit floating point value"), v))
+                R.Fail(at, "Invalid property value", "floating point value is not a number");
+            out += FormatExtended(v);
+            return;
+        }
+        case VT::vaSingle: {
+            std::uint32_t bits = R.Little<std::uint32_t>("single value");
+            float f;
+            std::memcpy(&f, &bits, 4);
+            if (!std::isfinite(f)) R.Fail(at, "Invalid property value", "floating point value is not a number");
+            out += FormatGeneral(f);
+            out += 's';
+            return;
+        }
+        case VT::vaDate: {
+            std::uint64_t bits = R.Little<std::uint64_t>("date value");
+            double v;
+            std::memcpy(&v, &bits, 8);
+            if (!std::isfinite(v)) R.Fail(at, "Invalid property value", "floating point value is not a number");
+            out += FormatGeneral(v);
+            out += 'd';
+            return;
+        }
+        case VT::vaCurrency:
+            out += FormatCurrency(R.Little<std::int64_t>("currency value"));
+            out += 'c';
+            return;
+        case VT::vaString: {
+            std::size_t len = R.Byte("string length");
+            WriteAnsi(R.Take(len, "string"), len);
+            return;
+        }
+        case VT::vaLString: {
+            std::size_t len = R.Count(1, "long string");
+            WriteAnsi(R.Take(len, "long string"), len);
+            return;
+        }
+        case VT::vaWString: {
+            std::size_t len = R.Count(2, "wide string");
+            const std::uint8_t* p = R.Take(len * 2, "wide string");
+            std::u16string w(len, u'\0');
+            for (std::size_t i = 0; i < len; ++i) w[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+            WriteWide(w);
+            return;
+        }
+        case VT::vaUTF8String: {
+            std::size_t len = R.Count(1, "UTF-8 string");
+            std::size_t from = R.pos;
+            WriteWide(DecodeUtf8(R.Take(len, "UTF-8 string"), len, from));
+            return;
+        }
+        case VT::vaIdent: out += Name("identifier value", true); return;
+        case VT::vaFalse: out += "False"; return;
+        case VT::vaTrue: out += "True"; return;
+        case VT::vaNil: out += "nil"; return;
+        case VT::vaBinary: ConvertBinary(); return;
+        case VT::vaSet: {
+            out += '[';
+            bool first = true;
+            for (;;) {
+                std::size_t elemAt = R.pos;
+                std::string_view e = R.ShortString("set element");
+                if (e.empty()) break;
+                if (!IsNameText(e, false)) R.Fail(elemAt, "Invalid property value", "invalid set element");
+                if (!first) out += ", ";
+                out += e;
+                first = false;
+            }
+            out += ']';
+            return;
+        }
+        case VT::vaCollection: ConvertCollection(depth); return;
+        case VT::vaNull: R.Fail(at, "Invalid property value", "value expected, end of list found");
+        }
+        R.Fail(at, "Invalid property value", Format("unknown value type %d", {static_cast<int>(type)}));
+    }
+
+    void ConvertBinary() {
+        std::size_t count = R.Count(1, "binary data");
+        const std::uint8_t* p = R.Take(count, "binary data");
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += '{';
+        ++nesting;
+        bool multiLine = count >= kBinaryBytesPerLine;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (multiLine && i % kBinaryBytesPerLine == 0) NewLine();
+            out += kHex[p[i] >> 4];
+            out += kHex[p[i] & 15];
+        }
+        --nesting;
+        out += '}';
+    }
+
+    void ConvertCollection(int depth) {
+        out += '<';
+        ++nesting;
+        while (R.Peek("collection item or end of collection") != 0) {
+            NewLine();
+            out += "item";
+            VT next = static_cast<VT>(R.Peek("collection item"));
+            if (next == VT::vaInt8 || next == VT::vaInt16 || next == VT::vaInt32) {
+                out += " [";
+                out += std::to_string(ReadInteger("item order"));
+                out += ']';
+            }
+            std::size_t at = R.pos;
+            if (static_cast<VT>(R.Byte("collection item")) != VT::vaList)
+                R.Fail(at, "Invalid property value", "collection item expected");
+            out += kLineBreak;
+            ++nesting;
+            while (R.Peek("property or end of item") != 0) ConvertProperty(depth + 1);
+            R.pos++;
+            --nesting;
+            Indent();
+            out += "end";
+        }
+        R.pos++;
+        --nesting;
+        out += '>';
+    }
+
+    // Strict: a broken UTF-8 value is an error, never silently replaced.
+    std::u16string DecodeUtf8(const std::uint8_t* p, std::size_t len, std::size_t from) {
+        std::u16string w;
+        w.reserve(len);
+        for (std::size_t i = 0; i < len;) {
+            unsigned char b = p[i];
+            if (b < 0x80) {
+                w += static_cast<char16_t>(b);
+                ++i;
+                continue;
+            }
+            std::size_t k = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+            char32_t cp = k == 4 ? b & 0x07 : k == 3 ? b & 0x0F : b & 0x1F;
+            bool ok = k > 0 && b < 0xF5 && i + k <= len;
+            for (std::size_t j = 1; ok && j < k; ++j) {
+                ok = (p[i + j] & 0xC0) == 0x80;
+                cp = (cp << 6) | (p[i + j] & 0x3F);
+            }
+            static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (!ok || cp < kMin[k] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
+                R.Fail(from + i, "Invalid property value", "broken UTF-8 string");
+            if (cp >= 0x10000) {
+                cp -= 0x10000;
+                w += static_cast<char16_t>(0xD800 + (cp >> 10));
+                w += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            } else {
+                w += static_cast<char16_t>(cp);
+            }
+            i += k;
+        }
+        return w;
+    }
+
+    void WriteAnsi(const std::uint8_t* s, std::size_t len) { WriteChars(s, len, false); }
+    void WriteWide(const std::u16string& w) { WriteChars(w.data(), w.size(), true); }
+
+    // Printable characters go in quoted runs; quotes, control characters and, in wide
+    // strings, every character beyond ASCII as #nnn. ANSI strings keep their bytes above
+    // 127 in the quotes: they are text of the ANSI code page.
+    template <class Ch>
+    void WriteChars(const Ch* s, std::size_t len, bool wide) {
+        if (len == 0) {
+            out += "''";
+            return;
+        }
+        auto quotable = [wide](unsigned c) { return c >= ' ' && c != '\'' && (!wide || c < 0x80); };
+        ++nesting;
+        if (len > kStringLineLength) NewLine();
+        std::size_t i = 0, lineStart = 0;
+        while (i < len) {
+            unsigned c = static_cast<unsigned>(s[i]);
+            if (quotable(c)) {
+                out += '\'';
+                do {
+                    out += static_cast<char>(s[i]);
+                    ++i;
+                } while (i < len && quotable(static_cast<unsigned>(s[i])) && i - lineStart < kStringLineLength);
+                out += '\'';
+            } else {
+                out += '#';
+                out += std::to_string(c);
+                ++i;
+            }
+            if (i - lineStart >= kStringLineLength && i < len) {
+                out += " +";
+                NewLine();
+                lineStart = i;
+            }
+        }
+        --nesting;
+    }
+
+    BinaryReader& R;
+    std::string& out;
+    int nesting = 0;
+};
+
+// The component at the reader's position converted to text, the reader left after it.
+void ConvertBinary(TStream* output, const std::uint8_t* data, std::size_t size, std::int64_t origin,
+                   std::size_t& consumed) {
+    BinaryReader reader(data, size, origin);
+    std::string text;
+    text.reserve(size * 2);
+    BinaryToText(reader, text).Run();
+    consumed = reader.pos;
+    output->WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+}
+
+std::size_t ParseResHeader(BinaryReader& r) {
+    if (r.Byte("resource header") != 0xFF) r.Fail(0, "Invalid stream format", "resource header expected");
+    std::uint16_t type = r.Little<std::uint16_t>("resource type");
+    if (type != kRcData) r.Fail(1, "Invalid stream format", Format("resource type %d is not a form", {static_cast<int>(type)}));
+    if (r.Peek("resource name") == 0xFF) {
+        r.Take(3, "resource name");
+    } else {
+        while (r.Byte("resource name") != 0) {
+        }
+    }
+    r.Little<std::uint16_t>("resource flags");
+    std::size_t at = r.pos;
+    std::uint32_t size = r.Little<std::uint32_t>("resource size");
+    if (size > r.n - r.pos)
+        r.Fail(at, "Invalid stream format",
+               Format("resource of %u bytes, %u left", {static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(r.n - r.pos)}));
+    return size;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Public entry points
+// ---------------------------------------------------------------------------
+
+void ObjectTextToBinary(TStream* input, TStream* output) {
+    std::string bin;
+    {
+        TParser parser(input);
+        TextToBinary(parser, bin).Run();
+    }
+    output->WriteBuffer(bin.data(), static_cast<std::int64_t>(bin.size()));
+}
+
+void ObjectBinaryToText(TStream* input, TStream* output) {
+    detail::InputBytes in;
+    detail::ReadRest(input, in);
+    std::size_t consumed = 0;
+    ConvertBinary(output, in.data, in.size, in.origin, consumed);
+    input->Seek(in.origin + static_cast<std::int64_t>(consumed), TSeekOrigin::soBeginning);
+}
+
+void WriteResHeader(TStream* stream, std::string_view resourceName, std::uint32_t size) {
+    std::string h;
+    h += '\xFF';
+    h += static_cast<char>(kRcData & 0xFF);
+    h += static_cast<char>(kRcData >> 8);
+    h += Sysutils::UpperCase(resourceName);
+    h += '\0';
+    h += static_cast<char>(kResourceFlags & 0xFF);
+    h += static_cast<char>(kResourceFlags >> 8);
+    for (int i = 0; i < 4; ++i) h += static_cast<char>((size >> (8 * i)) & 0xFF);
+    stream->WriteBuffer(h.data(), static_cast<std::int64_t>(h.size()));
+}
+
+std::uint32_t ReadResHeader(TStream* stream) {
+    detail::InputBytes in;
+    detail::ReadRest(stream, in);
+    BinaryReader r(in.data, in.size, in.origin);
+    std::size_t size = ParseResHeader(r);
+    stream->Seek(in.origin + static_cast<std::int64_t>(r.pos), TSeekOrigin::soBeginning);
+    return static_cast<std::uint32_t>(size);
+}
+
+void ObjectResourceToText(TStream* input, TStream* output) {
+    detail::InputBytes in;
+    detail::ReadRest(input, in);
+    std::size_t start = 0, size = in.size;
+    if (in.size > 0 && in.data[0] == 0xFF) {
+        BinaryReader r(in.data, in.size, in.origin);
+        size = ParseResHeader(r);
+        start = r.pos;
+    }
+    std::size_t consumed = 0;
+    ConvertBinary(output, in.data + start, size, in.origin + static_cast<std::int64_t>(start), consumed);
+    input->Seek(in.origin + static_cast<std::int64_t>(start + consumed), TSeekOrigin::soBeginning);
+}
+
+void ObjectTextToResource(TStream* input, TStream* output) {
+    TMemoryStream bin;
+    ObjectTextToBinary(input, &bin);
+    // The resource is named after the root's class: after the signature, a flags byte (and
+    // the child position's integer) may come first.
+    BinaryReader r(bin.Memory(), static_cast<std::size_t>(bin.Size()), 0);
+    r.Take(4, "'TPF0'");
+    if ((r.Peek("component") & 0xF0) == 0xF0 && (r.Byte("component") & 2)) {
+        std::uint8_t t = r.Byte("child position");
+        r.Take(t == static_cast<std::uint8_t>(VT::vaInt8) ? 1 : t == static_cast<std::uint8_t>(VT::vaInt16) ? 2 : 4, "child position");
+    }
+    std::string_view className = r.ShortString("class name");
+    WriteResHeader(output, className, static_cast<std::uint32_t>(bin.Size()));
+    output->WriteBuffer(bin.Memory(), bin.Size());
+}
+
+TStreamOriginalFormat TestStreamFormat(TStream* stream) {
+    std::int64_t pos = stream->Position();
+    char buf[16] = {};
+    std::int64_t n = stream->Read(buf, sizeof buf);
+    stream->Seek(pos, TSeekOrigin::soBeginning);
+    std::string_view s(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+    if (s.starts_with(std::string_view(kSignature, 4)) || s.starts_with(std::string_view("\xFF\x0A\x00", 3))) return TStreamOriginalFormat::sofBinary;
+    if (s.starts_with("\xEF\xBB\xBF")) return TStreamOriginalFormat::sofUTF8Text;
+    std::size_t i = s.find_first_not_of(" \t\r\n");
+    if (i == std::string_view::npos) return TStreamOriginalFormat::sofUnknown;
+    std::string word;
+    for (; i < s.size() && ((s[i] | 0x20) >= 'a' && (s[i] | 0x20) <= 'z'); ++i) word += static_cast<char>(s[i] | 0x20);
+    if (word == "object" || word == "inherited" || word == "inline") return TStreamOriginalFormat::sofText;
+    return TStreamOriginalFormat::sofUnknown;
+}
+
+}  // namespace Classes

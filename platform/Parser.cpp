@@ -1,0 +1,404 @@
+// TParser: the tokenizer of text form files.
+#include "Classes.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "FormInput.h"
+
+namespace Classes {
+
+namespace {
+
+bool IsIdentStart(unsigned char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentChar(unsigned char c) noexcept { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+int HexValue(unsigned char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+void AppendUtf16(std::u16string& w, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        w += static_cast<char16_t>(0xD800 + (cp >> 10));
+        w += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+        w += static_cast<char16_t>(cp);
+    }
+}
+
+AnsiString TokenName(char t) {
+    switch (t) {
+    case toSymbol: return "Identifier";
+    case toString:
+    case toWString: return "String";
+    case toInteger:
+    case toFloat: return "Number";
+    default: return Sysutils::Format("'%s'", {std::string(1, t)});
+    }
+}
+
+}  // namespace
+
+TParser::TParser(TStream* stream) : FStream(stream) {
+    detail::InputBytes in;
+    detail::ReadRest(stream, in);
+    FOrigin = in.origin;
+    FOwned = std::move(in.owned);
+    FData = FOwned.empty() ? in.data : reinterpret_cast<const unsigned char*>(FOwned.data());
+    FSize = in.size;
+    if (FSize >= 3 && FData[0] == 0xEF && FData[1] == 0xBB && FData[2] == 0xBF) {
+        FUtf8 = true;
+        FPos = FLineStart = FTextStart = 3;
+    }
+    NextToken();
+}
+
+TParser::~TParser() {
+    // Leave the stream at the token we stopped at, so that what follows can be read on.
+    try {
+        FStream->Seek(FOrigin + static_cast<std::int64_t>(FTokenStart), TSeekOrigin::soBeginning);
+    } catch (...) {
+    }
+}
+
+void TParser::SkipBlanks() {
+    while (FPos < FSize) {
+        unsigned char c = FData[FPos];
+        if (c == '\n' || (c == '\r' && (FPos + 1 >= FSize || FData[FPos + 1] != '\n'))) {
+            ++FLine;
+            FLineStart = FPos + 1;
+        } else if (c > ' ' || c == 0) {
+            return;
+        }
+        ++FPos;
+    }
+}
+
+char TParser::NextToken() {
+    SkipBlanks();
+    FTokenStart = FPos;
+    FTokenLine = FLine;
+    FTokenColumn = static_cast<int>(FPos - FLineStart) + 1;
+    FFloatType = 0;
+    FHex = false;
+    // A NUL byte ends the text, as the end of the data does.
+    if (FPos >= FSize || FData[FPos] == 0) {
+        FTokenEnd = FPos;
+        return FToken = toEOF;
+    }
+    unsigned char c = FData[FPos];
+    if (IsIdentStart(c)) {
+        while (FPos < FSize && IsIdentChar(FData[FPos])) ++FPos;
+        FToken = toSymbol;
+    } else if (c == '\'' || c == '#') {
+        ScanString();
+    } else if (c == '$') {
+        ++FPos;
+        std::size_t digits = FPos;
+        while (FPos < FSize && HexValue(FData[FPos]) >= 0) ++FPos;
+        if (FPos == digits) ErrorAt("Hexadecimal digit expected", FPos);
+        FHex = true;
+        FToken = toInteger;
+    } else if (IsDigit(c) || (c == '-' && FPos + 1 < FSize && IsDigit(FData[FPos + 1]))) {
+        ScanNumber();  // sets FTokenEnd before a suffix letter
+        return FToken;
+    } else {
+        ++FPos;
+        FToken = static_cast<char>(c);
+    }
+    FTokenEnd = FPos;
+    return FToken;
+}
+
+void TParser::ScanNumber() {
+    if (FData[FPos] == '-') ++FPos;
+    auto digits = [&] {
+        std::size_t from = FPos;
+        while (FPos < FSize && IsDigit(FData[FPos])) ++FPos;
+        return FPos > from;
+    };
+    digits();
+    FToken = toInteger;
+    if (FPos < FSize && FData[FPos] == '.') {
+        ++FPos;
+        digits();
+        FToken = toFloat;
+    }
+    if (FPos < FSize && (FData[FPos] == 'e' || FData[FPos] == 'E')) {
+        std::size_t e = FPos + 1;
+        if (e < FSize && (FData[e] == '+' || FData[e] == '-')) ++e;
+        if (e >= FSize || !IsDigit(FData[e])) ErrorAt("Invalid floating point number", FTokenStart);
+        FPos = e;
+        digits();
+        FToken = toFloat;
+    }
+    FTokenEnd = FPos;
+    if (FPos < FSize) {
+        unsigned char s = static_cast<unsigned char>(FData[FPos] | 0x20);
+        if (s == 's' || s == 'c' || s == 'd') {
+            FFloatType = static_cast<char>(s);
+            FToken = toFloat;
+            ++FPos;
+        }
+    }
+}
+
+// One character of quoted text: a byte of the ANSI code page, or of UTF-8 after a byte order mark.
+void TParser::AppendRaw() {
+    unsigned char b = FData[FPos];
+    if (b < 0x80) {
+        FAnsi += static_cast<char>(b);
+        FWide += static_cast<char16_t>(b);
+        ++FPos;
+        return;
+    }
+    if (!FUtf8) {
+        char32_t cp = Sysutils::AnsiCharToUnicode(b);
+        FAnsi += static_cast<char>(b);
+        FWide += static_cast<char16_t>(cp ? cp : 0xFFFD);
+        ++FPos;
+        return;
+    }
+    int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    char32_t cp = len == 4 ? b & 0x07 : len == 3 ? b & 0x0F : b & 0x1F;
+    bool ok = len > 0 && b < 0xF5 && FPos + len <= FSize;
+    for (int k = 1; ok && k < len; ++k) {
+        unsigned char t = FData[FPos + k];
+        ok = (t & 0xC0) == 0x80;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) ErrorAt("Invalid UTF-8 text", FPos);
+    FPos += static_cast<std::size_t>(len);
+    AppendUtf16(FWide, cp);
+    int a = Sysutils::UnicodeToAnsiChar(cp);
+    if (a < 0) {
+        FNeedsWide = true;
+        FAnsi += '?';
+    } else {
+        FAnsi += static_cast<char>(a);
+    }
+}
+
+void TParser::ScanString() {
+    FAnsi.clear();
+    FWide.clear();
+    FNeedsWide = false;
+    for (;;) {
+        if (FPos >= FSize) break;
+        unsigned char c = FData[FPos];
+        if (c == '\'') {
+            std::size_t start = FPos++;
+            for (;;) {
+                if (FPos >= FSize || FData[FPos] == '\r' || FData[FPos] == '\n' || FData[FPos] == 0)
+                    ErrorAt("Unterminated string", start);
+                if (FData[FPos] == '\'') {
+                    if (FPos + 1 < FSize && FData[FPos + 1] == '\'') {
+                        FAnsi += '\'';
+                        FWide += u'\'';
+                        FPos += 2;
+                        continue;
+                    }
+                    ++FPos;
+                    break;
+                }
+                AppendRaw();
+            }
+        } else if (c == '#') {
+            std::size_t start = FPos++;
+            std::uint32_t code = 0;
+            std::size_t from = FPos;
+            if (FPos < FSize && FData[FPos] == '$') {
+                from = ++FPos;
+                for (int h; FPos < FSize && (h = HexValue(FData[FPos])) >= 0; ++FPos)
+                    if ((code = code * 16 + static_cast<std::uint32_t>(h)) > 0xFFFF) ErrorAt("Invalid character code", start);
+            } else {
+                for (; FPos < FSize && IsDigit(FData[FPos]); ++FPos)
+                    if ((code = code * 10 + (FData[FPos] - '0')) > 0xFFFF) ErrorAt("Invalid character code", start);
+            }
+            if (FPos == from) ErrorAt("Invalid character code", start);
+            // A code is a character: below 256 it goes into an ANSI string as the code page's
+            // byte for it (#169 is the copyright sign); one the code page lacks (#232) and any
+            // code from 256 up make the value a wide string.
+            FWide += static_cast<char16_t>(code);
+            int a = code < 0x80 ? static_cast<int>(code) : code < 256 ? Sysutils::UnicodeToAnsiChar(code) : -1;
+            if (a >= 0) {
+                FAnsi += static_cast<char>(a);
+            } else {
+                FNeedsWide = true;
+                FAnsi += '?';
+            }
+        } else {
+            break;
+        }
+    }
+    FToken = FNeedsWide ? toWString : toString;
+}
+
+AnsiString TParser::TokenString() const {
+    if (FToken == toString || FToken == toWString) return FAnsi;
+    return AnsiString(reinterpret_cast<const char*>(FData) + FTokenStart, FTokenEnd - FTokenStart);
+}
+
+std::u16string TParser::TokenWideString() const {
+    if (FToken == toString || FToken == toWString) return FWide;
+    return Sysutils::AnsiToWide(TokenString());
+}
+
+std::int64_t TParser::TokenInt() const {
+    if (FToken != toInteger) Error("Integer expected");
+    const unsigned char* p = FData + FTokenStart;
+    const unsigned char* end = FData + FTokenEnd;
+    if (FHex) {
+        std::uint64_t v = 0;
+        for (++p; p < end; ++p) {
+            if (v >> 60) Error("Number out of range");
+            v = v * 16 + static_cast<std::uint64_t>(HexValue(*p));
+        }
+        return static_cast<std::int64_t>(v);  // $FFFFFFFFFFFFFFFF is -1, as a 64-bit pattern
+    }
+    bool neg = *p == '-';
+    if (neg) ++p;
+    std::uint64_t v = 0;
+    const std::uint64_t limit = neg ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    for (; p < end; ++p) {
+        unsigned d = *p - '0';
+        if (v > (limit - d) / 10) Error("Number out of range");
+        v = v * 10 + d;
+    }
+    return neg ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
+}
+
+long double TParser::TokenFloat() const {
+    if (FToken == toInteger && FHex) return static_cast<long double>(TokenInt());
+    if (FToken != toInteger && FToken != toFloat) Error("Number expected");
+    std::string text(reinterpret_cast<const char*>(FData) + FTokenStart, FTokenEnd - FTokenStart);
+    errno = 0;
+    long double v = std::strtold(text.c_str(), nullptr);
+    if (errno == ERANGE && (v == HUGE_VALL || v == -HUGE_VALL)) Error("Number out of range");
+    return v;
+}
+
+std::int64_t TParser::TokenCurrency() const {
+    if (FToken == toInteger && FHex) {
+        std::int64_t v = TokenInt();
+        if (v > std::numeric_limits<std::int64_t>::max() / 10000 || v < std::numeric_limits<std::int64_t>::min() / 10000)
+            Error("Number out of range");
+        return v * 10000;
+    }
+    if (FToken != toInteger && FToken != toFloat) Error("Number expected");
+    // Exactly, from the decimal digits: a 64-bit count of ten-thousandths.
+    const unsigned char* p = FData + FTokenStart;
+    const unsigned char* end = FData + FTokenEnd;
+    bool neg = *p == '-';
+    if (neg) ++p;
+    std::string digits;
+    int pointAt = -1;
+    int exp = 0;
+    for (; p < end; ++p) {
+        if (*p == '.') {
+            pointAt = static_cast<int>(digits.size());
+        } else if (*p == 'e' || *p == 'E') {
+            ++p;
+            bool eneg = p < end && *p == '-';
+            if (p < end && (*p == '-' || *p == '+')) ++p;
+            for (; p < end; ++p) {
+                exp = exp * 10 + (*p - '0');
+                if (exp > 100) Error("Number out of range");
+            }
+            if (eneg) exp = -exp;
+            break;
+        } else {
+            digits += static_cast<char>(*p);
+        }
+    }
+    if (pointAt < 0) pointAt = static_cast<int>(digits.size());
+    // The value is 0.digits * 10^(pointAt + exp); we want it times 10^4, rounded half to even.
+    int intDigits = pointAt + exp + 4;
+    __int128 v = 0;
+    const __int128 limit = static_cast<__int128>(std::numeric_limits<std::int64_t>::max()) + (neg ? 1 : 0);
+    for (int i = 0; i < intDigits; ++i) {
+        int d = i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] - '0' : 0;
+        v = v * 10 + d;
+        if (v > limit) Error("Number out of range");
+    }
+    if (intDigits >= 0 && intDigits < static_cast<int>(digits.size())) {
+        std::size_t at = static_cast<std::size_t>(intDigits);
+        int next = digits[at] - '0';
+        bool rest = digits.find_first_not_of('0', at + 1) != std::string::npos;
+        if (next > 5 || (next == 5 && (rest || (v & 1)))) ++v;
+        if (v > limit) Error("Number out of range");
+    }
+    return neg ? static_cast<std::int64_t>(-v) : static_cast<std::int64_t>(v);
+}
+
+bool TParser::TokenSymbolIs(std::string_view s) const {
+    return FToken == toSymbol &&
+           Sysutils::SameText(std::string_view(reinterpret_cast<const char*>(FData) + FTokenStart, FTokenEnd - FTokenStart), s);
+}
+
+AnsiString TParser::TokenComponentIdent() {
+    CheckToken(toSymbol);
+    while (FPos + 1 < FSize && FData[FPos] == '.') {
+        if (!IsIdentStart(FData[FPos + 1])) ErrorAt("Identifier expected", FPos + 1);
+        FPos += 2;
+        while (FPos < FSize && IsIdentChar(FData[FPos])) ++FPos;
+    }
+    if (FPos < FSize && FData[FPos] == '.') ErrorAt("Identifier expected", FPos + 1);
+    FTokenEnd = FPos;
+    return TokenString();
+}
+
+void TParser::CheckToken(char t) const {
+    if (FToken == t) return;
+    Error(TokenName(t) + " expected");
+}
+
+void TParser::CheckTokenSymbol(std::string_view s) const {
+    if (!TokenSymbolIs(s)) Error(Sysutils::Format("'%s' expected", {s}));
+}
+
+void TParser::HexToBinary(TStream* stream) {
+    CheckToken('{');
+    std::string bytes;
+    for (;;) {
+        SkipBlanks();
+        if (FPos >= FSize || FData[FPos] == 0) ErrorAt("'}' expected", FPos);
+        if (FData[FPos] == '}') {
+            ++FPos;
+            break;
+        }
+        int hi = HexValue(FData[FPos]);
+        int lo = FPos + 1 < FSize ? HexValue(FData[FPos + 1]) : -1;
+        if (hi < 0 || lo < 0) ErrorAt("Invalid binary value", hi < 0 ? FPos : FPos + 1);
+        bytes += static_cast<char>(hi * 16 + lo);
+        FPos += 2;
+    }
+    stream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    NextToken();
+}
+
+void TParser::Error(const AnsiString& message) const { ErrorAt(message, FTokenStart); }
+
+void TParser::ErrorAt(const AnsiString& message, std::size_t offset) const {
+    int line = 1;
+    std::size_t lineStart = FTextStart;
+    if (offset > FSize) offset = FSize;
+    for (std::size_t i = FTextStart; i < offset; ++i) {
+        if (FData[i] == '\n' || (FData[i] == '\r' && (i + 1 >= FSize || FData[i + 1] != '\n'))) {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    throw EParserError(Sysutils::Format("%s on line %d, column %d",
+                                        {message, line, static_cast<std::int64_t>(offset - lineStart + 1)}));
+}
+
+}  // namespace Classes
