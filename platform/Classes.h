@@ -869,6 +869,18 @@ private:
     int fd_ = -1;
 };
 
+// A read-only stream over the data of a module's resource, found by the platform's one
+// resource lookup (Resources::FindResource); the data stays in the module's memory.
+class TResourceStream : public TCustomMemoryStream {
+    VCL_CLASS(TResourceStream, TCustomMemoryStream)
+public:
+    // EResNotFound "Resource %s not found" when the module has no such resource.
+    TResourceStream(HMODULE instance, const AnsiString& resName, std::uint16_t resType);
+    TResourceStream(HMODULE instance, const AnsiString& resName, const AnsiString& resType);
+    // EStreamError: resources cannot be written.
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
+};
+
 // Reads a whole file; raises EFOpenError when it cannot.
 std::string ReadFileBytes(const AnsiString& fileName);
 

@@ -1,0 +1,455 @@
+#include "Graphics.h"
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+
+#include "Resources.h"
+
+namespace Graphics {
+
+using Sysutils::Format;
+
+// ---------------------------------------------------------------------------
+// Decoding device-independent bitmaps
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t BI_RGB = 0;
+constexpr std::uint32_t BI_RLE8 = 1;
+constexpr std::uint32_t BI_RLE4 = 2;
+constexpr std::uint32_t BI_BITFIELDS = 3;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kCoreHeaderSize = 12;
+constexpr std::size_t kInfoHeaderSize = 40;
+
+[[noreturn]] void Invalid(const AnsiString& what) { throw EInvalidGraphic("Bitmap image is not valid: " + what); }
+
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
+
+// One colour channel of a bit-field pixel, widened to 8 bits by repeating its bits.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(std::uint32_t m = 0) : mask(m) {
+        if (!m) return;
+        shift = std::countr_zero(m);
+        bits = 32 - std::countl_zero(m) - shift;
+    }
+    [[nodiscard]] std::uint8_t Get(std::uint32_t pixel) const {
+        if (!bits) return 0;
+        std::uint32_t v = (pixel & mask) >> shift;
+        if (bits >= 8) return static_cast<std::uint8_t>(v >> (bits - 8));
+        std::uint32_t r = 0;
+        int filled = 0;
+        for (; filled < 8; filled += bits) r = (r << bits) | v;
+        return static_cast<std::uint8_t>(r >> (filled - 8));
+    }
+};
+
+// Everything the headers say about where the pixels are and how they are coded.
+struct Layout {
+    std::size_t headerSize = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // rows, always positive
+    bool topDown = false;
+    int bitCount = 0;
+    std::uint32_t compression = BI_RGB;
+    Channel red, green, blue;
+    std::size_t tableOffset = 0;
+    std::size_t tableEntries = 0;  // entries the table occupies
+    std::size_t entrySize = 4;
+    std::size_t bitsOffset = 0;  // from the start of the DIB
+    std::size_t rowBytes = 0;
+};
+
+// Reads and checks the headers of a DIB of `size` bytes. `bitsOffset` is where a file
+// header says the bits are (relative to the DIB); a packed DIB has them after the table.
+Layout ReadLayout(const std::uint8_t* d, std::size_t size, std::optional<std::size_t> bitsOffset) {
+    Layout l;
+    if (size < 4) Invalid("the header is truncated");
+    l.headerSize = U32(d);
+    std::uint32_t colorsUsed = 0;
+    if (l.headerSize == kCoreHeaderSize) {
+        if (size < kCoreHeaderSize) Invalid("the header is truncated");
+        l.width = U16(d + 4);
+        l.height = U16(d + 6);
+        l.bitCount = U16(d + 10);
+        l.entrySize = 3;
+    } else if (l.headerSize >= kInfoHeaderSize) {
+        if (size < l.headerSize) Invalid(Format("the %u-byte header is truncated", {l.headerSize}));
+        l.width = I32(d + 4);
+        std::int32_t h = I32(d + 8);
+        l.topDown = h < 0;
+        l.height = h < 0 ? -static_cast<std::int64_t>(h) : h;
+        l.bitCount = U16(d + 14);
+        l.compression = U32(d + 16);
+        colorsUsed = U32(d + 32);
+    } else {
+        Invalid(Format("header size %u is not supported", {l.headerSize}));
+    }
+    if (l.width <= 0 || l.height <= 0)
+        Invalid(Format("width %d and height %d must both be positive", {l.width, l.height}));
+    if (l.width * l.height > MaxBitmapPixels)
+        Invalid(Format("%d x %d pixels is more than the platform's limit of %d", {l.width, l.height, MaxBitmapPixels}));
+    switch (l.bitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        default: Invalid(Format("%d bits per pixel is not supported", {l.bitCount}));
+    }
+
+    std::size_t afterHeader = l.headerSize;
+    switch (l.compression) {
+        case BI_RGB:
+            if (l.bitCount == 16) {
+                l.red = Channel(0x7C00);
+                l.green = Channel(0x03E0);
+                l.blue = Channel(0x001F);
+            } else if (l.bitCount == 32) {
+                l.red = Channel(0xFF0000);
+                l.green = Channel(0xFF00);
+                l.blue = Channel(0xFF);
+            }
+            break;
+        case BI_RLE8:
+        case BI_RLE4:
+            if (l.bitCount != (l.compression == BI_RLE8 ? 8 : 4))
+                Invalid(Format("run-length compression %u with %d bits per pixel", {l.compression, l.bitCount}));
+            if (l.topDown) Invalid("run-length compressed rows cannot be stored top-down");
+            break;
+        case BI_BITFIELDS: {
+            if (l.bitCount != 16 && l.bitCount != 32)
+                Invalid(Format("bit-field masks with %d bits per pixel", {l.bitCount}));
+            // A 40-byte header is followed by the three masks; larger headers hold them.
+            if (l.headerSize == kInfoHeaderSize) {
+                if (size - afterHeader < 12) Invalid("the colour masks run past the end of the data");
+                afterHeader += 12;
+            } else if (l.headerSize < kInfoHeaderSize + 12) {
+                Invalid(Format("a %u-byte header is too short to hold the colour masks", {l.headerSize}));
+            }
+            const std::uint8_t* m = d + kInfoHeaderSize;
+            l.red = Channel(U32(m));
+            l.green = Channel(U32(m + 4));
+            l.blue = Channel(U32(m + 8));
+            break;
+        }
+        default:
+            Invalid(Format("compression %u is not supported", {l.compression}));
+    }
+
+    l.tableOffset = afterHeader;
+    if (l.headerSize == kCoreHeaderSize)
+        l.tableEntries = l.bitCount <= 8 ? std::size_t{1} << l.bitCount : 0;
+    else
+        l.tableEntries = colorsUsed ? colorsUsed : l.bitCount <= 8 ? std::size_t{1} << l.bitCount : 0;
+    if (l.tableEntries > (size - l.tableOffset) / l.entrySize)
+        Invalid(Format("the colour table of %u entries at offset %u runs past the end of the data (%u bytes)",
+                       {l.tableEntries, l.tableOffset, size}));
+
+    l.bitsOffset = bitsOffset ? *bitsOffset : l.tableOffset + l.tableEntries * l.entrySize;
+    if (l.bitsOffset < l.headerSize)
+        Invalid(Format("the pixel data offset %u lies inside the %u-byte header", {l.bitsOffset, l.headerSize}));
+    if (l.bitsOffset > size)
+        Invalid(Format("the pixel data offset %u lies outside the data (%u bytes)", {l.bitsOffset, size}));
+
+    l.rowBytes = static_cast<std::size_t>((l.width * l.bitCount + 31) / 32 * 4);
+    if (l.compression != BI_RLE8 && l.compression != BI_RLE4) {
+        const auto need = static_cast<std::uint64_t>(l.rowBytes) * static_cast<std::uint64_t>(l.height);
+        if (need > size - l.bitsOffset)
+            Invalid(Format("%d rows of %u bytes from offset %u run past the end of the data (%u bytes)",
+                           {l.height, l.rowBytes, l.bitsOffset, size}));
+    }
+    return l;
+}
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    std::vector<TColor> pixels;
+};
+
+std::vector<TColor> ReadTable(const std::uint8_t* d, const Layout& l) {
+    // Entries past 2^bitCount can never be indexed; deeper pixels need no table.
+    const std::size_t n = l.bitCount <= 8 ? std::min(l.tableEntries, std::size_t{1} << l.bitCount) : 0;
+    std::vector<TColor> table(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* e = d + l.tableOffset + i * l.entrySize;
+        table[i] = RGB(e[2], e[1], e[0]);
+    }
+    return table;
+}
+
+[[noreturn]] void IndexBeyondTable(std::size_t index, std::size_t entries, std::int64_t row) {
+    Invalid(Format("colour index %u in row %d is beyond the colour table (%u entries)", {index, row, entries}));
+}
+
+void DecodeRows(const std::uint8_t* d, const Layout& l, const std::vector<TColor>& table, Decoded& out) {
+    const std::int64_t w = l.width;
+    for (std::int64_t r = 0; r < l.height; ++r) {
+        const std::uint8_t* row = d + l.bitsOffset + static_cast<std::size_t>(r) * l.rowBytes;
+        const std::int64_t y = l.topDown ? r : l.height - 1 - r;
+        TColor* dst = out.pixels.data() + y * w;
+        switch (l.bitCount) {
+            case 1: case 4: case 8: {
+                const int bpp = l.bitCount;
+                const unsigned mask = (1u << bpp) - 1;
+                for (std::int64_t x = 0; x < w; ++x) {
+                    const std::int64_t bit = x * bpp;
+                    const unsigned idx = (row[bit / 8] >> (8 - bpp - bit % 8)) & mask;
+                    if (idx >= table.size()) IndexBeyondTable(idx, table.size(), y);
+                    dst[x] = table[idx];
+                }
+                break;
+            }
+            case 16:
+                for (std::int64_t x = 0; x < w; ++x) {
+                    const std::uint32_t p = U16(row + 2 * x);
+                    dst[x] = RGB(l.red.Get(p), l.green.Get(p), l.blue.Get(p));
+                }
+                break;
+            case 24:
+                for (std::int64_t x = 0; x < w; ++x) dst[x] = RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                break;
+            case 32:
+                for (std::int64_t x = 0; x < w; ++x) {
+                    const std::uint32_t p = U32(row + 4 * x);
+                    dst[x] = RGB(l.red.Get(p), l.green.Get(p), l.blue.Get(p));
+                }
+                break;
+        }
+    }
+}
+
+// Run-length coded rows, bottom-up. Pixels the codes skip keep colour 0 of the table.
+void DecodeRle(const std::uint8_t* d, std::size_t size, const Layout& l, const std::vector<TColor>& table,
+               Decoded& out) {
+    if (table.empty()) Invalid("a run-length compressed bitmap without a colour table");
+    std::fill(out.pixels.begin(), out.pixels.end(), table[0]);
+    const bool four = l.compression == BI_RLE4;
+    std::size_t pos = l.bitsOffset;
+    std::int64_t x = 0, row = 0;  // row counts from the bottom
+    auto put = [&](std::int64_t n, auto indexAt) {
+        if (row >= l.height) Invalid(Format("run-length data at offset %u goes past the last row", {pos}));
+        if (x + n > l.width) Invalid(Format("a run at offset %u goes past the end of row %d", {pos, row}));
+        TColor* dst = out.pixels.data() + (l.height - 1 - row) * l.width + x;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const unsigned idx = indexAt(i);
+            if (idx >= table.size()) IndexBeyondTable(idx, table.size(), l.height - 1 - row);
+            dst[i] = table[idx];
+        }
+        x += n;
+    };
+    for (;;) {
+        if (size - pos < 2) Invalid("the run-length data ends without an end-of-bitmap code");
+        const unsigned n = d[pos], c = d[pos + 1];
+        pos += 2;
+        if (n > 0) {
+            put(n, [&](std::int64_t i) { return four ? (i % 2 ? c & 0x0F : c >> 4) : c; });
+        } else if (c == 0) {
+            x = 0;
+            ++row;
+        } else if (c == 1) {
+            return;
+        } else if (c == 2) {
+            if (size - pos < 2) Invalid("the run-length data ends inside a delta code");
+            x += d[pos];
+            row += d[pos + 1];
+            pos += 2;
+        } else {
+            // An absolute run of c pixels, padded to a 16-bit boundary.
+            const std::size_t bytes = four ? (c + 1) / 2 : c;
+            const std::size_t padded = (bytes + 1) & ~std::size_t{1};
+            if (size - pos < padded) Invalid(Format("an absolute run at offset %u runs past the end of the data", {pos}));
+            const std::uint8_t* src = d + pos;
+            put(c, [&](std::int64_t i) -> unsigned { return four ? (i % 2 ? src[i / 2] & 0x0F : src[i / 2] >> 4) : src[i]; });
+            pos += padded;
+        }
+    }
+}
+
+Decoded DecodeDIB(const std::uint8_t* d, std::size_t size, std::optional<std::size_t> bitsOffset) {
+    const Layout l = ReadLayout(d, size, bitsOffset);
+    Decoded out;
+    out.width = static_cast<int>(l.width);
+    out.height = static_cast<int>(l.height);
+    out.bitCount = l.bitCount;
+    out.pixels.resize(static_cast<std::size_t>(l.width * l.height));
+    const std::vector<TColor> table = ReadTable(d, l);
+    if (l.compression == BI_RLE8 || l.compression == BI_RLE4)
+        DecodeRle(d, size, l, table, out);
+    else
+        DecodeRows(d, l, table, out);
+    return out;
+}
+
+// The file header: checks it and gives the offset of the bits, relative to the DIB.
+std::size_t ReadFileHeader(const std::uint8_t* d, std::size_t size) {
+    if (size < kFileHeaderSize) Invalid("the file header is truncated");
+    if (d[0] != 'B' || d[1] != 'M') Invalid("the file does not start with BM");
+    const std::uint32_t offBits = U32(d + 10);
+    if (offBits < kFileHeaderSize) Invalid(Format("the pixel data offset %u lies inside the file header", {offBits}));
+    return offBits - kFileHeaderSize;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BitmapFileToDIB(const std::uint8_t* data, std::size_t size) {
+    const std::size_t bits = ReadFileHeader(data, size);
+    const std::uint8_t* dib = data + kFileHeaderSize;
+    const std::size_t dibSize = size - kFileHeaderSize;
+    const Layout l = ReadLayout(dib, dibSize, bits);
+    const std::size_t tableEnd = l.tableOffset + l.tableEntries * l.entrySize;
+    std::size_t bitsLength = dibSize - l.bitsOffset;
+    if (l.compression != BI_RLE8 && l.compression != BI_RLE4) bitsLength = l.rowBytes * static_cast<std::size_t>(l.height);
+    std::vector<std::uint8_t> out(dib, dib + tableEnd);
+    out.insert(out.end(), dib + l.bitsOffset, dib + l.bitsOffset + bitsLength);
+    DecodeDIB(out.data(), out.size(), std::nullopt);  // the packed form must decode too
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// TGraphic
+// ---------------------------------------------------------------------------
+
+void TGraphic::LoadFromFile(const AnsiString& fileName) {
+    Classes::TFileStream f(fileName, Classes::fmOpenRead);
+    LoadFromStream(&f);
+}
+
+void TGraphic::SaveToFile(const AnsiString& fileName) {
+    Classes::TFileStream f(fileName, Classes::fmCreate);
+    SaveToStream(&f);
+}
+
+// ---------------------------------------------------------------------------
+// TBitmap
+// ---------------------------------------------------------------------------
+
+void TBitmap::SetSize(int width, int height) {
+    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > MaxBitmapPixels)
+        throw EInvalidGraphic(Format("Invalid bitmap size %d x %d", {width, height}));
+    std::vector<TColor> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), clBlack);
+    const int w = std::min(width, FWidth), h = std::min(height, FHeight);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(FPixels.begin() + static_cast<std::ptrdiff_t>(y) * FWidth, w,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    FPixels = std::move(pixels);
+    FWidth = width;
+    FHeight = height;
+}
+
+static void CheckPixel(int x, int y, int w, int h) {
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        throw EInvalidGraphic(Format("Pixel (%d, %d) lies outside the %d x %d bitmap", {x, y, w, h}));
+}
+
+TColor TBitmap::Pixel(int x, int y) const {
+    CheckPixel(x, y, FWidth, FHeight);
+    return FPixels[static_cast<std::size_t>(y) * FWidth + x];
+}
+
+void TBitmap::SetPixel(int x, int y, TColor c) {
+    CheckPixel(x, y, FWidth, FHeight);
+    FPixels[static_cast<std::size_t>(y) * FWidth + x] = c & 0xFFFFFF;
+}
+
+TColor TBitmap::TransparentColor() const { return Empty() ? clNone : Pixel(0, FHeight - 1); }
+
+void TBitmap::LoadFromDIB(const std::uint8_t* data, std::size_t size) {
+    Decoded d = DecodeDIB(data, size, std::nullopt);
+    FWidth = d.width;
+    FHeight = d.height;
+    FBitCount = d.bitCount;
+    FPixels = std::move(d.pixels);
+}
+
+void TBitmap::LoadFromStream(Classes::TStream* stream) {
+    const std::int64_t start = stream->Position();
+    const std::int64_t left = stream->Size() - start;
+    if (left <= 0) {
+        FWidth = FHeight = 0;
+        FBitCount = 32;
+        FPixels.clear();
+        return;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(left));
+    stream->ReadBuffer(bytes.data(), left);
+    const std::size_t bits = ReadFileHeader(bytes.data(), bytes.size());
+    Decoded d = DecodeDIB(bytes.data() + kFileHeaderSize, bytes.size() - kFileHeaderSize, bits);
+    // Leave the stream after the file when its header tells the size truthfully.
+    const std::uint32_t fileSize = U32(bytes.data() + 2);
+    if (fileSize >= kFileHeaderSize && fileSize < static_cast<std::uint64_t>(left)) stream->SetPosition(start + fileSize);
+    FWidth = d.width;
+    FHeight = d.height;
+    FBitCount = d.bitCount;
+    FPixels = std::move(d.pixels);
+}
+
+void TBitmap::SaveToStream(Classes::TStream* stream) {
+    if (Empty()) return;
+    const std::size_t rowBytes = (static_cast<std::size_t>(FWidth) * 3 + 3) & ~std::size_t{3};
+    const std::size_t imageSize = rowBytes * static_cast<std::size_t>(FHeight);
+    const std::size_t offBits = kFileHeaderSize + kInfoHeaderSize;
+    std::vector<std::uint8_t> out(offBits + imageSize, 0);
+    auto put16 = [&](std::size_t at, std::uint32_t v) {
+        out[at] = static_cast<std::uint8_t>(v);
+        out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(out.size()));
+    put32(10, static_cast<std::uint32_t>(offBits));
+    put32(14, static_cast<std::uint32_t>(kInfoHeaderSize));
+    put32(18, static_cast<std::uint32_t>(FWidth));
+    put32(22, static_cast<std::uint32_t>(FHeight));
+    put16(26, 1);   // planes
+    put16(28, 24);  // bit count
+    put32(34, static_cast<std::uint32_t>(imageSize));
+    for (int y = 0; y < FHeight; ++y) {
+        std::uint8_t* row = out.data() + offBits + static_cast<std::size_t>(FHeight - 1 - y) * rowBytes;
+        for (int x = 0; x < FWidth; ++x) {
+            const TColor c = FPixels[static_cast<std::size_t>(y) * FWidth + x];
+            row[3 * x] = static_cast<std::uint8_t>(c >> 16);     // blue
+            row[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);  // green
+            row[3 * x + 2] = static_cast<std::uint8_t>(c);       // red
+        }
+    }
+    stream->WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+}
+
+void TBitmap::LoadFromResourceName(HMODULE instance, const AnsiString& name) {
+    auto data = Resources::FindResource(instance, Resources::RT_BITMAP, name);
+    if (!data) throw Classes::EResNotFound(Format("Resource %s not found", {name}));
+    LoadFromDIB(data->data(), data->size());
+}
+
+void TBitmap::Assign(Classes::TPersistent* source) {
+    if (auto* b = DynCast<TBitmap>(source)) {
+        if (b != this) {
+            FWidth = b->FWidth;
+            FHeight = b->FHeight;
+            FBitCount = b->FBitCount;
+            FPixels = b->FPixels;
+        }
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+bool TBitmap::SameImage(const TBitmap& other) const {
+    return FWidth == other.FWidth && FHeight == other.FHeight && FPixels == other.FPixels;
+}
+
+}  // namespace Graphics

@@ -1,0 +1,29 @@
+// Test helpers: reading files of tests/data and of the shared corpus.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace testfiles {
+
+inline std::vector<std::uint8_t> Read(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+inline std::filesystem::path Data(const std::string& rel) { return std::filesystem::path(VOSTEL_SOURCE_DIR) / "tests/data" / rel; }
+inline std::filesystem::path Corpus(const std::string& rel = "") { return std::filesystem::path(VOSTEL_CORPUS_DIR) / rel; }
+inline bool HaveCorpus() { return std::filesystem::is_directory(Corpus()); }
+
+// The files of a corpus folder, sorted.
+inline std::vector<std::filesystem::path> CorpusFiles(const std::string& dir) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(Corpus(dir))) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace testfiles
