@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "Classes.h"
+#include "FormInput.h"
 #include "TypInfo.h"
 
 namespace Classes {
@@ -20,7 +21,7 @@ namespace {
 constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
 // Components, collections and lists nest by recursion; hostile data must not be able to
 // exhaust the stack with it.
-constexpr int kMaxNesting = 200;
+constexpr int kMaxNesting = detail::kMaxFormNesting;
 
 const char* ValueTypeName(unsigned v) {
     static const char* const names[] = {"null",   "list",   "int8",  "int16",     "int32",    "extended", "string",
@@ -230,11 +231,11 @@ protected:
 
 struct TReader::TState {
     // The bytes being read: the stream's own memory, or a copy of the rest of the stream.
+    detail::InputBytes In;
     const std::uint8_t* Data = nullptr;
     std::size_t Size = 0;
     std::size_t Pos = 0;
     std::int64_t Base = 0;  // stream offset of Data[0]
-    std::string Copy;
 
     // One read of components.
     bool Active = false;
@@ -344,19 +345,10 @@ struct TReader::TState {
 
 TReader::TReader(TStream* stream) : TFiler(stream), FState(std::make_unique<TState>()) {
     TState& s = *FState;
-    s.Base = stream->Position();
-    std::int64_t size = stream->Size();
-    std::int64_t avail = size > s.Base ? size - s.Base : 0;
-    if (auto* mem = System::DynCast<TCustomMemoryStream>(stream)) {
-        s.Data = mem->Memory() + s.Base;
-        s.Size = static_cast<std::size_t>(avail);
-    } else {
-        s.Copy.resize(static_cast<std::size_t>(avail));
-        if (avail) stream->ReadBuffer(s.Copy.data(), avail);
-        stream->SetPosition(s.Base);
-        s.Data = reinterpret_cast<const std::uint8_t*>(s.Copy.data());
-        s.Size = s.Copy.size();
-    }
+    detail::ReadRest(stream, s.In);
+    s.Data = s.In.data;
+    s.Size = s.In.size;
+    s.Base = s.In.origin;
 }
 
 TReader::~TReader() {
@@ -1292,66 +1284,42 @@ void TStream::WriteComponent(TComponent* instance) {
 void TStream::WriteComponentRes(const AnsiString& resName, TComponent* instance) {
     TMemoryStream body;
     body.WriteComponent(instance);
-    AnsiString name = Sysutils::UpperCase(resName);
-    std::string header;
-    header += '\xFF';
-    header += '\x0A';
-    header += '\x00';
-    header += name;
-    header += '\0';
-    header += '\x30';
-    header += '\x10';
-    std::uint8_t size[4];
-    PutLe(size, static_cast<std::uint64_t>(body.Size()), 4);
-    header.append(reinterpret_cast<const char*>(size), 4);
-    WriteBuffer(header.data(), static_cast<std::int64_t>(header.size()));
+    WriteResHeader(this, resName, static_cast<std::uint32_t>(body.Size()));
     WriteBuffer(body.Memory(), body.Size());
 }
 
 TComponent* TStream::ReadComponentRes(TComponent* instance) {
     std::int64_t start = Position();
     std::uint8_t first = 0;
-    if (Read(&first, 1) != 1) throw EReadError(Format("Unexpected end of stream at offset %d: expected a form", {start}));
-    if (first != 0xFF) {
-        SetPosition(start);
-        return ReadComponent(instance);
-    }
-    // The 16-bit resource header: type (a 16-bit ordinal, or a name), name, flags, size.
-    auto fail = [&](const char* expected) -> void {
-        throw EReadError(Format("Invalid resource header at offset %d: expected %s", {Position(), expected}));
-    };
-    auto byte = [&](const char* expected) {
-        std::uint8_t b;
-        if (Read(&b, 1) != 1) fail(expected);
-        return b;
-    };
-    auto skipId = [&](const char* expected) {
-        std::uint8_t b = byte(expected);
-        if (b == 0xFF) {
-            (void)byte(expected);
-            (void)byte(expected);
-            return;
-        }
-        for (int n = 0; b != 0; ++n) {
-            if (n > 255) fail("a resource name of at most 256 bytes");
-            b = byte(expected);
-        }
-    };
-    std::uint8_t t0 = byte("the resource type"), t1 = byte("the resource type");
-    if (t0 != 0x0A || t1 != 0) fail("resource type 10 (raw data)");
-    skipId("the resource name");
-    (void)byte("the memory flags");
-    (void)byte("the memory flags");
-    std::uint32_t size = 0;
-    for (int i = 0; i < 4; ++i) size |= std::uint32_t{byte("the size of the form")} << (8 * i);
-    std::int64_t bodyStart = Position();
-    if (size > Size() - bodyStart) fail("a size that fits the data");
-    std::string body(size, '\0');
-    ReadBuffer(body.data(), size);
-    TReadOnlyMemoryStream view(body.data(), size);
+    bool header = Read(&first, 1) == 1 && first == 0xFF;
+    SetPosition(start);
+    if (!header) return ReadComponent(instance);
+    std::uint32_t size = ReadResHeader(this);  // checks that the size fits the data
+    std::int64_t body = Position();
+    detail::InputBytes in;
+    detail::ReadRest(this, in);
+    // The reader sees the form's bytes and no more.
+    TReadOnlyMemoryStream view(in.data, size);
     TComponent* result = view.ReadComponent(instance);
-    SetPosition(bodyStart + size);
+    SetPosition(body + view.Position());
     return result;
+}
+
+TComponent* ReadComponentData(const void* data, std::size_t size, TComponent* instance) {
+    TReadOnlyMemoryStream in(data, static_cast<std::int64_t>(size));
+    switch (TestStreamFormat(&in)) {
+        case TStreamOriginalFormat::sofBinary:
+            return in.ReadComponentRes(instance);
+        case TStreamOriginalFormat::sofText:
+        case TStreamOriginalFormat::sofUTF8Text: {
+            TMemoryStream binary;
+            ObjectTextToBinary(&in, &binary);
+            binary.SetPosition(0);
+            return binary.ReadComponent(instance);
+        }
+        default:
+            throw EReadError("Invalid stream format at offset 0: expected a binary or text form");
+    }
 }
 
 // ---------------------------------------------------------------------------
