@@ -20,11 +20,15 @@ void TNode::SetParentComponent(TComponent* parent) {
     if (Up) Up->Kids.push_back(this);
 }
 
-void TNode::BeforeDestruction() {
+void TNode::Detach() {
     for (TNode* k : Kids) k->Up = nullptr;
     Kids.clear();
     if (Up) std::erase(Up->Kids, this);
     Up = nullptr;
+}
+
+void TNode::BeforeDestruction() {
+    Detach();
     TComponent::BeforeDestruction();
 }
 

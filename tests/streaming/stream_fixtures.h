@@ -39,6 +39,8 @@ class TNode : public TComponent {
     VCL_CLASS(TNode, TComponent)
 public:
     explicit TNode(TComponent* owner) : TComponent(owner) {}
+    // A node on the stack is not deleted: it lets go of its children here.
+    ~TNode() override { Detach(); }
     std::vector<TNode*> Kids;
     TNode* Up = nullptr;
 
@@ -46,6 +48,9 @@ public:
     [[nodiscard]] TComponent* GetParentComponent() const override { return Up; }
     void SetParentComponent(TComponent* parent) override;
     void BeforeDestruction() override;
+
+private:
+    void Detach();
 };
 
 using TValueEvent = Classes::TEvent<void(TObject* sender, int& value)>;
