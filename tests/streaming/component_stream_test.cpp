@@ -36,6 +36,20 @@ struct SampleForm {
 
 std::unique_ptr<TComponent> ReadBack(const std::string& bytes) { return std::unique_ptr<TComponent>(ReadRoot(bytes)); }
 
+std::string TextToBinary(const std::string& text) {
+    TReadOnlyMemoryStream in(text.data(), static_cast<std::int64_t>(text.size()));
+    TMemoryStream out;
+    ObjectTextToBinary(&in, &out);
+    return Bytes(out);
+}
+
+std::string BinaryToText(const std::string& bytes) {
+    TReadOnlyMemoryStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    TMemoryStream out;
+    ObjectBinaryToText(&in, &out);
+    return Bytes(out);
+}
+
 struct RoundTripRow {
     const char* name;
     std::function<void(SampleForm&)> set;
@@ -104,6 +118,9 @@ TEST_P(RoundTrip, ReadsBackTheSamePublishedState) {
     EXPECT_EQ(DumpTree(copy.get()), before);
     // And the copy writes the same bytes again.
     EXPECT_EQ(WriteRoot(copy.get()), bytes);
+    // The writer's choices of value types are the text converter's: through the text form
+    // and back gives the same bytes.
+    EXPECT_EQ(TextToBinary(BinaryToText(bytes)), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(PropertyKinds, RoundTrip, testing::ValuesIn(kRoundTrips),
@@ -145,6 +162,29 @@ TEST(ComponentStream, WritesTheExpectedBytesAndLeavesDefaultsOut) {
                            std::string(1, '\0') + std::string(1, '\0') +       // W1: end of properties, of children
                            std::string(1, '\0');                                // Form1: end of children
     EXPECT_EQ(WriteRoot(f.form.get()), expected);
+
+    // The same form in the text form gives the same bytes.
+    const char* text =
+        "object Form1: TTestForm\r\n"
+        "  Tag = 5\r\n"
+        "  object P1: TPlain\r\n"
+        "  end\r\n"
+        "  object W1: TWidget\r\n"
+        "    Count = 300\r\n"
+        "    Align = alTop\r\n"
+        "    Styles = [fsBold, fsItalic]\r\n"
+        "    Caption = 'Hi'\r\n"
+        "    Ratio = 1.5\r\n"
+        "    Enabled = False\r\n"
+        "    Visible = True\r\n"
+        "    Font.Style = []\r\n"
+        "    Columns = <>\r\n"
+        "    OnClick = Click\r\n"
+        "  end\r\n"
+        "end\r\n";
+    EXPECT_EQ(TextToBinary(text), expected);
+    std::unique_ptr<TComponent> fromText(ReadComponentData(text, std::strlen(text), nullptr));
+    EXPECT_EQ(DumpTree(fromText.get()), DumpTree(f.form.get()));
 }
 
 TEST(ComponentStream, WritesTheSmallestIntegerTypeAndLongStrings) {
