@@ -735,6 +735,12 @@ void UnregisterGlobalRoot(TComponent* root);
 // Resolves the references that still wait for a root that was not there when read.
 void GlobalFixupReferences();
 
+// Between these two, component reads leave Loaded out; EndGlobalLoading calls it once for
+// every component read meanwhile that still exists (an inherited form is read one resource
+// per class, and each component must hear Loaded once, when all are in). They nest.
+void BeginGlobalLoading();
+void EndGlobalLoading();
+
 // Builds `instance` (nullptr: a new root) from the form data of a resource or file: a
 // bare 'TPF0' stream, one with the 16-bit resource header in front, or the text form.
 TComponent* ReadComponentData(const void* data, std::size_t size, TComponent* instance);

@@ -227,7 +227,40 @@ protected:
         if (op == TOperation::opRemove) Alive.erase(c);
     }
 };
+
+// Components whose Loaded waits for EndGlobalLoading.
+struct TGlobalLoading {
+    int Depth = 0;
+    std::vector<TComponent*> List;
+    TReadTracker Follower;
+
+    void Add(TComponent* c) {
+        if (!Follower.Alive.insert(c).second) return;
+        List.push_back(c);
+        Follower.FreeNotification(c);
+    }
+};
+
+TGlobalLoading& GlobalLoading() {
+    static TGlobalLoading* g = new TGlobalLoading;  // lives as long as the process
+    return *g;
+}
 }  // namespace
+
+void BeginGlobalLoading() { ++GlobalLoading().Depth; }
+
+void EndGlobalLoading() {
+    TGlobalLoading& g = GlobalLoading();
+    if (g.Depth == 0 || --g.Depth > 0) return;
+    std::vector<TComponent*> list = std::move(g.List);
+    g.List.clear();
+    for (TComponent* c : list)
+        if (g.Follower.Alive.contains(c)) {
+            g.Follower.RemoveFreeNotification(c);
+            g.Follower.Alive.erase(c);
+            c->Loaded();
+        }
+}
 
 struct TReader::TState {
     // The bytes being read: the stream's own memory, or a copy of the rest of the stream.
@@ -287,7 +320,12 @@ struct TReader::TState {
 
     void Track(TComponent* c) {
         Created.push_back(c);
-        Tracker->Alive.insert(c);
+        Follow(c);
+    }
+    // A component the read uses but did not create (one an ancestor's resource made): its
+    // end is noticed, but a failed read leaves it alone.
+    void Follow(TComponent* c) {
+        if (!Tracker->Alive.insert(c).second) return;
         // Linked by hand rather than by FreeNotification, whose duplicate check would make
         // a read of n components cost n^2.
         c->FFreeNotifies.push_back(Tracker.get());
@@ -840,6 +878,7 @@ TComponent* TReader::ReadComponent() {
         // Made by the ancestor's resource, which was read first.
         c = FOwner ? FOwner->FindComponent(name) : nullptr;
         if (!c) throw EReadError(Format("Ancestor for '%s' not found", {name}));
+        if (s.Active) s.Follow(c);
     } else {
         if (className.empty()) TState::Invalid(classAt, "a class name", "an empty one");
         TClass cls = FindClass(className);
@@ -909,6 +948,11 @@ void TReader::FinishRead() {
     std::vector<TComponent*> loaded = s.Loaded;
     for (TComponent* c : loaded)
         if (s.IsAlive(c)) c->SetReading(false);
+    if (GlobalLoading().Depth > 0) {
+        for (TComponent* c : loaded)
+            if (s.IsAlive(c)) GlobalLoading().Add(c);
+        return;
+    }
     for (TComponent* c : loaded)
         if (s.IsAlive(c)) c->Loaded();
 }

@@ -14,12 +14,19 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE m
     std::vector<TClass> chain;
     for (TClass c = instance->ClassType(); c && c != rootAncestor; c = c->ClassParent()) chain.push_back(c);
     bool found = false;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        auto data = Resources::FindResource(module, Resources::RT_RCDATA, (*it)->ClassName());
-        if (!data) continue;
-        ReadComponentData(data->data(), data->size(), instance);
-        found = true;
+    BeginGlobalLoading();
+    try {
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            auto data = Resources::FindResource(module, Resources::RT_RCDATA, (*it)->ClassName());
+            if (!data) continue;
+            ReadComponentData(data->data(), data->size(), instance);
+            found = true;
+        }
+    } catch (...) {
+        EndGlobalLoading();
+        throw;
     }
+    EndGlobalLoading();
     return found;
 }
 

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "Classes.h"
+#include "Resources.h"
 #include "TypInfo.h"
 #include "stream_fixtures.h"
 
@@ -431,6 +433,72 @@ TEST(TypInfo, LooksPropertiesUpThroughTheAncestorsAndNamesEnumerations) {
     EXPECT_EQ(m.Data, &form);
     EXPECT_EQ(Typinfo::MethodName(&form, m.Code), "Click");
     EXPECT_EQ(Typinfo::MethodAddress(&form, "Nope").Code, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Form resources of a module, as a design package carries them.
+struct ModuleWithForms {
+    static constexpr HMODULE kModule = 0x5EED;
+    std::vector<std::uint8_t> image;
+    ModuleWithForms(const std::string& baseForm, const std::string& derivedText) {
+        Resources::TResourceWriter w;
+        auto span = [](const std::string& s) {
+            return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+        };
+        w.Add(Resources::RT_RCDATA, "TTestForm", span(baseForm));
+        w.Add(Resources::RT_RCDATA, "TDerivedForm", span(derivedText));
+        image = w.Image();
+        Resources::AttachModuleResources(kModule, image.data(), image.size());
+    }
+    ~ModuleWithForms() { Resources::DetachModuleResources(kModule); }
+};
+
+TEST(FormResources, BuildARootFromItsClassesResourcesInBinaryAndText) {
+    std::string base;
+    {
+        SampleForm f;
+        f.w1->SetCaption("base");
+        f.w1->Count = 1;
+        TMemoryStream s;
+        s.WriteComponentRes("TTestForm", f.form.get());  // with the resource header
+        base = Bytes(s);
+    }
+    const std::string derived =
+        "inherited Form1: TDerivedForm\r\n"
+        "  Tag = 9\r\n"
+        "  inherited W1: TWidget\r\n"
+        "    Caption = 'derived'\r\n"
+        "    OnClick = Click\r\n"
+        "  end\r\n"
+        "  object Extra: TPlain\r\n"
+        "  end\r\n"
+        "end\r\n";
+    ModuleWithForms module(base, derived);
+
+    TDerivedForm form(nullptr);
+    ASSERT_TRUE(InitInheritedComponent(&form, TNode::StaticClass(), ModuleWithForms::kModule));
+    auto* w1 = System::As<TWidget>(form.FindComponent("W1"));
+    ASSERT_NE(w1, nullptr);
+    EXPECT_EQ(w1->Caption(), "derived");
+    EXPECT_EQ(w1->Count, 1);
+    EXPECT_EQ(w1->OnClick.Method().Data, &form);
+    EXPECT_EQ(form.Tag(), 9);
+    EXPECT_NE(form.FindComponent("Extra"), nullptr);
+    EXPECT_EQ(form.ComponentCount(), 4);
+    EXPECT_EQ(w1->LoadedCalls, 1) << "Loaded once, when both resources are in";
+    EXPECT_EQ(form.LoadedCalls, 1);
+    EXPECT_FALSE(w1->ComponentState().Contains(TComponentStateFlag::csLoading));
+
+    TTestForm plain(nullptr);
+    EXPECT_EQ(ReadComponentRes(ModuleWithForms::kModule, "ttestform", &plain), &plain);
+    EXPECT_EQ(System::As<TWidget>(plain.FindComponent("W1"))->Caption(), "base");
+    EXPECT_THROW(ReadComponentRes(ModuleWithForms::kModule, "TMissing", &plain), EResNotFound);
+    EXPECT_FALSE(InitInheritedComponent(&plain, TTestForm::StaticClass(), ModuleWithForms::kModule));
+    UnregisterGlobalRoot(&form);
+    UnregisterGlobalRoot(&plain);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ VCL_PUBLISHED(TTestForm) {
 
 namespace {
 const bool registered = [] {
-    RegisterClasses({TTestForm::StaticClass(), TWidget::StaticClass(), TPlain::StaticClass()});
+    RegisterClasses({TTestForm::StaticClass(), TDerivedForm::StaticClass(), TWidget::StaticClass(), TPlain::StaticClass()});
     return true;
 }();
 

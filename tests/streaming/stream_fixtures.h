@@ -123,6 +123,13 @@ public:
     void Loaded() override;
 };
 
+// A form class derived from another, with a form resource for each.
+class TDerivedForm : public TTestForm {
+    VCL_CLASS(TDerivedForm, TTestForm)
+public:
+    explicit TDerivedForm(TComponent* owner) : TTestForm(owner) {}
+};
+
 // Published state of an object, its nested objects and collection items, as text;
 // references by name, events by method name.
 std::string Dump(TPersistent* obj);
