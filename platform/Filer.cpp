@@ -957,6 +957,24 @@ void TReader::FinishRead() {
         if (s.IsAlive(c)) c->Loaded();
 }
 
+namespace {
+// A second window built from the same resource must not take the first one's name: it
+// gets "Name_1", "Name_2"... when a sibling in its owner or another global root has it.
+AnsiString RootName(TComponent* root, const AnsiString& name) {
+    if (name.empty() || root->ComponentState().Contains(TComponentStateFlag::csDesigning)) return name;
+    auto taken = [&](const AnsiString& n) {
+        TComponent* sibling = root->Owner() ? root->Owner()->FindComponent(n) : nullptr;
+        TComponent* global = FindGlobalComponent(n);
+        return (sibling && sibling != root) || (global && global != root);
+    };
+    if (!taken(name)) return name;
+    for (int i = 1;; ++i) {
+        AnsiString candidate = name + "_" + Sysutils::IntToStr(i);
+        if (!taken(candidate)) return candidate;
+    }
+}
+}  // namespace
+
 TComponent* TReader::ReadRootComponent(TComponent* root) {
     TState& s = *FState;
     if (s.Active) throw EReadError("A component read is already running on this reader");
@@ -991,7 +1009,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
         root->SetReading(true);
         s.Loaded.push_back(root);
         s.Current = root;
-        AnsiString newName = name;
+        AnsiString newName = RootName(root, name);
         if (OnSetName) OnSetName(this, root, newName);
         root->SetName(newName);
 

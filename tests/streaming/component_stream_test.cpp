@@ -403,6 +403,7 @@ TEST(ComponentStream, FormResourcesCarryTheResourceHeader) {
         std::unique_ptr<TComponent> copy(in.ReadComponentRes(nullptr));
         EXPECT_EQ(DumpTree(copy.get()), DumpTree(f.form.get()));
         EXPECT_EQ(in.Position(), in.Size());
+        copy.reset();  // else the next root read is named Form1_1
         std::unique_ptr<TComponent> again(ReadComponentData(data.data(), data.size(), nullptr));
         EXPECT_EQ(DumpTree(again.get()), DumpTree(f.form.get()));
     }
@@ -499,6 +500,27 @@ TEST(FormResources, BuildARootFromItsClassesResourcesInBinaryAndText) {
     EXPECT_FALSE(InitInheritedComponent(&plain, TTestForm::StaticClass(), ModuleWithForms::kModule));
     UnregisterGlobalRoot(&form);
     UnregisterGlobalRoot(&plain);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComponentStream, RootsReadFromOneStreamTakeNamesOfTheirOwn) {
+    SampleForm f;
+    std::string bytes = WriteRoot(f.form.get());
+    TComponent application(nullptr);
+    auto* first = new TTestForm(&application);
+    auto* second = new TTestForm(&application);
+    ReadRoot(bytes, first);
+    ReadRoot(bytes, second);
+    EXPECT_EQ(first->Name(), "Form1");
+    EXPECT_EQ(second->Name(), "Form1_1");
+    EXPECT_EQ(FindGlobalComponent("Form1_1"), second);
+    delete second;
+    auto* third = new TTestForm(&application);
+    ReadRoot(bytes, third);
+    EXPECT_EQ(third->Name(), "Form1_1") << "the name is free again";
 }
 
 }  // namespace
