@@ -262,6 +262,16 @@ void EndGlobalLoading() {
         }
 }
 
+namespace {
+// What comes before a component's properties: the prefix, the class name and the name.
+struct THeader {
+    TFilerFlags Flags;
+    AnsiString ClassName;
+    AnsiString Name;
+    std::int64_t ClassAt = 0;
+};
+}  // namespace
+
 struct TReader::TState {
     // The bytes being read: the stream's own memory, or a copy of the rest of the stream.
     detail::InputBytes In;
@@ -316,6 +326,21 @@ struct TReader::TState {
         AnsiString s(reinterpret_cast<const char*>(Data + Pos), n);
         Pos += n;
         return s;
+    }
+
+    THeader ReadHeader(TReader& r) {
+        THeader h;
+        std::uint8_t b = Byte("a component");
+        if ((b & 0xF0) == 0xF0) {
+            h.Flags = TFilerFlags::FromBits(b & 0x0F);
+            if (h.Flags.Contains(TFilerFlag::ffChildPos)) (void)r.ReadInteger();  // creation order of inherited forms
+        } else {
+            --Pos;
+        }
+        h.ClassAt = Offset();
+        h.ClassName = r.ReadStr();
+        h.Name = r.ReadStr();
+        return h;
     }
 
     void Track(TComponent* c) {
@@ -380,6 +405,16 @@ struct TReader::TState {
         End();
     }
 };
+
+namespace {
+TComponent* CreateFromHeader(const THeader& h, TComponent* owner) {
+    if (h.ClassName.empty()) TReader::TState::Invalid(h.ClassAt, "a class name", "an empty one");
+    TClass cls = FindClass(h.ClassName);
+    if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate())
+        TReader::TState::Invalid(h.ClassAt, "a component class", "class " + h.ClassName);
+    return cls->Create(owner);
+}
+}  // namespace
 
 TReader::TReader(TStream* stream) : TFiler(stream), FState(std::make_unique<TState>()) {
     TState& s = *FState;
@@ -845,12 +880,6 @@ void TReader::DefineBinaryProperty(const AnsiString& name, const TStreamProc& re
 // Components
 // ---------------------------------------------------------------------------
 
-namespace {
-struct TPrefix {
-    TFilerFlags Flags;
-    std::int64_t ChildPos = -1;
-};
-}  // namespace
 
 TComponent* TReader::ReadComponent() {
     TState& s = *FState;
@@ -861,18 +890,9 @@ TComponent* TReader::ReadComponent() {
         ~Leave() { --d; }
     } leave{s.Depth};
 
-    TFilerFlags flags;
-    std::uint8_t b = s.Byte("a component");
-    if ((b & 0xF0) == 0xF0) {
-        flags = TFilerFlags::FromBits(b & 0x0F);
-        if (flags.Contains(TFilerFlag::ffChildPos)) (void)ReadInteger();  // creation order of inherited forms
-    } else {
-        --s.Pos;
-    }
-    std::int64_t classAt = s.Offset();
-    AnsiString className = ReadStr();
-    AnsiString name = ReadStr();
-
+    THeader h = s.ReadHeader(*this);
+    TFilerFlags flags = h.Flags;
+    const AnsiString& name = h.Name;
     TComponent* c = nullptr;
     if (flags.Contains(TFilerFlag::ffInherited)) {
         // Made by the ancestor's resource, which was read first.
@@ -880,11 +900,7 @@ TComponent* TReader::ReadComponent() {
         if (!c) throw EReadError(Format("Ancestor for '%s' not found", {name}));
         if (s.Active) s.Follow(c);
     } else {
-        if (className.empty()) TState::Invalid(classAt, "a class name", "an empty one");
-        TClass cls = FindClass(className);
-        if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate())
-            TState::Invalid(classAt, "a component class", "class " + className);
-        c = cls->Create(FOwner);
+        c = CreateFromHeader(h, FOwner);
         if (s.Active) s.Track(c);
     }
     c->SetLoading(true);
@@ -981,27 +997,12 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     s.Begin(root);
     try {
         ReadSignature();
-        std::int64_t at = s.Offset();
-        std::uint8_t b = s.Byte("a component");
-        TFilerFlags flags;
-        if ((b & 0xF0) == 0xF0) {
-            flags = TFilerFlags::FromBits(b & 0x0F);
-            if (flags.Contains(TFilerFlag::ffChildPos)) (void)ReadInteger();
-        } else {
-            --s.Pos;
-        }
-        std::int64_t classAt = s.Offset();
-        AnsiString className = ReadStr();
-        AnsiString name = ReadStr();
+        THeader h = s.ReadHeader(*this);
+        const AnsiString& name = h.Name;
         if (!root) {
-            if (className.empty()) TState::Invalid(classAt, "a class name", "an empty one");
-            TClass cls = FindClass(className);
-            if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate())
-                TState::Invalid(classAt, "a component class", "class " + className);
-            root = cls->Create(nullptr);
+            root = CreateFromHeader(h, nullptr);
             s.Track(root);
         }
-        (void)at;
         SetRoot(root);
         FOwner = root;
         FParent = root->GetChildParent();
