@@ -1,8 +1,11 @@
 // Internal to the form-file readers: the unread rest of a stream as one block of bytes.
 #pragma once
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <locale.h>
 #include <string>
 
 #include "Classes.h"
@@ -37,6 +40,15 @@ inline void ReadRest(TStream* stream, InputBytes& in) {
     in.data = reinterpret_cast<const std::uint8_t*>(in.owned.data());
     in.size = in.owned.size();
 }
+
+// Numbers of the form text use a point whatever locale the host application has set.
+inline locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    return c;
+}
+inline long double ParseLongDouble(const char* s) { return strtold_l(s, nullptr, CLocale()); }
+inline double ParseDouble(const char* s) { return strtod_l(s, nullptr, CLocale()); }
+inline float ParseFloat(const char* s) { return strtof_l(s, nullptr, CLocale()); }
 
 // Deeper nesting of objects, lists and collections than any real form has: refused, so a
 // hostile file cannot exhaust the stack.

@@ -1,7 +1,7 @@
 // Conversion between the text and the binary form of form files, on the structure alone.
 #include "Classes.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +80,7 @@ struct Decimal {
 
 Decimal ToDecimal(long double v, int significant) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%.*Le", significant - 1, v);
+    *std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, significant - 1).ptr = 0;
     Decimal d;
     const char* p = buf;
     if (*p == '-') {
@@ -124,7 +124,7 @@ std::string ExponentText(const Decimal& d) {
     return s;
 }
 
-bool ReadsBackAs(const std::string& text, long double v) { return std::strtold(text.c_str(), nullptr) == v; }
+bool ReadsBackAs(const std::string& text, long double v) { return detail::ParseLongDouble(text.c_str()) == v; }
 
 // An 80-bit value as the form text writes it: 18 significant digits in fixed notation with 18
 // decimals. Where that would not read back as the same value (tiny, huge, or more digits
@@ -153,7 +153,7 @@ template <class F>
 std::string FormatGeneral(F v) {
     for (int n = 15; n <= 40; ++n) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "%.*Lg", n, static_cast<long double>(v));
+        *std::to_chars(buf, buf + sizeof buf - 1, static_cast<long double>(v), std::chars_format::general, n).ptr = 0;
         std::string s = buf;
         std::size_t e = s.find('e');
         if (e != std::string::npos) {
@@ -161,8 +161,8 @@ std::string FormatGeneral(F v) {
             s = s.substr(0, e) + 'E' + std::to_string(x);
         }
         F back;
-        if constexpr (std::is_same_v<F, float>) back = std::strtof(s.c_str(), nullptr);
-        else back = std::strtod(s.c_str(), nullptr);
+        if constexpr (std::is_same_v<F, float>) back = detail::ParseFloat(s.c_str());
+        else back = detail::ParseDouble(s.c_str());
         if (back == v) return s;
     }
     return "0";
@@ -360,8 +360,7 @@ private:
     void ConvertFloat() {
         switch (P.FloatType()) {
         case 's': {
-            errno = 0;
-            float f = std::strtof(P.TokenString().c_str(), nullptr);
+            float f = detail::ParseFloat(P.TokenString().c_str());
             if (std::isinf(f)) P.Error("Number out of range");
             std::uint32_t bits;
             std::memcpy(&bits, &f, 4);
@@ -370,7 +369,7 @@ private:
             break;
         }
         case 'd': {
-            double d = std::strtod(P.TokenString().c_str(), nullptr);
+            double d = detail::ParseDouble(P.TokenString().c_str());
             if (std::isinf(d)) P.Error("Number out of range");
             std::uint64_t bits;
             std::memcpy(&bits, &d, 8);
@@ -540,6 +539,15 @@ private:
         if (!IsNameText(s, dotted)) R.Fail(at, "Invalid stream format", Format("invalid %s", {what}));
         return s;
     }
+    // A property named like a keyword of the text form would read back as that keyword.
+    std::string_view PropertyName() {
+        std::size_t at = R.pos;
+        std::string_view s = Name("property name", true);
+        std::string_view first = s.substr(0, s.find('.'));
+        for (std::string_view k : {"end", "object", "inherited", "inline"})
+            if (Sysutils::SameText(first, k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
+        return s;
+    }
     std::int64_t ReadInteger(std::string_view what) {
         std::size_t at = R.pos;
         switch (static_cast<VT>(R.Byte(what))) {
@@ -593,7 +601,7 @@ private:
 
     void ConvertProperty(int depth) {
         Indent();
-        out += Name("property name", true);
+        out += PropertyName();
         out += " = ";
         ConvertValue(depth + 1);
         out += kLineBreak;
@@ -926,7 +934,7 @@ void ObjectTextToResource(TStream* input, TStream* output) {
 
 TStreamOriginalFormat TestStreamFormat(TStream* stream) {
     std::int64_t pos = stream->Position();
-    char buf[16] = {};
+    char buf[256] = {};
     std::int64_t n = stream->Read(buf, sizeof buf);
     stream->Seek(pos, TSeekOrigin::soBeginning);
     std::string_view s(buf, static_cast<std::size_t>(n > 0 ? n : 0));

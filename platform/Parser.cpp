@@ -281,7 +281,7 @@ long double TParser::TokenFloat() const {
     if (FToken != toInteger && FToken != toFloat) Error("Number expected");
     std::string text(reinterpret_cast<const char*>(FData) + FTokenStart, FTokenEnd - FTokenStart);
     errno = 0;
-    long double v = std::strtold(text.c_str(), nullptr);
+    long double v = detail::ParseLongDouble(text.c_str());
     if (errno == ERANGE && (v == HUGE_VALL || v == -HUGE_VALL)) Error("Number out of range");
     return v;
 }

@@ -1,6 +1,7 @@
 // Conversion between the text and binary form: values, layout, errors, positions, resources.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -211,6 +212,20 @@ TEST(FormConversion, FloatingPointValuesSurviveTheTextForm) {
     }
 }
 
+// A host application may set a locale with a decimal comma; the form text keeps its point.
+TEST(FormConversion, NumbersIgnoreTheLocale) {
+    struct Restore {
+        std::string old = std::setlocale(LC_NUMERIC, nullptr);
+        ~Restore() { std::setlocale(LC_NUMERIC, old.c_str()); }
+    } restore;
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    std::string text = TextWith("(\r\n    1.500000000000000000\r\n    2.25s\r\n    0.5d\r\n    1.5c)");
+    std::string bin = TextToBinary(text);
+    EXPECT_EQ(bin, BinaryWith(Hex("01 05 00000000000000C0FF3F 0F 00001040 11 000000000000E03F 10 983A000000000000 00")));
+    EXPECT_EQ(BinaryToText(bin), text);
+}
+
 TEST(FormConversion, BrokenTextNamesLineAndColumn) {
     struct Row {
         std::string text, message;
@@ -266,6 +281,7 @@ TEST(FormConversion, BrokenBinaryNamesTheOffset) {
         {"54504630F8025458015800", "Invalid stream format at offset 4 (unknown component flags)"},
         {"54504630F2060154025458015800", "Invalid property value at offset 5 (child position must be an integer)"},
         {"54504630025458000341204202000000", "Invalid stream format at offset 8 (invalid property name)"},
+        {"54504630025458015803656E640201000000", "Invalid stream format at offset 9 (property named like a keyword)"},
         {head + "1F", "Invalid property value at offset 11 (unknown value type 31)"},
         {head + "00", "Invalid property value at offset 11 (value expected, end of list found)"},
         {head + "0CFFFFFFFF41", "Invalid length at offset 12 (4294967295 bytes of long string announced, 1 left)"},
@@ -322,6 +338,21 @@ TEST(FormConversion, InputIsLeftAfterTheConvertedComponent) {
     EXPECT_EQ(bin.Position(), static_cast<std::int64_t>(b1.Size()));
     Classes::ObjectBinaryToText(&bin, &t2);
     EXPECT_EQ(t2.ToString(), "object B: TB\r\nend\r\n");
+
+    // A stream that is not in memory is read once and left at the same places.
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("conversion-two-" + std::to_string(::getpid()) + ".txt");
+    {
+        Classes::TFileStream f(file.string(), Classes::fmCreate);
+        f.WriteBuffer(two.data(), static_cast<std::int64_t>(two.size()));
+    }
+    Classes::TFileStream f(file.string(), Classes::fmOpenRead);
+    Classes::TMemoryStream f1, f2;
+    Classes::ObjectTextToBinary(&f, &f1);
+    EXPECT_EQ(f.Position(), 21);
+    Classes::ObjectTextToBinary(&f, &f2);
+    EXPECT_EQ(f2.ToString(), b2.ToString());
+    fs::remove(file);
 }
 
 TEST(FormConversion, ResourceHeaderIsWrittenAndSkipped) {

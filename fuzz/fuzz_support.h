@@ -1,0 +1,40 @@
+// Shared by the fuzz targets: conversions on byte strings and a hard stop on a broken promise.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Classes.h"
+
+namespace fuzz {
+
+template <class Convert>
+std::string Run(const void* data, std::size_t size, Convert convert) {
+    Classes::TReadOnlyMemoryStream in(data, static_cast<std::int64_t>(size));
+    Classes::TMemoryStream out;
+    convert(&in, &out);
+    return out.ToString();
+}
+
+inline std::string ToBinary(const std::string& s) { return Run(s.data(), s.size(), Classes::ObjectTextToBinary); }
+inline std::string ToText(const std::string& s) { return Run(s.data(), s.size(), Classes::ObjectBinaryToText); }
+
+[[noreturn]] inline void Broken(const char* promise, const std::string& detail) {
+    std::fprintf(stderr, "broken promise: %s\n%s\n", promise, detail.c_str());
+    std::abort();
+}
+
+// A binary stream the converter wrote reads as text, and that text gives the same stream.
+inline void CheckCanonical(const std::string& bin) {
+    std::string text, again;
+    try {
+        text = ToText(bin);
+        again = ToBinary(text);
+    } catch (const Sysutils::Exception& e) {
+        Broken("our own output converts back", e.Message() + "\n" + text);
+    }
+    if (again != bin) Broken("text of our stream gives the same stream", text);
+}
+
+}  // namespace fuzz
