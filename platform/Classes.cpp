@@ -276,8 +276,6 @@ bool TStrings::Equals(const TStrings* other) const {
     return true;
 }
 
-void TStrings::DefineProperties(TFiler*) {}
-
 // ---------------------------------------------------------------------------
 // TStringList
 // ---------------------------------------------------------------------------
@@ -629,7 +627,12 @@ void TComponent::SetInline(bool value) {
         FComponentState.Exclude(TComponentStateFlag::csInline);
 }
 
-void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
+void TComponent::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    // A root streams the components it owns that no other component streams as its child.
+    if (root != this) return;
+    for (std::size_t i = 0; i < FComponents.size(); ++i)
+        if (!FComponents[i]->HasParent()) proc(FComponents[i]);
+}
 
 void TComponent::Loaded() { FComponentState.Exclude(TComponentStateFlag::csLoading); }
 

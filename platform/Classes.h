@@ -10,6 +10,10 @@
 #include "SysUtils.h"
 #include "System.h"
 
+namespace Typinfo {
+class TPropInfo;
+}
+
 namespace Classes {
 
 using Sysutils::Exception;
@@ -192,7 +196,8 @@ public:
     TPersistent() = default;
     TPersistent(const TPersistent&) = delete;
     TPersistent& operator=(const TPersistent&) = delete;
-    ~TPersistent() override = default;
+    // Drops the references still waiting to be fixed up into this object.
+    ~TPersistent() override;
 
     // Copies source into this object: source->AssignTo(this) unless overridden.
     virtual void Assign(TPersistent* source);
@@ -308,6 +313,104 @@ private:
     std::vector<Item> items_;
     bool sorted_ = false;
     TDuplicates dups_ = TDuplicates::dupIgnore;
+};
+
+// ---------------------------------------------------------------------------
+// Collections: items of one class kept by a collection (streamed as <item ... end>)
+// ---------------------------------------------------------------------------
+
+class TCollection;
+
+class TCollectionItem : public TPersistent {
+    VCL_CLASS(TCollectionItem, TPersistent)
+public:
+    // Joins the collection (when not nullptr) as its last item.
+    explicit TCollectionItem(TCollection* collection);
+    ~TCollectionItem() override;
+
+    [[nodiscard]] TCollection* Collection() const noexcept { return FCollection; }
+    // Moves the item to another collection (nullptr: none).
+    void SetCollection(TCollection* value);
+    [[nodiscard]] int Index() const;
+    void SetIndex(int value);
+    // A number unique in the collection, given when the item joins it.
+    [[nodiscard]] int ID() const noexcept { return FID; }
+    [[nodiscard]] virtual AnsiString DisplayName() const;
+    AnsiString GetNamePath() override;
+
+protected:
+    TPersistent* GetOwner() override;
+    // Tells the collection that the item (or, with allItems, every item) changed.
+    void Changed(bool allItems);
+
+private:
+    TCollection* FCollection = nullptr;
+    int FID = 0;
+    friend class TCollection;
+};
+
+// The class of a collection's items and how to make one.
+struct TCollectionItemClass {
+    TClass Class = nullptr;
+    TCollectionItem* (*Create)(TCollection* collection) = nullptr;
+    template <class Item>
+    static TCollectionItemClass Of() {
+        return {Item::StaticClass(), [](TCollection* c) -> TCollectionItem* { return new Item(c); }};
+    }
+};
+
+class TCollection : public TPersistent {
+    VCL_CLASS(TCollection, TPersistent)
+public:
+    explicit TCollection(TCollectionItemClass itemClass);
+    ~TCollection() override;
+
+    TCollectionItem* Add();
+    TCollectionItem* Insert(int index);
+    void Delete(int index);
+    void Clear();
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(FItems.size()); }
+    [[nodiscard]] TCollectionItem* Items(int index) const;
+    [[nodiscard]] TCollectionItem* FindItemID(int id) const;
+    [[nodiscard]] TClass ItemClass() const noexcept { return FItemClass.Class; }
+    void BeginUpdate();
+    void EndUpdate();
+    [[nodiscard]] int UpdateCount() const noexcept { return FUpdateCount; }
+
+    // From another collection: its items, each copied by the new item's Assign.
+    void Assign(TPersistent* source) override;
+    // The owner's name path and the property that holds the collection: "Form1.Columns".
+    AnsiString GetNamePath() override;
+
+    // Called after a change when no update is running (item nullptr: all items).
+    TEvent<void(TCollection* sender, TCollectionItem* item)> OnUpdate;
+
+protected:
+    virtual void Update(TCollectionItem* item);
+    void Changed();
+
+private:
+    void InsertItem(TCollectionItem* item);
+    void RemoveItem(TCollectionItem* item);
+    TCollectionItemClass FItemClass;
+    std::vector<TCollectionItem*> FItems;
+    int FNextID = 0;
+    int FUpdateCount = 0;
+    friend class TCollectionItem;
+};
+
+// A collection that names its owner (for name paths and the object inspector).
+class TOwnedCollection : public TCollection {
+    VCL_CLASS(TOwnedCollection, TCollection)
+public:
+    TOwnedCollection(TPersistent* owner, TCollectionItemClass itemClass)
+        : TCollection(itemClass), FOwner(owner) {}
+
+protected:
+    TPersistent* GetOwner() override { return FOwner; }
+
+private:
+    TPersistent* FOwner;
 };
 
 // ---------------------------------------------------------------------------
@@ -506,6 +609,178 @@ void RegisterNonActiveX(const TComponentClass* componentClasses, int high, TActi
 void RegisterNonActiveX(std::initializer_list<TComponentClass> componentClasses, TActiveXRegType axRegType);
 
 // ---------------------------------------------------------------------------
+// Filers: reading and writing components in the binary form stream ('TPF0')
+// ---------------------------------------------------------------------------
+
+class TStream;
+using TReaderProc = std::function<void(TReader* reader)>;
+using TWriterProc = std::function<void(TWriter* writer)>;
+using TStreamProc = std::function<void(TStream* stream)>;
+
+class TFiler : public TObject {
+    VCL_CLASS(TFiler, TObject)
+public:
+    explicit TFiler(TStream* stream) : FStream(stream) {}
+    TFiler(const TFiler&) = delete;
+    TFiler& operator=(const TFiler&) = delete;
+
+    [[nodiscard]] TStream* Stream() const noexcept { return FStream; }
+    // The component being read or written as a whole, and the one whose components and
+    // methods references and events are named after (the same unless set apart).
+    [[nodiscard]] TComponent* Root() const noexcept { return FRoot; }
+    virtual void SetRoot(TComponent* root) {
+        FRoot = root;
+        FLookupRoot = root;
+    }
+    [[nodiscard]] TComponent* LookupRoot() const noexcept { return FLookupRoot; }
+
+    // Properties an object streams itself (from its DefineProperties): a list of values
+    // read and written by the two procedures, or binary data in a stream of its own.
+    // hasData false: the writer leaves the property out.
+    virtual void DefineProperty(const AnsiString& name, const TReaderProc& readData, const TWriterProc& writeData,
+                                bool hasData) = 0;
+    virtual void DefineBinaryProperty(const AnsiString& name, const TStreamProc& readData,
+                                      const TStreamProc& writeData, bool hasData) = 0;
+
+protected:
+    TStream* FStream;
+    TComponent* FRoot = nullptr;
+    TComponent* FLookupRoot = nullptr;
+};
+
+// Called for each component the reader names; may change the name (paste uses it to
+// give a component whose name is taken in the owner a new one).
+using TSetNameEvent = TEvent<void(TReader* reader, TComponent* component, AnsiString& name)>;
+
+// Reads components from the bytes between the stream's position and its end. Broken,
+// truncated or hostile data raises EReadError naming the byte offset and what was
+// expected; whatever a failed read created is freed again.
+class TReader : public TFiler {
+    VCL_CLASS(TReader, TFiler)
+public:
+    explicit TReader(TStream* stream);
+    // Leaves the stream right after the last byte read.
+    ~TReader() override;
+
+    void ReadSignature();
+    // Reads one component as a root: into `root`, or, for nullptr, into a new component of
+    // the stream's class without an owner. References are fixed up, Loaded is called, and
+    // the root joins the global roots that cross-owner references are resolved against.
+    TComponent* ReadRootComponent(TComponent* root);
+    // Reads components until the data ends, each preceded by its 'TPF0' signature (the
+    // clipboard's component format), creating them with `owner` under `parent`; calls proc
+    // for each top-level one. Names and methods are looked up in `owner`.
+    void ReadComponents(TComponent* owner, TComponent* parent, const std::function<void(TComponent*)>& proc);
+    // One child component with the current owner and parent (the stream is on its prefix).
+    TComponent* ReadComponent();
+    // One property name and value into instance.
+    void ReadProperty(TPersistent* instance);
+
+    [[nodiscard]] TComponent* Owner() const noexcept { return FOwner; }
+    void SetOwner(TComponent* v) noexcept { FOwner = v; }
+    [[nodiscard]] TComponent* Parent() const noexcept { return FParent; }
+    void SetParent(TComponent* v) noexcept { FParent = v; }
+
+    // Values, for the readers of DefineProperty.
+    [[nodiscard]] TValueType NextValue();
+    TValueType ReadValue();
+    [[nodiscard]] bool EndOfList();
+    void ReadListBegin();
+    void ReadListEnd();
+    std::int64_t ReadInt64();
+    std::int32_t ReadInteger();
+    bool ReadBoolean();
+    AnsiString ReadString();
+    AnsiString ReadIdent();
+    double ReadFloat();
+    AnsiString ReadStr();  // a short string: length byte and bytes
+    void ReadCollection(TCollection* collection);
+    void SkipValue();
+    // The stream offset of the next byte.
+    [[nodiscard]] std::int64_t Position() const noexcept;
+
+    void DefineProperty(const AnsiString& name, const TReaderProc& readData, const TWriterProc& writeData,
+                        bool hasData) override;
+    void DefineBinaryProperty(const AnsiString& name, const TStreamProc& readData, const TStreamProc& writeData,
+                              bool hasData) override;
+
+    TSetNameEvent OnSetName;
+
+    struct TState;
+
+private:
+    void ReadPropValue(TPersistent* instance, const Typinfo::TPropInfo* prop);
+    void FinishRead();
+    TComponent* FOwner = nullptr;
+    TComponent* FParent = nullptr;
+    std::unique_ptr<TState> FState;
+};
+
+// Writes components in the binary form stream. Properties holding their default are
+// left out.
+class TWriter : public TFiler {
+    VCL_CLASS(TWriter, TFiler)
+public:
+    explicit TWriter(TStream* stream) : TFiler(stream) {}
+
+    void WriteSignature();
+    // The signature and the root with its children.
+    void WriteRootComponent(TComponent* root);
+    // One component with its properties and children; references and events are written
+    // relative to the lookup root.
+    void WriteComponent(TComponent* component);
+    void WriteProperties(TPersistent* instance);
+
+    void WriteValue(TValueType value);
+    void WriteListBegin();
+    void WriteListEnd();
+    void WriteInteger(std::int64_t value);  // the smallest integer type that holds it
+    void WriteBoolean(bool value);
+    void WriteString(const AnsiString& value);  // short up to 255 bytes, long beyond
+    void WriteIdent(const AnsiString& ident);
+    void WriteFloat(double value);  // 80-bit extended
+    void WriteStr(const AnsiString& value);  // a short string; EWriteError beyond 255 bytes
+    void WriteCollection(TCollection* collection);
+    [[nodiscard]] std::int64_t Position() const;
+
+    void DefineProperty(const AnsiString& name, const TReaderProc& readData, const TWriterProc& writeData,
+                        bool hasData) override;
+    void DefineBinaryProperty(const AnsiString& name, const TStreamProc& readData, const TStreamProc& writeData,
+                              bool hasData) override;
+
+private:
+    void WriteProperty(TPersistent* instance, const Typinfo::TPropInfo* prop);
+    void WritePropName(const AnsiString& name);
+    void WriteBuffer(const void* data, std::size_t size);
+    AnsiString FPropPath;
+};
+
+// Roots whose components references of other roots may name ("Form2.Button1"). A root
+// read by ReadRootComponent joins by itself and leaves when it is freed.
+void RegisterGlobalRoot(TComponent* root);
+void UnregisterGlobalRoot(TComponent* root);
+// The global root named so, the one registered last first; nullptr when none.
+[[nodiscard]] TComponent* FindGlobalComponent(const AnsiString& name);
+// Resolves the references that still wait for a root that was not there when read.
+void GlobalFixupReferences();
+
+// Between these two, component reads leave Loaded out; EndGlobalLoading calls it once for
+// every component read meanwhile that still exists (an inherited form is read one resource
+// per class, and each component must hear Loaded once, when all are in). They nest.
+void BeginGlobalLoading();
+void EndGlobalLoading();
+
+// Builds `instance` (nullptr: a new root) from the form data of a resource or file: a
+// bare 'TPF0' stream, one with the 16-bit resource header in front, or the text form.
+TComponent* ReadComponentData(const void* data, std::size_t size, TComponent* instance);
+// The same from the RCDATA resource `resName` of `module` (0: the executable). Raises
+// EResNotFound "Resource %s not found" when the module has no such resource.
+TComponent* ReadComponentRes(HMODULE module, const AnsiString& resName, TComponent* instance);
+// Reads the form resources of instance's class and its ancestors below rootAncestor, the
+// oldest first, each named by its class name in upper case; false when there is none.
+bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE module = 0);
+
+// ---------------------------------------------------------------------------
 // Streams
 // ---------------------------------------------------------------------------
 
@@ -532,6 +807,15 @@ public:
     void SetPosition(std::int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
     [[nodiscard]] virtual std::int64_t Size();
     virtual void SetSize(std::int64_t size);
+
+    // One component in the binary form stream: read into instance (nullptr: a new root of
+    // the stream's class), or written with its children.
+    TComponent* ReadComponent(TComponent* instance);
+    void WriteComponent(TComponent* instance);
+    // The same with the 16-bit resource header in front (the form file on disk); reading
+    // accepts a stream without it too.
+    TComponent* ReadComponentRes(TComponent* instance);
+    void WriteComponentRes(const AnsiString& resName, TComponent* instance);
 
     // Convenience for binary formats (little-endian).
     template <class T>

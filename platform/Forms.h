@@ -35,6 +35,12 @@ public:
     [[nodiscard]] const IntfPtr<IDesigner>& Designer() const noexcept { return FDesigner; }
     void SetDesigner(const IntfPtr<IDesigner>& d) { FDesigner = d; }
 
+    // A form streams its components without a parent (menus, actions) first, then its controls.
+    void GetChildren(const Classes::TGetChildProc& proc, TComponent* root) override {
+        TComponent::GetChildren(proc, root);
+        TWinControl::GetChildren(proc, root);
+    }
+
 private:
     IntfPtr<IDesigner> FDesigner;
 };

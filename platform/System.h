@@ -295,8 +295,9 @@ public:
     Classes::TComponent* Create(Classes::TComponent* owner) const;
     [[nodiscard]] bool CanCreate() const noexcept;
 
-    // Published properties and methods; empty until the streaming layer registers them.
-    Typinfo::TPublishedTable* Published = nullptr;
+    // Published properties and methods of this class alone; set by its VCL_PUBLISHED block
+    // (mutable: the record itself is a constant made on first use).
+    mutable Typinfo::TPublishedTable* Published = nullptr;
 
     // Makes a new class at run time, derived from `parent`, with no code of its own.
     // The class lives until the process ends or ReleaseRuntimeClass is called.

@@ -1,0 +1,1426 @@
+// The binary form stream: TReader and TWriter, reference fix-ups and the global roots.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Classes.h"
+#include "FormInput.h"
+#include "TypInfo.h"
+
+namespace Classes {
+
+using Sysutils::Format;
+using Typinfo::TPropInfo;
+using Typinfo::TTypeKind;
+
+namespace {
+
+constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
+// Components, collections and lists nest by recursion; hostile data must not be able to
+// exhaust the stack with it.
+constexpr int kMaxNesting = detail::kMaxFormNesting;
+
+const char* ValueTypeName(unsigned v) {
+    static const char* const names[] = {"null",   "list",   "int8",  "int16",     "int32",    "extended", "string",
+                                        "ident",  "false",  "true",  "binary",    "set",      "long string",
+                                        "nil",    "collection", "single", "currency", "date", "wide string",
+                                        "int64",  "UTF-8 string"};
+    return v < sizeof names / sizeof names[0] ? names[v] : "unknown";
+}
+
+// 80-bit extended <-> double, by the bits, so that the result does not depend on the
+// compiler's long double.
+double ExtendedToDouble(const std::uint8_t* b) {
+    std::uint64_t mant = 0;
+    for (int i = 7; i >= 0; --i) mant = (mant << 8) | b[i];
+    unsigned se = b[8] | (unsigned(b[9]) << 8);
+    bool neg = (se & 0x8000) != 0;
+    int exp = static_cast<int>(se & 0x7FFF);
+    double r;
+    if (exp == 0 && mant == 0)
+        r = 0.0;
+    else if (exp == 0x7FFF)
+        r = (mant << 1) == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+    else
+        r = std::ldexp(static_cast<double>(mant), exp - 16383 - 63);
+    return neg ? -r : r;
+}
+
+void DoubleToExtended(double v, std::uint8_t* out) {
+    std::uint64_t mant = 0;
+    unsigned se = std::signbit(v) ? 0x8000 : 0;
+    if (std::isnan(v)) {
+        se |= 0x7FFF;
+        mant = 0xC000000000000000ull;
+    } else if (std::isinf(v)) {
+        se |= 0x7FFF;
+        mant = 0x8000000000000000ull;
+    } else if (v != 0) {
+        int e = 0;
+        double m = std::frexp(std::fabs(v), &e);  // v = m * 2^e, m in [0.5, 1)
+        mant = static_cast<std::uint64_t>(std::ldexp(m, 64));
+        se |= static_cast<unsigned>(e - 1 + 16383);
+    }
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(mant >> (8 * i));
+    out[8] = static_cast<std::uint8_t>(se);
+    out[9] = static_cast<std::uint8_t>(se >> 8);
+}
+
+AnsiString ComponentLabel(const TComponent* c) {
+    if (!c) return "?";
+    return c->Name().empty() ? c->ClassName() : c->Name();
+}
+
+// ---------------------------------------------------------------------------
+// Global roots
+// ---------------------------------------------------------------------------
+
+// Follows the registered roots and drops one when it is freed.
+class TGlobalRoots final : public TComponent {
+public:
+    TGlobalRoots() : TComponent(nullptr) {}
+    std::vector<TComponent*> Roots;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        if (op == TOperation::opRemove) std::erase(Roots, c);
+    }
+};
+
+TGlobalRoots& GlobalRoots() {
+    static TGlobalRoots* roots = new TGlobalRoots;  // lives as long as the process
+    return *roots;
+}
+
+// ---------------------------------------------------------------------------
+// Reference fix-ups: a component property whose value is a name until resolved
+// ---------------------------------------------------------------------------
+
+struct TFixup {
+    TPersistent* Instance;
+    const TPropInfo* Prop;
+    AnsiString Name;        // as written: "Button1", "Form2.Button1", "Owner"
+    TComponent* LookupRoot;  // what plain names are relative to
+    const void* Reader;      // the read that owns it; nullptr once it waits globally
+    AnsiString Where;        // "Button1.Action", for the message of a failed fix-up
+};
+
+struct TFixupRegistry {
+    std::vector<TFixup> List;
+    // How many entries name each object as instance or lookup root, so that a dying
+    // object finds out in O(1) whether it has anything to drop.
+    std::unordered_map<const TPersistent*, int> Uses;
+
+    void Add(TFixup f) {
+        ++Uses[f.Instance];
+        ++Uses[f.LookupRoot];
+        List.push_back(std::move(f));
+    }
+    void Uncount(const TFixup& f) {
+        for (const TPersistent* p : {static_cast<const TPersistent*>(f.Instance), static_cast<const TPersistent*>(f.LookupRoot)})
+            if (auto it = Uses.find(p); it != Uses.end() && --it->second == 0) Uses.erase(it);
+    }
+    template <class Pred>
+    void RemoveIf(Pred pred) {
+        std::erase_if(List, [&](const TFixup& f) {
+            if (!pred(f)) return false;
+            Uncount(f);
+            return true;
+        });
+    }
+};
+
+TFixupRegistry& Fixups() {
+    static TFixupRegistry* r = new TFixupRegistry;  // lives as long as the process
+    return *r;
+}
+
+// Finds "A" or "A.B.C": the first part among the components read in this stream (by the
+// names they had there), then among the lookup root's, then "Owner" for the root itself,
+// then among the global roots.
+TComponent* ResolveName(const AnsiString& name, TComponent* lookupRoot,
+                        const std::unordered_map<std::string, TComponent*>* streamNames) {
+    auto dot = name.find('.');
+    AnsiString first = name.substr(0, dot);
+    TComponent* c = nullptr;
+    if (streamNames)
+        if (auto it = streamNames->find(Sysutils::UpperCase(first)); it != streamNames->end()) c = it->second;
+    if (!c && lookupRoot) c = lookupRoot->FindComponent(first);
+    if (!c && lookupRoot && Sysutils::SameText(first, "Owner")) c = lookupRoot;
+    if (!c) c = FindGlobalComponent(first);
+    while (c && dot != AnsiString::npos) {
+        auto next = name.find('.', dot + 1);
+        c = c->FindComponent(name.substr(dot + 1, next == AnsiString::npos ? AnsiString::npos : next - dot - 1));
+        dot = next;
+    }
+    return c;
+}
+
+}  // namespace
+
+TPersistent::~TPersistent() {
+    auto& r = Fixups();
+    if (r.Uses.contains(this)) r.RemoveIf([this](const TFixup& f) { return f.Instance == this || f.LookupRoot == this; });
+}
+
+void RegisterGlobalRoot(TComponent* root) {
+    if (!root) return;
+    auto& g = GlobalRoots();
+    if (std::find(g.Roots.begin(), g.Roots.end(), root) != g.Roots.end()) return;
+    g.Roots.push_back(root);
+    g.FreeNotification(root);
+}
+
+void UnregisterGlobalRoot(TComponent* root) {
+    auto& g = GlobalRoots();
+    if (std::find(g.Roots.begin(), g.Roots.end(), root) == g.Roots.end()) return;
+    std::erase(g.Roots, root);
+    g.RemoveFreeNotification(root);
+}
+
+TComponent* FindGlobalComponent(const AnsiString& name) {
+    if (name.empty()) return nullptr;
+    auto& roots = GlobalRoots().Roots;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (Sysutils::SameText((*it)->Name(), name)) return *it;
+    return nullptr;
+}
+
+void GlobalFixupReferences() {
+    // One entry at a time, looked up afresh: setting a property may run code that frees
+    // objects whose entries are then gone.
+    auto& r = Fixups();
+    for (;;) {
+        auto it = std::find_if(r.List.begin(), r.List.end(), [](const TFixup& f) {
+            return !f.Reader && ResolveName(f.Name, f.LookupRoot, nullptr) != nullptr;
+        });
+        if (it == r.List.end()) return;
+        TFixup f = *it;
+        r.Uncount(f);
+        r.List.erase(it);
+        TComponent* c = ResolveName(f.Name, f.LookupRoot, nullptr);
+        try {
+            // A reference of another root that does not fit its property stays nil.
+            if (Is(c, f.Prop->PropType->ClassType)) f.Prop->SetObj(f.Instance, c);
+        } catch (...) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TReader state
+// ---------------------------------------------------------------------------
+
+namespace {
+// Hears of the end of every component a read created, so that a failed read frees only
+// what still exists.
+class TReadTracker final : public TComponent {
+public:
+    TReadTracker() : TComponent(nullptr) {}
+    std::unordered_set<TComponent*> Alive;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        if (op == TOperation::opRemove) Alive.erase(c);
+    }
+};
+
+// Components whose Loaded waits for EndGlobalLoading.
+struct TGlobalLoading {
+    int Depth = 0;
+    std::vector<TComponent*> List;
+    TReadTracker Follower;
+
+    void Add(TComponent* c) {
+        if (!Follower.Alive.insert(c).second) return;
+        List.push_back(c);
+        Follower.FreeNotification(c);
+    }
+};
+
+TGlobalLoading& GlobalLoading() {
+    static TGlobalLoading* g = new TGlobalLoading;  // lives as long as the process
+    return *g;
+}
+}  // namespace
+
+void BeginGlobalLoading() { ++GlobalLoading().Depth; }
+
+void EndGlobalLoading() {
+    TGlobalLoading& g = GlobalLoading();
+    if (g.Depth == 0 || --g.Depth > 0) return;
+    std::vector<TComponent*> list = std::move(g.List);
+    g.List.clear();
+    for (TComponent* c : list)
+        if (g.Follower.Alive.contains(c)) {
+            g.Follower.RemoveFreeNotification(c);
+            g.Follower.Alive.erase(c);
+            c->Loaded();
+        }
+}
+
+namespace {
+// What comes before a component's properties: the prefix, the class name and the name.
+struct THeader {
+    TFilerFlags Flags;
+    AnsiString ClassName;
+    AnsiString Name;
+    std::int64_t ClassAt = 0;
+};
+}  // namespace
+
+struct TReader::TState {
+    // The bytes being read: the stream's own memory, or a copy of the rest of the stream.
+    detail::InputBytes In;
+    const std::uint8_t* Data = nullptr;
+    std::size_t Size = 0;
+    std::size_t Pos = 0;
+    std::int64_t Base = 0;  // stream offset of Data[0]
+
+    // One read of components.
+    bool Active = false;
+    std::vector<TComponent*> Created;  // in creation order
+    std::vector<TComponent*> Loaded;   // every component read (created or existing)
+    TComponent* PreexistingRoot = nullptr;
+    std::unordered_map<std::string, TComponent*> StreamNames;  // upper-case stream name -> component
+    std::unique_ptr<TReadTracker> Tracker;
+    int Depth = 0;
+
+    // Property being read, for messages: the component and the path in it.
+    TComponent* Current = nullptr;
+    AnsiString PropPath;
+    AnsiString PropPrefix;  // "Columns[2]." while reading a collection item
+    int PropDepth = 0;
+
+    // DefineProperties lookup of a name that is not published.
+    AnsiString DefName;
+    bool DefHandled = false;
+
+    [[nodiscard]] std::int64_t Offset() const noexcept { return Base + static_cast<std::int64_t>(Pos); }
+
+    [[noreturn]] void Truncated(const char* expected) const {
+        throw EReadError(Format("Unexpected end of stream at offset %d: expected %s", {Offset(), expected}));
+    }
+    [[noreturn]] static void Invalid(std::int64_t at, const AnsiString& expected, const AnsiString& found) {
+        throw EReadError(Format("Invalid stream format at offset %d: expected %s, found %s", {at, expected, found}));
+    }
+    void Need(std::size_t n, const char* expected) const {
+        if (Size - Pos < n) Truncated(expected);
+    }
+    std::uint8_t Byte(const char* expected) {
+        Need(1, expected);
+        return Data[Pos++];
+    }
+    std::uint64_t Le(int bytes, const char* expected) {
+        Need(static_cast<std::size_t>(bytes), expected);
+        std::uint64_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | Data[Pos + static_cast<std::size_t>(i)];
+        Pos += static_cast<std::size_t>(bytes);
+        return v;
+    }
+    AnsiString Bytes(std::size_t n, const char* expected) {
+        Need(n, expected);
+        AnsiString s(reinterpret_cast<const char*>(Data + Pos), n);
+        Pos += n;
+        return s;
+    }
+
+    THeader ReadHeader(TReader& r) {
+        THeader h;
+        std::uint8_t b = Byte("a component");
+        if ((b & 0xF0) == 0xF0) {
+            h.Flags = TFilerFlags::FromBits(b & 0x0F);
+            if (h.Flags.Contains(TFilerFlag::ffChildPos)) (void)r.ReadInteger();  // creation order of inherited forms
+        } else {
+            --Pos;
+        }
+        h.ClassAt = Offset();
+        h.ClassName = r.ReadStr();
+        h.Name = r.ReadStr();
+        return h;
+    }
+
+    void Track(TComponent* c) {
+        Created.push_back(c);
+        Follow(c);
+    }
+    // A component the read uses but did not create (one an ancestor's resource made): its
+    // end is noticed, but a failed read leaves it alone.
+    void Follow(TComponent* c) {
+        if (!Tracker->Alive.insert(c).second) return;
+        // Linked by hand rather than by FreeNotification, whose duplicate check would make
+        // a read of n components cost n^2.
+        c->FFreeNotifies.push_back(Tracker.get());
+        Tracker->FFreeNotifies.push_back(c);
+    }
+    void Untrack() {
+        if (!Tracker) return;
+        for (TComponent* c : Tracker->FFreeNotifies) std::erase(c->FFreeNotifies, Tracker.get());
+        Tracker->FFreeNotifies.clear();
+        Tracker.reset();
+    }
+    [[nodiscard]] bool IsAlive(TComponent* c) const { return c == PreexistingRoot || Tracker->Alive.contains(c); }
+
+    void Begin(TComponent* preexistingRoot) {
+        Active = true;
+        Created.clear();
+        Loaded.clear();
+        StreamNames.clear();
+        PreexistingRoot = preexistingRoot;
+        Tracker = std::make_unique<TReadTracker>();
+    }
+    void End() {
+        Untrack();
+        Fixups().RemoveIf([this](const TFixup& f) { return f.Reader == this; });
+        Active = false;
+        Created.clear();
+        Loaded.clear();
+        StreamNames.clear();
+        PreexistingRoot = nullptr;
+    }
+    // A failed read: free what it created (latest first: owners come before what they own),
+    // and leave a root that existed before out of its loading state.
+    void Rollback() noexcept {
+        Fixups().RemoveIf([this](const TFixup& f) { return f.Reader == this; });
+        for (auto it = Created.rbegin(); it != Created.rend(); ++it) {
+            TComponent* c = *it;
+            if (!Tracker->Alive.contains(c)) continue;
+            try {
+                delete c;
+            } catch (...) {
+            }
+        }
+        if (PreexistingRoot) {
+            PreexistingRoot->SetLoading(false);
+            PreexistingRoot->SetReading(false);
+        }
+        for (TComponent* c : Loaded)
+            if (c != PreexistingRoot && Tracker->Alive.contains(c)) {
+                c->SetLoading(false);
+                c->SetReading(false);
+            }
+        End();
+    }
+};
+
+namespace {
+TComponent* CreateFromHeader(const THeader& h, TComponent* owner) {
+    if (h.ClassName.empty()) TReader::TState::Invalid(h.ClassAt, "a class name", "an empty one");
+    TClass cls = FindClass(h.ClassName);
+    if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate())
+        TReader::TState::Invalid(h.ClassAt, "a component class", "class " + h.ClassName);
+    return cls->Create(owner);
+}
+}  // namespace
+
+TReader::TReader(TStream* stream) : TFiler(stream), FState(std::make_unique<TState>()) {
+    TState& s = *FState;
+    detail::ReadRest(stream, s.In);
+    s.Data = s.In.data;
+    s.Size = s.In.size;
+    s.Base = s.In.origin;
+}
+
+TReader::~TReader() {
+    if (FState->Active) FState->Rollback();
+    FStream->SetPosition(FState->Offset());
+}
+
+std::int64_t TReader::Position() const noexcept { return FState->Offset(); }
+
+// ---------------------------------------------------------------------------
+// Values
+// ---------------------------------------------------------------------------
+
+TValueType TReader::NextValue() {
+    TState& s = *FState;
+    s.Need(1, "a value");
+    return static_cast<TValueType>(s.Data[s.Pos]);
+}
+
+TValueType TReader::ReadValue() {
+    TState& s = *FState;
+    std::int64_t at = s.Offset();
+    unsigned v = s.Byte("a value");
+    if (v > static_cast<unsigned>(TValueType::vaUTF8String))
+        TState::Invalid(at, "a value type", Format("byte %d", {v}));
+    return static_cast<TValueType>(v);
+}
+
+bool TReader::EndOfList() {
+    TState& s = *FState;
+    s.Need(1, "a list item or the end of the list");
+    return s.Data[s.Pos] == 0;
+}
+
+namespace {
+AnsiString Found(TValueType t) { return Format("a value of type %s", {ValueTypeName(static_cast<unsigned>(t))}); }
+}  // namespace
+
+void TReader::ReadListBegin() {
+    std::int64_t at = Position();
+    TValueType t = ReadValue();
+    if (t != TValueType::vaList) TState::Invalid(at, "a list", Found(t));
+}
+
+void TReader::ReadListEnd() {
+    std::int64_t at = Position();
+    TValueType t = ReadValue();
+    if (t != TValueType::vaNull) TState::Invalid(at, "the end of a list", Found(t));
+}
+
+AnsiString TReader::ReadStr() {
+    TState& s = *FState;
+    std::size_t n = s.Byte("a short string");
+    return s.Bytes(n, "the bytes of a short string");
+}
+
+std::int64_t TReader::ReadInt64() {
+    TState& s = *FState;
+    std::int64_t at = s.Offset();
+    TValueType t = ReadValue();
+    switch (t) {
+        case TValueType::vaInt8:
+            return static_cast<std::int8_t>(s.Le(1, "an int8"));
+        case TValueType::vaInt16:
+            return static_cast<std::int16_t>(s.Le(2, "an int16"));
+        case TValueType::vaInt32:
+            return static_cast<std::int32_t>(s.Le(4, "an int32"));
+        case TValueType::vaInt64:
+            return static_cast<std::int64_t>(s.Le(8, "an int64"));
+        default:
+            TState::Invalid(at, "an integer", Found(t));
+    }
+}
+
+std::int32_t TReader::ReadInteger() {
+    std::int64_t at = Position();
+    std::int64_t v = ReadInt64();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        TState::Invalid(at, "a 32-bit integer", Format("%d", {v}));
+    return static_cast<std::int32_t>(v);
+}
+
+bool TReader::ReadBoolean() {
+    std::int64_t at = Position();
+    TValueType t = ReadValue();
+    if (t == TValueType::vaTrue) return true;
+    if (t == TValueType::vaFalse) return false;
+    TState::Invalid(at, "a Boolean", Found(t));
+}
+
+AnsiString TReader::ReadString() {
+    TState& s = *FState;
+    std::int64_t at = s.Offset();
+    TValueType t = ReadValue();
+    switch (t) {
+        case TValueType::vaString:
+            return ReadStr();
+        case TValueType::vaLString:
+            return s.Bytes(static_cast<std::size_t>(s.Le(4, "the length of a long string")), "the bytes of a long string");
+        case TValueType::vaUTF8String:
+            return Sysutils::Utf8ToAnsi(
+                s.Bytes(static_cast<std::size_t>(s.Le(4, "the length of a UTF-8 string")), "the bytes of a UTF-8 string"));
+        case TValueType::vaWString: {
+            std::size_t units = static_cast<std::size_t>(s.Le(4, "the length of a wide string"));
+            if (units > (s.Size - s.Pos) / 2) s.Truncated("the characters of a wide string");
+            std::u16string w(units, u'\0');
+            for (std::size_t i = 0; i < units; ++i) w[i] = static_cast<char16_t>(s.Le(2, "a wide character"));
+            return Sysutils::WideToAnsi(w);
+        }
+        default:
+            TState::Invalid(at, "a string", Found(t));
+    }
+}
+
+AnsiString TReader::ReadIdent() {
+    std::int64_t at = Position();
+    TValueType t = ReadValue();
+    switch (t) {
+        case TValueType::vaIdent:
+            return ReadStr();
+        case TValueType::vaFalse:
+            return "False";
+        case TValueType::vaTrue:
+            return "True";
+        case TValueType::vaNil:
+            return "nil";
+        default:
+            TState::Invalid(at, "an identifier", Found(t));
+    }
+}
+
+double TReader::ReadFloat() {
+    TState& s = *FState;
+    std::int64_t at = s.Offset();
+    TValueType t = NextValue();
+    switch (t) {
+        case TValueType::vaExtended: {
+            ReadValue();
+            s.Need(10, "an extended value");
+            double v = ExtendedToDouble(s.Data + s.Pos);
+            s.Pos += 10;
+            return v;
+        }
+        case TValueType::vaSingle: {
+            ReadValue();
+            auto bits = static_cast<std::uint32_t>(s.Le(4, "a single value"));
+            float f;
+            std::memcpy(&f, &bits, 4);
+            return f;
+        }
+        case TValueType::vaDate: {
+            ReadValue();
+            std::uint64_t bits = s.Le(8, "a date value");
+            double d;
+            std::memcpy(&d, &bits, 8);
+            return d;
+        }
+        case TValueType::vaCurrency: {
+            ReadValue();
+            return static_cast<double>(static_cast<std::int64_t>(s.Le(8, "a currency value"))) / 10000.0;
+        }
+        case TValueType::vaInt8:
+        case TValueType::vaInt16:
+        case TValueType::vaInt32:
+        case TValueType::vaInt64:
+            return static_cast<double>(ReadInt64());
+        default:
+            ReadValue();
+            TState::Invalid(at, "a floating-point number", Found(t));
+    }
+}
+
+void TReader::SkipValue() {
+    TState& s = *FState;
+    if (++s.Depth > kMaxNesting) TState::Invalid(Position(), "a value", "values nested too deeply");
+    struct Leave {
+        int& d;
+        ~Leave() { --d; }
+    } leave{s.Depth};
+    std::int64_t at = s.Offset();
+    TValueType t = NextValue();
+    switch (t) {
+        case TValueType::vaList:
+            ReadValue();
+            while (!EndOfList()) SkipValue();
+            ReadListEnd();
+            return;
+        case TValueType::vaInt8:
+        case TValueType::vaInt16:
+        case TValueType::vaInt32:
+        case TValueType::vaInt64:
+            (void)ReadInt64();
+            return;
+        case TValueType::vaExtended:
+        case TValueType::vaSingle:
+        case TValueType::vaDate:
+        case TValueType::vaCurrency:
+            (void)ReadFloat();
+            return;
+        case TValueType::vaString:
+        case TValueType::vaLString:
+        case TValueType::vaUTF8String:
+        case TValueType::vaWString:
+            (void)ReadString();
+            return;
+        case TValueType::vaIdent:
+        case TValueType::vaFalse:
+        case TValueType::vaTrue:
+        case TValueType::vaNil:
+            (void)ReadIdent();
+            return;
+        case TValueType::vaBinary: {
+            ReadValue();
+            auto n = static_cast<std::size_t>(s.Le(4, "the length of binary data"));
+            s.Need(n, "the bytes of binary data");
+            s.Pos += n;
+            return;
+        }
+        case TValueType::vaSet:
+            ReadValue();
+            while (!ReadStr().empty()) {
+            }
+            return;
+        case TValueType::vaCollection:
+            ReadValue();
+            while (!EndOfList()) {
+                TValueType n = NextValue();
+                if (n == TValueType::vaInt8 || n == TValueType::vaInt16 || n == TValueType::vaInt32) (void)ReadInt64();
+                ReadListBegin();
+                while (!EndOfList()) {
+                    (void)ReadStr();
+                    SkipValue();
+                }
+                ReadListEnd();
+            }
+            ReadListEnd();
+            return;
+        default:
+            ReadValue();
+            TState::Invalid(at, "a value", Found(t));
+    }
+}
+
+void TReader::ReadSignature() {
+    TState& s = *FState;
+    std::int64_t at = s.Offset();
+    s.Need(4, "the signature 'TPF0'");
+    if (std::memcmp(s.Data + s.Pos, kSignature, 4) != 0) TState::Invalid(at, "the signature 'TPF0'", "other bytes");
+    s.Pos += 4;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+// ---------------------------------------------------------------------------
+
+namespace {
+[[noreturn]] void PropertyNotFound(const AnsiString& path) {
+    throw EReadError(Format("Property %s does not exist", {path}));
+}
+}  // namespace
+
+void TReader::ReadProperty(TPersistent* instance) {
+    TState& s = *FState;
+    AnsiString name = ReadStr();
+    s.PropPath = s.PropPrefix + name;
+    ++s.PropDepth;
+    struct Leave {
+        int& d;
+        ~Leave() { --d; }
+    } leave{s.PropDepth};
+    try {
+        // "Font.Style": walk the nested objects, then the last part is a property of the
+        // last object, published or defined by its DefineProperties.
+        TPersistent* obj = instance;
+        std::size_t start = 0;
+        for (auto dot = name.find('.'); dot != AnsiString::npos; dot = name.find('.', start)) {
+            const TPropInfo* p = Typinfo::GetPropInfo(obj, std::string_view(name).substr(start, dot - start));
+            if (!p || p->PropType->Kind != TTypeKind::tkClass) PropertyNotFound(name);
+            auto* next = System::DynCast<TPersistent>(p->GetObj(obj));
+            // Only objects the instance holds; a dotted name must not reach through a
+            // reference into another component.
+            if (!next || Is<TComponent>(next)) PropertyNotFound(name);
+            obj = next;
+            start = dot + 1;
+        }
+        AnsiString last = name.substr(start);
+        if (const TPropInfo* p = Typinfo::GetPropInfo(obj, last)) {
+            ReadPropValue(obj, p);
+            return;
+        }
+        s.DefName = last;
+        s.DefHandled = false;
+        obj->DefineProperties(this);
+        bool handled = s.DefHandled;
+        s.DefName.clear();
+        s.DefHandled = false;
+        if (!handled) PropertyNotFound(name);
+    } catch (const EReadError& e) {
+        if (s.PropDepth != 1) throw;
+        throw EReadError(Format("Error reading %s.%s: %s", {ComponentLabel(s.Current), s.PropPath, e.Message()}));
+    }
+}
+
+void TReader::ReadPropValue(TPersistent* obj, const TPropInfo* p) {
+    TState& s = *FState;
+    const Typinfo::TTypeInfo* type = p->PropType;
+    std::int64_t at = s.Offset();
+    if (!p->Writable() && type->Kind != TTypeKind::tkClass)
+        throw EReadError(Format("Property %s is read-only", {p->Name}));
+    switch (type->Kind) {
+        case TTypeKind::tkInteger:
+        case TTypeKind::tkInt64: {
+            std::int64_t v = ReadInt64();
+            // 32-bit unsigned properties are written with the bits of a signed int32.
+            if (type->MinValue == 0 && type->MaxValue == 0xFFFFFFFFll && v < 0 && v >= std::numeric_limits<std::int32_t>::min())
+                v += 0x100000000ll;
+            if (v < type->MinValue || v > type->MaxValue)
+                TState::Invalid(at, Format("an integer in %d..%d", {type->MinValue, type->MaxValue}), Format("%d", {v}));
+            p->SetOrd(obj, v);
+            return;
+        }
+        case TTypeKind::tkEnumeration: {
+            if (type->IsBoolean() && (NextValue() == TValueType::vaTrue || NextValue() == TValueType::vaFalse)) {
+                p->SetOrd(obj, ReadBoolean() ? 1 : 0);
+                return;
+            }
+            AnsiString id = ReadIdent();
+            std::int64_t v = Typinfo::GetEnumValue(type, id);
+            if (v < 0) TState::Invalid(at, Format("a value of %s", {type->Name}), "'" + id + "'");
+            p->SetOrd(obj, v);
+            return;
+        }
+        case TTypeKind::tkSet: {
+            TValueType t = ReadValue();
+            if (t != TValueType::vaSet) TState::Invalid(at, "a set", Found(t));
+            std::uint64_t bits = 0;
+            for (;;) {
+                std::int64_t elemAt = s.Offset();
+                AnsiString id = ReadStr();
+                if (id.empty()) break;
+                std::int64_t v = Typinfo::GetEnumValue(type->CompType, id);
+                if (v < 0 || v >= type->SetBits)
+                    TState::Invalid(elemAt, Format("an element of %s", {type->CompType->Name}), "'" + id + "'");
+                bits |= std::uint64_t{1} << v;
+            }
+            p->SetOrd(obj, static_cast<std::int64_t>(bits));
+            return;
+        }
+        case TTypeKind::tkFloat: {
+            double v = ReadFloat();
+            if (type->FloatType == Typinfo::TFloatType::ftSingle && std::isfinite(v) &&
+                std::fabs(v) > std::numeric_limits<float>::max())
+                TState::Invalid(at, "a value in the range of a single", Format("%g", {v}));
+            p->SetFloat(obj, v);
+            return;
+        }
+        case TTypeKind::tkLString:
+            p->SetStr(obj, ReadString());
+            return;
+        case TTypeKind::tkMethod: {
+            AnsiString id = ReadIdent();
+            if (id == "nil") {
+                p->SetMethod(obj, {});
+                return;
+            }
+            TComponent* root = FLookupRoot;
+            const Typinfo::TMethodInfo* m = root ? Typinfo::FindPublishedMethod(root->ClassType(), id) : nullptr;
+            if (!m) throw EReadError(Format("Method %s not found", {id}));
+            if (!type->Signature || !m->Signature || *type->Signature != *m->Signature)
+                throw EReadError(Format("Method %s does not fit the event %s", {id, p->Name}));
+            p->SetMethod(obj, TMethod{m->Code, root});
+            return;
+        }
+        case TTypeKind::tkClass: {
+            TObject* held = p->GetObj(obj);
+            if (Is<TCollection>(held) || (!held && type->ClassType->InheritsFrom(TCollection::StaticClass()))) {
+                if (!held) throw EReadError(Format("Property %s holds no collection", {p->Name}));
+                ReadCollection(static_cast<TCollection*>(held));
+                return;
+            }
+            if (type->ClassType->InheritsFrom(TComponent::StaticClass())) {
+                if (!p->Writable()) throw EReadError(Format("Property %s is read-only", {p->Name}));
+                AnsiString id = ReadIdent();
+                if (id == "nil") {
+                    p->SetObj(obj, nullptr);
+                    return;
+                }
+                // Resolved once the whole read is in.
+                Fixups().Add(TFixup{obj, p, id, FLookupRoot, &s, ComponentLabel(s.Current) + "." + s.PropPath});
+                return;
+            }
+            TValueType t = NextValue();
+            TState::Invalid(at, "the properties of the object " + p->Name + " (written as " + p->Name + ".Name)", Found(t));
+        }
+        default:
+            TState::Invalid(at, "a property of a kind that can be read", type->Name);
+    }
+}
+
+void TReader::ReadCollection(TCollection* collection) {
+    TState& s = *FState;
+    std::int64_t at = s.Offset();
+    TValueType t = ReadValue();
+    if (t != TValueType::vaCollection) TState::Invalid(at, "a collection", Found(t));
+    if (++s.Depth > kMaxNesting) TState::Invalid(at, "a collection", "values nested too deeply");
+    AnsiString savedPrefix = s.PropPrefix;
+    AnsiString outer = s.PropPath;
+    collection->BeginUpdate();
+    try {
+        collection->Clear();
+        for (int i = 0; !EndOfList(); ++i) {
+            TValueType n = NextValue();
+            if (n == TValueType::vaInt8 || n == TValueType::vaInt16 || n == TValueType::vaInt32)
+                (void)ReadInt64();  // the item's order, which only matters to inherited forms
+            ReadListBegin();
+            TCollectionItem* item = collection->Add();
+            s.PropPrefix = outer + Format("[%d].", {i});
+            while (!EndOfList()) ReadProperty(item);
+            ReadListEnd();
+        }
+        ReadListEnd();
+    } catch (...) {
+        s.PropPrefix = savedPrefix;
+        --s.Depth;
+        collection->EndUpdate();
+        throw;
+    }
+    s.PropPrefix = savedPrefix;
+    --s.Depth;
+    collection->EndUpdate();
+}
+
+void TReader::DefineProperty(const AnsiString& name, const TReaderProc& readData, const TWriterProc&, bool) {
+    TState& s = *FState;
+    if (s.DefHandled || s.DefName.empty() || !readData || !Sysutils::SameText(name, s.DefName)) return;
+    s.DefHandled = true;
+    readData(this);
+}
+
+void TReader::DefineBinaryProperty(const AnsiString& name, const TStreamProc& readData, const TStreamProc&, bool) {
+    TState& s = *FState;
+    if (s.DefHandled || s.DefName.empty() || !readData || !Sysutils::SameText(name, s.DefName)) return;
+    s.DefHandled = true;
+    std::int64_t at = s.Offset();
+    TValueType t = ReadValue();
+    if (t != TValueType::vaBinary) TState::Invalid(at, "binary data", Found(t));
+    auto n = static_cast<std::size_t>(s.Le(4, "the length of binary data"));
+    s.Need(n, "the bytes of binary data");
+    // The object sees exactly its bytes, whatever it reads of them.
+    TReadOnlyMemoryStream data(s.Data + s.Pos, static_cast<std::int64_t>(n));
+    s.Pos += n;
+    readData(&data);
+}
+
+// ---------------------------------------------------------------------------
+// Components
+// ---------------------------------------------------------------------------
+
+
+TComponent* TReader::ReadComponent() {
+    TState& s = *FState;
+    std::int64_t at = s.Offset();
+    if (++s.Depth > kMaxNesting) TState::Invalid(at, "a component", "components nested too deeply");
+    struct Leave {
+        int& d;
+        ~Leave() { --d; }
+    } leave{s.Depth};
+
+    THeader h = s.ReadHeader(*this);
+    TFilerFlags flags = h.Flags;
+    const AnsiString& name = h.Name;
+    TComponent* c = nullptr;
+    if (flags.Contains(TFilerFlag::ffInherited)) {
+        // Made by the ancestor's resource, which was read first.
+        c = FOwner ? FOwner->FindComponent(name) : nullptr;
+        if (!c) throw EReadError(Format("Ancestor for '%s' not found", {name}));
+        if (s.Active) s.Follow(c);
+    } else {
+        c = CreateFromHeader(h, FOwner);
+        if (s.Active) s.Track(c);
+    }
+    c->SetLoading(true);
+    c->SetReading(true);
+    s.Loaded.push_back(c);
+    if (flags.Contains(TFilerFlag::ffInline)) c->SetInline(true);
+    TComponent* savedCurrent = s.Current;
+    s.Current = c;
+
+    AnsiString newName = name;
+    if (OnSetName) OnSetName(this, c, newName);
+    c->SetName(newName);
+    if (!name.empty()) s.StreamNames.emplace(Sysutils::UpperCase(name), c);
+    if (FParent && c->HasParent()) c->SetParentComponent(FParent);
+
+    while (!EndOfList()) ReadProperty(c);
+    ReadListEnd();
+
+    TComponent* savedOwner = FOwner;
+    TComponent* savedParent = FParent;
+    if (TComponent* childOwner = c->GetChildOwner()) FOwner = childOwner;
+    else if (flags.Contains(TFilerFlag::ffInline)) FOwner = c;
+    FParent = c->GetChildParent();
+    try {
+        while (!EndOfList()) ReadComponent();
+        ReadListEnd();
+    } catch (...) {
+        FOwner = savedOwner;
+        FParent = savedParent;
+        s.Current = savedCurrent;
+        throw;
+    }
+    FOwner = savedOwner;
+    FParent = savedParent;
+    s.Current = savedCurrent;
+    return c;
+}
+
+void TReader::FinishRead() {
+    TState& s = *FState;
+    // References: to components of this read by their stream names first, then as named
+    // from the lookup root; what is still unknown waits for a root to come.
+    std::vector<TFixup> mine;
+    Fixups().RemoveIf([&](const TFixup& f) {
+        if (f.Reader != &s) return false;
+        mine.push_back(f);
+        return true;
+    });
+    for (TFixup& f : mine) {
+        TComponent* c = ResolveName(f.Name, f.LookupRoot, &s.StreamNames);
+        if (!c) {
+            f.Reader = nullptr;
+            Fixups().Add(f);
+            continue;
+        }
+        if (!Is(c, f.Prop->PropType->ClassType))
+            throw EReadError(Format("Error reading %s: %s is a %s, not a %s",
+                                    {f.Where, f.Name, c->ClassName(), f.Prop->PropType->ClassType->ClassName()}));
+        f.Prop->SetObj(f.Instance, c);
+    }
+    std::vector<TComponent*> loaded = s.Loaded;
+    for (TComponent* c : loaded)
+        if (s.IsAlive(c)) c->SetReading(false);
+    if (GlobalLoading().Depth > 0) {
+        for (TComponent* c : loaded)
+            if (s.IsAlive(c)) GlobalLoading().Add(c);
+        return;
+    }
+    for (TComponent* c : loaded)
+        if (s.IsAlive(c)) c->Loaded();
+}
+
+namespace {
+// A second window built from the same resource must not take the first one's name: it
+// gets "Name_1", "Name_2"... when a sibling in its owner or another global root has it.
+AnsiString RootName(TComponent* root, const AnsiString& name) {
+    if (name.empty() || root->ComponentState().Contains(TComponentStateFlag::csDesigning)) return name;
+    auto taken = [&](const AnsiString& n) {
+        TComponent* sibling = root->Owner() ? root->Owner()->FindComponent(n) : nullptr;
+        TComponent* global = FindGlobalComponent(n);
+        return (sibling && sibling != root) || (global && global != root);
+    };
+    if (!taken(name)) return name;
+    for (int i = 1;; ++i) {
+        AnsiString candidate = name + "_" + Sysutils::IntToStr(i);
+        if (!taken(candidate)) return candidate;
+    }
+}
+}  // namespace
+
+TComponent* TReader::ReadRootComponent(TComponent* root) {
+    TState& s = *FState;
+    if (s.Active) throw EReadError("A component read is already running on this reader");
+    s.Begin(root);
+    try {
+        ReadSignature();
+        THeader h = s.ReadHeader(*this);
+        const AnsiString& name = h.Name;
+        if (!root) {
+            root = CreateFromHeader(h, nullptr);
+            s.Track(root);
+        }
+        SetRoot(root);
+        FOwner = root;
+        FParent = root->GetChildParent();
+        root->SetLoading(true);
+        root->SetReading(true);
+        s.Loaded.push_back(root);
+        s.Current = root;
+        AnsiString newName = RootName(root, name);
+        if (OnSetName) OnSetName(this, root, newName);
+        root->SetName(newName);
+
+        while (!EndOfList()) ReadProperty(root);
+        ReadListEnd();
+        while (!EndOfList()) ReadComponent();
+        ReadListEnd();
+
+        FinishRead();
+        s.Current = nullptr;
+        s.End();
+    } catch (...) {
+        s.Current = nullptr;
+        s.Rollback();
+        throw;
+    }
+    RegisterGlobalRoot(root);
+    GlobalFixupReferences();
+    return root;
+}
+
+void TReader::ReadComponents(TComponent* owner, TComponent* parent, const std::function<void(TComponent*)>& proc) {
+    TState& s = *FState;
+    if (s.Active) throw EReadError("A component read is already running on this reader");
+    std::vector<TComponent*> tops;
+    s.Begin(nullptr);
+    TComponent* savedRoot = FRoot;
+    TComponent* savedLookup = FLookupRoot;
+    try {
+        SetRoot(owner);
+        FOwner = owner;
+        FParent = parent;
+        while (s.Pos < s.Size) {
+            ReadSignature();
+            tops.push_back(ReadComponent());
+        }
+        FinishRead();
+        s.End();
+    } catch (...) {
+        s.Rollback();
+        FRoot = savedRoot;
+        FLookupRoot = savedLookup;
+        throw;
+    }
+    FRoot = savedRoot;
+    FLookupRoot = savedLookup;
+    if (proc)
+        for (TComponent* c : tops) proc(c);
+}
+
+// ---------------------------------------------------------------------------
+// TWriter
+// ---------------------------------------------------------------------------
+
+void TWriter::WriteBuffer(const void* data, std::size_t size) {
+    FStream->WriteBuffer(data, static_cast<std::int64_t>(size));
+}
+
+std::int64_t TWriter::Position() const { return FStream->Position(); }
+
+void TWriter::WriteValue(TValueType value) {
+    auto b = static_cast<std::uint8_t>(value);
+    WriteBuffer(&b, 1);
+}
+
+void TWriter::WriteListBegin() { WriteValue(TValueType::vaList); }
+void TWriter::WriteListEnd() { WriteValue(TValueType::vaNull); }
+void TWriter::WriteSignature() { WriteBuffer(kSignature, 4); }
+
+namespace {
+void PutLe(std::uint8_t* out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+void TWriter::WriteInteger(std::int64_t value) {
+    std::uint8_t buf[9];
+    int n;
+    if (value >= -128 && value <= 127) {
+        buf[0] = static_cast<std::uint8_t>(TValueType::vaInt8);
+        n = 1;
+    } else if (value >= -32768 && value <= 32767) {
+        buf[0] = static_cast<std::uint8_t>(TValueType::vaInt16);
+        n = 2;
+    } else if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+        buf[0] = static_cast<std::uint8_t>(TValueType::vaInt32);
+        n = 4;
+    } else {
+        buf[0] = static_cast<std::uint8_t>(TValueType::vaInt64);
+        n = 8;
+    }
+    PutLe(buf + 1, static_cast<std::uint64_t>(value), n);
+    WriteBuffer(buf, static_cast<std::size_t>(n + 1));
+}
+
+void TWriter::WriteBoolean(bool value) { WriteValue(value ? TValueType::vaTrue : TValueType::vaFalse); }
+
+void TWriter::WriteStr(const AnsiString& value) {
+    if (value.size() > 255) throw EWriteError(Format("'%s...' is longer than a short string", {value.substr(0, 32)}));
+    auto n = static_cast<std::uint8_t>(value.size());
+    WriteBuffer(&n, 1);
+    WriteBuffer(value.data(), value.size());
+}
+
+void TWriter::WriteString(const AnsiString& value) {
+    if (value.size() <= 255) {
+        WriteValue(TValueType::vaString);
+        WriteStr(value);
+        return;
+    }
+    if (value.size() > 0xFFFFFFFFu) throw EWriteError("String too long for the form stream");
+    std::uint8_t buf[5];
+    buf[0] = static_cast<std::uint8_t>(TValueType::vaLString);
+    PutLe(buf + 1, value.size(), 4);
+    WriteBuffer(buf, 5);
+    WriteBuffer(value.data(), value.size());
+}
+
+void TWriter::WriteIdent(const AnsiString& ident) {
+    if (Sysutils::SameText(ident, "False"))
+        WriteValue(TValueType::vaFalse);
+    else if (Sysutils::SameText(ident, "True"))
+        WriteValue(TValueType::vaTrue);
+    else if (Sysutils::SameText(ident, "nil"))
+        WriteValue(TValueType::vaNil);
+    else {
+        WriteValue(TValueType::vaIdent);
+        WriteStr(ident);
+    }
+}
+
+void TWriter::WriteFloat(double value) {
+    std::uint8_t buf[11];
+    buf[0] = static_cast<std::uint8_t>(TValueType::vaExtended);
+    DoubleToExtended(value, buf + 1);
+    WriteBuffer(buf, 11);
+}
+
+void TWriter::WritePropName(const AnsiString& name) { WriteStr(FPropPath + name); }
+
+void TWriter::WriteCollection(TCollection* collection) {
+    WriteValue(TValueType::vaCollection);
+    AnsiString saved = FPropPath;
+    FPropPath.clear();
+    try {
+        for (int i = 0; collection && i < collection->Count(); ++i) {
+            WriteListBegin();
+            WriteProperties(collection->Items(i));
+            WriteListEnd();
+        }
+    } catch (...) {
+        FPropPath = saved;
+        throw;
+    }
+    FPropPath = saved;
+    WriteListEnd();
+}
+
+namespace {
+// How a reference to c is written, seen from lookupRoot; empty when it cannot be named.
+AnsiString ReferenceName(TComponent* c, TComponent* lookupRoot) {
+    if (c->Name().empty()) return {};
+    if (c == lookupRoot) return "Owner";
+    if (c->Owner() == lookupRoot) return c->Name();
+    if (c->Owner() && !c->Owner()->Name().empty()) return c->Owner()->Name() + "." + c->Name();
+    if (!c->Owner()) return c->Name();  // a root of its own, found among the global roots
+    return {};
+}
+}  // namespace
+
+void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* p) {
+    const Typinfo::TTypeInfo* type = p->PropType;
+    switch (type->Kind) {
+        case TTypeKind::tkInteger:
+        case TTypeKind::tkInt64: {
+            std::int64_t v = p->GetOrd(instance);
+            if (p->HasDefault && v == p->DefaultOrd) return;
+            if (type->MinValue == 0 && type->MaxValue == 0xFFFFFFFFll && v > std::numeric_limits<std::int32_t>::max())
+                v -= 0x100000000ll;  // the bits of a signed int32, as the format keeps them
+            WritePropName(p->Name);
+            WriteInteger(v);
+            return;
+        }
+        case TTypeKind::tkEnumeration: {
+            std::int64_t v = p->GetOrd(instance);
+            if (p->HasDefault && v == p->DefaultOrd) return;
+            if (type->IsBoolean()) {
+                WritePropName(p->Name);
+                WriteBoolean(v != 0);
+                return;
+            }
+            AnsiString id = Typinfo::GetEnumName(type, v);
+            if (id.empty()) throw EWriteError(Format("Property %s holds %d, which is no value of %s", {p->Name, v, type->Name}));
+            WritePropName(p->Name);
+            WriteIdent(id);
+            return;
+        }
+        case TTypeKind::tkSet: {
+            std::int64_t v = p->GetOrd(instance);
+            if (p->HasDefault && v == p->DefaultOrd) return;
+            WritePropName(p->Name);
+            WriteValue(TValueType::vaSet);
+            const auto& names = type->CompType->EnumNames;
+            for (std::size_t i = 0; i < names.size() && i < 64; ++i)
+                if (static_cast<std::uint64_t>(v) & (std::uint64_t{1} << i)) WriteStr(names[i]);
+            WriteStr("");
+            return;
+        }
+        case TTypeKind::tkFloat: {
+            double v = p->GetFloat(instance);
+            if (v == p->DefaultFloat) return;
+            WritePropName(p->Name);
+            WriteFloat(v);
+            return;
+        }
+        case TTypeKind::tkLString: {
+            AnsiString v = p->GetStr(instance);
+            if (v == p->DefaultStr) return;
+            WritePropName(p->Name);
+            WriteString(v);
+            return;
+        }
+        case TTypeKind::tkMethod: {
+            TMethod m = p->GetMethod(instance);
+            if (!m.Code) return;
+            // Only a published method of the lookup root can be named in the stream.
+            if (!FLookupRoot || m.Data != static_cast<TObject*>(FLookupRoot)) return;
+            AnsiString name = Typinfo::MethodName(FLookupRoot, m.Code);
+            if (name.empty()) return;
+            WritePropName(p->Name);
+            WriteIdent(name);
+            return;
+        }
+        case TTypeKind::tkClass: {
+            TObject* obj = p->GetObj(instance);
+            if (!obj) return;
+            if (auto* c = System::DynCast<TComponent>(obj)) {
+                AnsiString ref = ReferenceName(c, FLookupRoot);
+                if (ref.empty()) return;
+                WritePropName(p->Name);
+                WriteIdent(ref);
+                return;
+            }
+            if (auto* coll = System::DynCast<TCollection>(obj)) {
+                WritePropName(p->Name);
+                WriteCollection(coll);
+                return;
+            }
+            if (auto* nested = System::DynCast<TPersistent>(obj)) {
+                AnsiString saved = FPropPath;
+                FPropPath += p->Name + ".";
+                try {
+                    WriteProperties(nested);
+                } catch (...) {
+                    FPropPath = saved;
+                    throw;
+                }
+                FPropPath = saved;
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void TWriter::WriteProperties(TPersistent* instance) {
+    for (const TPropInfo* p : Typinfo::GetPropList(instance->ClassType()))
+        if (Typinfo::IsStoredProp(instance, p)) WriteProperty(instance, p);
+    instance->DefineProperties(this);
+}
+
+void TWriter::DefineProperty(const AnsiString& name, const TReaderProc&, const TWriterProc& writeData, bool hasData) {
+    if (!hasData || !writeData) return;
+    WritePropName(name);
+    writeData(this);
+}
+
+void TWriter::DefineBinaryProperty(const AnsiString& name, const TStreamProc&, const TStreamProc& writeData,
+                                   bool hasData) {
+    if (!hasData || !writeData) return;
+    TMemoryStream data;
+    writeData(&data);
+    if (data.Size() > 0xFFFFFFFFll) throw EWriteError("Binary property too long for the form stream");
+    WritePropName(name);
+    std::uint8_t buf[5];
+    buf[0] = static_cast<std::uint8_t>(TValueType::vaBinary);
+    PutLe(buf + 1, static_cast<std::uint64_t>(data.Size()), 4);
+    WriteBuffer(buf, 5);
+    WriteBuffer(data.Memory(), static_cast<std::size_t>(data.Size()));
+}
+
+void TWriter::WriteComponent(TComponent* component) {
+    struct Writing {
+        TComponent* c;
+        explicit Writing(TComponent* x) : c(x) { c->SetWriting(true); }
+        ~Writing() { c->SetWriting(false); }
+    } writing(component);
+    if (component->ComponentState().Contains(TComponentStateFlag::csInline) && component != FRoot) {
+        std::uint8_t prefix = 0xF0 | TFilerFlags{TFilerFlag::ffInline}.ToBits();
+        WriteBuffer(&prefix, 1);
+    }
+    WriteStr(component->ClassName());
+    WriteStr(component->Name());
+    AnsiString saved = FPropPath;
+    FPropPath.clear();
+    WriteProperties(component);
+    FPropPath = saved;
+    WriteListEnd();
+    component->GetChildren([this](TComponent* child) { WriteComponent(child); }, FRoot);
+    WriteListEnd();
+}
+
+void TWriter::WriteRootComponent(TComponent* root) {
+    SetRoot(root);
+    WriteSignature();
+    WriteComponent(root);
+}
+
+// ---------------------------------------------------------------------------
+// Streams
+// ---------------------------------------------------------------------------
+
+TComponent* TStream::ReadComponent(TComponent* instance) {
+    TReader reader(this);
+    return reader.ReadRootComponent(instance);
+}
+
+void TStream::WriteComponent(TComponent* instance) {
+    TWriter writer(this);
+    writer.WriteRootComponent(instance);
+}
+
+void TStream::WriteComponentRes(const AnsiString& resName, TComponent* instance) {
+    TMemoryStream body;
+    body.WriteComponent(instance);
+    WriteResHeader(this, resName, static_cast<std::uint32_t>(body.Size()));
+    WriteBuffer(body.Memory(), body.Size());
+}
+
+TComponent* TStream::ReadComponentRes(TComponent* instance) {
+    std::int64_t start = Position();
+    std::uint8_t first = 0;
+    bool header = Read(&first, 1) == 1 && first == 0xFF;
+    SetPosition(start);
+    if (!header) return ReadComponent(instance);
+    std::uint32_t size = ReadResHeader(this);  // checks that the size fits the data
+    std::int64_t body = Position();
+    detail::InputBytes in;
+    detail::ReadRest(this, in);
+    // The reader sees the form's bytes and no more.
+    TReadOnlyMemoryStream view(in.data, size);
+    TComponent* result = view.ReadComponent(instance);
+    SetPosition(body + view.Position());
+    return result;
+}
+
+TComponent* ReadComponentData(const void* data, std::size_t size, TComponent* instance) {
+    TReadOnlyMemoryStream in(data, static_cast<std::int64_t>(size));
+    switch (TestStreamFormat(&in)) {
+        case TStreamOriginalFormat::sofBinary:
+            return in.ReadComponentRes(instance);
+        case TStreamOriginalFormat::sofText:
+        case TStreamOriginalFormat::sofUTF8Text: {
+            TMemoryStream binary;
+            ObjectTextToBinary(&in, &binary);
+            binary.SetPosition(0);
+            return binary.ReadComponent(instance);
+        }
+        default:
+            throw EReadError("Invalid stream format at offset 0: expected a binary or text form");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What the platform's own classes stream
+// ---------------------------------------------------------------------------
+
+void TStrings::DefineProperties(TFiler* filer) {
+    filer->DefineProperty(
+        "Strings",
+        [this](TReader* reader) {
+            reader->ReadListBegin();
+            BeginUpdate();
+            try {
+                Clear();
+                while (!reader->EndOfList()) Add(reader->ReadString());
+            } catch (...) {
+                EndUpdate();
+                throw;
+            }
+            EndUpdate();
+            reader->ReadListEnd();
+        },
+        [this](TWriter* writer) {
+            writer->WriteListBegin();
+            for (int i = 0; i < Count(); ++i) writer->WriteString(Get(i));
+            writer->WriteListEnd();
+        },
+        Count() > 0);
+}
+
+namespace {
+bool NeverStored(TObject*) { return false; }
+}  // namespace
+
+// The name is the component's header in the stream, not one of its properties.
+VCL_PUBLISHED(TComponent) {
+    Property("Name", &TComponent::Name, &TComponent::SetName).Stored(&NeverStored);
+    Property("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
+}
+
+}  // namespace Classes

@@ -1,0 +1,258 @@
+#include "TypInfo.h"
+
+#include "SysUtils.h"
+
+namespace Typinfo {
+
+using Sysutils::Format;
+
+bool TTypeInfo::IsBoolean() const noexcept { return this == detail::BooleanTypeInfo(); }
+
+TTypeInfo MakeEnumTypeInfo(const char* name, const char* identifiers) {
+    TTypeInfo ti;
+    ti.Kind = TTypeKind::tkEnumeration;
+    ti.Name = name;
+    std::string_view s(identifiers);
+    while (!s.empty()) {
+        auto comma = s.find(',');
+        AnsiString id = Sysutils::Trim(s.substr(0, comma));
+        // Only plain identifiers: a value given explicitly would break ordinal = index.
+        if (!Sysutils::IsValidIdent(id))
+            throw Sysutils::EInvalidOperation(Format("Enumeration %s: '%s' is not a plain identifier", {name, id}));
+        ti.EnumNames.push_back(std::move(id));
+        if (comma == std::string_view::npos) break;
+        s.remove_prefix(comma + 1);
+    }
+    ti.MinValue = 0;
+    ti.MaxValue = static_cast<std::int64_t>(ti.EnumNames.size()) - 1;
+    return ti;
+}
+
+namespace detail {
+
+const TTypeInfo* BooleanTypeInfo() {
+    static const TTypeInfo ti = [] {
+        TTypeInfo t = MakeEnumTypeInfo("Boolean", "False, True");
+        return t;
+    }();
+    return &ti;
+}
+
+const TTypeInfo* StringTypeInfo() {
+    static const TTypeInfo ti = [] {
+        TTypeInfo t;
+        t.Kind = TTypeKind::tkLString;
+        t.Name = "AnsiString";
+        return t;
+    }();
+    return &ti;
+}
+
+TTypeInfo MakeIntegerTypeInfo(const char* name, std::int64_t min, std::int64_t max, bool int64) {
+    TTypeInfo t;
+    t.Kind = int64 ? TTypeKind::tkInt64 : TTypeKind::tkInteger;
+    t.Name = name;
+    t.MinValue = min;
+    t.MaxValue = max;
+    return t;
+}
+
+TTypeInfo MakeFloatTypeInfo(TFloatType ft) {
+    TTypeInfo t;
+    t.Kind = TTypeKind::tkFloat;
+    t.FloatType = ft;
+    t.Name = ft == TFloatType::ftSingle ? "Single" : ft == TFloatType::ftDouble ? "Double" : "Extended";
+    return t;
+}
+
+TTypeInfo MakeSetTypeInfo(const TTypeInfo* comp, int bits) {
+    TTypeInfo t;
+    t.Kind = TTypeKind::tkSet;
+    t.Name = "set of " + comp->Name;
+    t.CompType = comp;
+    t.SetBits = bits;
+    return t;
+}
+
+TTypeInfo MakeClassTypeInfo(TClass cls) {
+    TTypeInfo t;
+    t.Kind = TTypeKind::tkClass;
+    t.Name = cls->ClassName();
+    t.ClassType = cls;
+    return t;
+}
+
+TTypeInfo MakeMethodTypeInfo(const std::type_info& sig) {
+    TTypeInfo t;
+    t.Kind = TTypeKind::tkMethod;
+    t.Name = "TMethod";
+    t.Signature = &sig;
+    return t;
+}
+
+void Attach(TClass cls, TPublishedTable* table) {
+    if (cls->Published && cls->Published != table)
+        throw Sysutils::EInvalidOperation(Format("Class %s is published twice", {cls->ClassName()}));
+    cls->Published = table;
+}
+
+void Detach(TClass cls, TPublishedTable* table) noexcept {
+    if (cls->Published == table) cls->Published = nullptr;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// Accessors of a property whose type does not have that form
+// ---------------------------------------------------------------------------
+
+namespace {
+[[noreturn]] void WrongKind(const TPropInfo* p) {
+    throw Sysutils::EInvalidOperation(Format("Property %s is not of that kind", {p->Name}));
+}
+}  // namespace
+
+std::int64_t TPropInfo::GetOrd(TObject*) const { WrongKind(this); }
+void TPropInfo::SetOrd(TObject*, std::int64_t) const { WrongKind(this); }
+double TPropInfo::GetFloat(TObject*) const { WrongKind(this); }
+void TPropInfo::SetFloat(TObject*, double) const { WrongKind(this); }
+AnsiString TPropInfo::GetStr(TObject*) const { WrongKind(this); }
+void TPropInfo::SetStr(TObject*, const AnsiString&) const { WrongKind(this); }
+TObject* TPropInfo::GetObj(TObject*) const { WrongKind(this); }
+void TPropInfo::SetObj(TObject*, TObject*) const { WrongKind(this); }
+TMethod TPropInfo::GetMethod(TObject*) const { WrongKind(this); }
+void TPropInfo::SetMethod(TObject*, const TMethod&) const { WrongKind(this); }
+
+// ---------------------------------------------------------------------------
+// Lookups
+// ---------------------------------------------------------------------------
+
+const TPropInfo* GetPropInfo(TClass cls, std::string_view name) {
+    for (TClass c = cls; c; c = c->ClassParent())
+        if (c->Published)
+            for (const auto& p : c->Published->Properties)
+                if (Sysutils::SameText(p->Name, name)) return p.get();
+    return nullptr;
+}
+
+std::vector<const TPropInfo*> GetPropList(TClass cls) {
+    std::vector<TClass> chain;
+    for (TClass c = cls; c; c = c->ClassParent()) chain.push_back(c);
+    std::vector<const TPropInfo*> list;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->Published)
+            for (const auto& p : (*it)->Published->Properties) {
+                // A descendant that publishes a name again replaces the ancestor's entry in place.
+                bool replaced = false;
+                for (auto& q : list)
+                    if (Sysutils::SameText(q->Name, p->Name)) {
+                        q = p.get();
+                        replaced = true;
+                        break;
+                    }
+                if (!replaced) list.push_back(p.get());
+            }
+    return list;
+}
+
+const TMethodInfo* FindPublishedMethod(TClass cls, std::string_view name) {
+    for (TClass c = cls; c; c = c->ClassParent())
+        if (c->Published)
+            for (const auto& m : c->Published->Methods)
+                if (Sysutils::SameText(m.Name, name)) return &m;
+    return nullptr;
+}
+
+const TMethodInfo* FindPublishedMethodByCode(TClass cls, const void* code) {
+    if (!code) return nullptr;
+    for (TClass c = cls; c; c = c->ClassParent())
+        if (c->Published)
+            for (const auto& m : c->Published->Methods)
+                if (m.Code == code) return &m;
+    return nullptr;
+}
+
+TMethod MethodAddress(TObject* obj, std::string_view name) {
+    if (!obj) return {};
+    const TMethodInfo* m = FindPublishedMethod(obj->ClassType(), name);
+    return m ? TMethod{m->Code, obj} : TMethod{};
+}
+
+AnsiString MethodName(const TObject* obj, const void* code) {
+    if (!obj) return {};
+    const TMethodInfo* m = FindPublishedMethodByCode(obj->ClassType(), code);
+    return m ? m->Name : AnsiString();
+}
+
+AnsiString GetEnumName(const TTypeInfo* type, std::int64_t value) {
+    if (!type || value < 0 || value >= static_cast<std::int64_t>(type->EnumNames.size())) return {};
+    return type->EnumNames[static_cast<std::size_t>(value)];
+}
+
+std::int64_t GetEnumValue(const TTypeInfo* type, std::string_view name) {
+    if (!type) return -1;
+    for (std::size_t i = 0; i < type->EnumNames.size(); ++i)
+        if (Sysutils::SameText(type->EnumNames[i], name)) return static_cast<std::int64_t>(i);
+    return -1;
+}
+
+AnsiString SetToString(const TTypeInfo* setType, std::uint64_t bits, bool brackets) {
+    AnsiString r;
+    const TTypeInfo* comp = setType->CompType;
+    for (std::size_t i = 0; i < comp->EnumNames.size() && i < 64; ++i)
+        if (bits & (std::uint64_t{1} << i)) {
+            if (!r.empty()) r += ',';
+            r += comp->EnumNames[i];
+        }
+    return brackets ? "[" + r + "]" : r;
+}
+
+std::uint64_t StringToSet(const TTypeInfo* setType, std::string_view text) {
+    std::string_view s = text;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!s.empty() && s.front() == '[') s.remove_prefix(1);
+    if (!s.empty() && s.back() == ']') s.remove_suffix(1);
+    std::uint64_t bits = 0;
+    while (!s.empty()) {
+        auto comma = s.find(',');
+        AnsiString id = Sysutils::Trim(s.substr(0, comma));
+        if (!id.empty()) {
+            std::int64_t v = GetEnumValue(setType->CompType, id);
+            if (v < 0 || v >= setType->SetBits)
+                throw Sysutils::EConvertError(Format("Invalid property element: %s", {id}));
+            bits |= std::uint64_t{1} << v;
+        }
+        if (comma == std::string_view::npos) break;
+        s.remove_prefix(comma + 1);
+    }
+    return bits;
+}
+
+bool IsDefaultPropValue(TObject* obj, const TPropInfo* prop) {
+    switch (prop->PropType->Kind) {
+        case TTypeKind::tkInteger:
+        case TTypeKind::tkInt64:
+        case TTypeKind::tkEnumeration:
+        case TTypeKind::tkSet:
+            return prop->HasDefault && prop->GetOrd(obj) == prop->DefaultOrd;
+        case TTypeKind::tkFloat:
+            return prop->GetFloat(obj) == prop->DefaultFloat;
+        case TTypeKind::tkLString:
+            return prop->GetStr(obj) == prop->DefaultStr;
+        case TTypeKind::tkClass:
+            return prop->GetObj(obj) == nullptr;
+        case TTypeKind::tkMethod:
+            return prop->GetMethod(obj).Code == nullptr;
+        default:
+            return false;
+    }
+}
+
+bool IsStoredProp(TObject* obj, const TPropInfo* prop) {
+    if (!prop->StoredConst) return false;
+    if (prop->StoredProc && !prop->StoredProc(obj)) return false;
+    return true;
+}
+
+}  // namespace Typinfo

@@ -1,0 +1,506 @@
+// TypInfo: published properties and methods of classes, the type information behind them,
+// and the generic property access the form reader, the writer and property editors use.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "Classes.h"
+#include "System.h"
+
+namespace Typinfo {
+
+using Classes::TMethod;
+
+enum class TTypeKind {
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray
+};
+
+enum class TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
+
+// What a property's type is. One record per C++ type, made on first use.
+struct TTypeInfo {
+    TTypeKind Kind = TTypeKind::tkUnknown;
+    AnsiString Name;
+    // Ordinal types (integers, enumerations, Boolean): the values the type holds.
+    std::int64_t MinValue = 0;
+    std::int64_t MaxValue = 0;
+    // Enumerations: the identifier of each ordinal, 0 first.
+    std::vector<AnsiString> EnumNames;
+    // Sets: the element type (an enumeration) and the number of bits the set holds.
+    const TTypeInfo* CompType = nullptr;
+    int SetBits = 0;
+    TFloatType FloatType = TFloatType::ftDouble;
+    // Classes: the class of the object the property holds.
+    TClass ClassType = nullptr;
+    // Events: the call signature, so that only a method of that signature binds.
+    const std::type_info* Signature = nullptr;
+
+    [[nodiscard]] bool IsBoolean() const noexcept;
+};
+
+// Makes the type record of an enumeration from its identifiers written as one
+// comma-separated text ("alNone, alTop, alBottom"); what VCL_ENUM stringizes.
+TTypeInfo MakeEnumTypeInfo(const char* name, const char* identifiers);
+
+// Declares an enumeration together with its name table:
+//     VCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
+// Values run 0, 1, 2...; use it at namespace scope.
+#define VCL_ENUM(E, ...)              \
+    enum class E { __VA_ARGS__ };     \
+    VCL_ENUM_NAMES(E, __VA_ARGS__)
+
+// Gives an enumeration declared elsewhere (values 0, 1, 2...) its name table; put it in
+// the enumeration's namespace.
+#define VCL_ENUM_NAMES(E, ...)                                                                        \
+    [[maybe_unused]] inline const ::Typinfo::TTypeInfo* VclEnumTypeInfo(E*) {                         \
+        static const ::Typinfo::TTypeInfo ti = ::Typinfo::MakeEnumTypeInfo(#E, #__VA_ARGS__);          \
+        return &ti;                                                                                   \
+    }
+
+namespace detail {
+template <class T>
+struct IsTSet : std::false_type {};
+template <class E, class B>
+struct IsTSet<System::TSet<E, B>> : std::true_type {
+    using Elem = E;
+    using Bits = B;
+};
+template <class T>
+struct IsTEvent : std::false_type {};
+template <class Sig>
+struct IsTEvent<Classes::TEvent<Sig>> : std::true_type {
+    using Signature = Sig;
+};
+template <class T>
+concept HasEnumNames = std::is_enum_v<T> && requires(T* p) { VclEnumTypeInfo(p); };
+
+const TTypeInfo* BooleanTypeInfo();
+const TTypeInfo* StringTypeInfo();
+TTypeInfo MakeIntegerTypeInfo(const char* name, std::int64_t min, std::int64_t max, bool int64);
+TTypeInfo MakeFloatTypeInfo(TFloatType ft);
+TTypeInfo MakeSetTypeInfo(const TTypeInfo* comp, int bits);
+TTypeInfo MakeClassTypeInfo(TClass cls);
+TTypeInfo MakeMethodTypeInfo(const std::type_info& sig);
+}  // namespace detail
+
+// The type record of T: integers, Boolean, enumerations with a name table, TSet of such
+// an enumeration, floating point, AnsiString, pointers to TPersistent descendants, events.
+template <class T>
+const TTypeInfo* TypeInfo() {
+    if constexpr (std::is_same_v<T, bool>) {
+        return detail::BooleanTypeInfo();
+    } else if constexpr (std::is_integral_v<T>) {
+        static_assert(!std::is_same_v<T, char>, "char properties are not supported; use an integer type");
+        static const TTypeInfo ti = detail::MakeIntegerTypeInfo(
+            sizeof(T) == 8 ? "Int64" : "Integer", static_cast<std::int64_t>(std::numeric_limits<T>::min()),
+            std::is_same_v<T, std::uint64_t> || std::is_same_v<T, unsigned long long> ||
+                    std::is_same_v<T, unsigned long>
+                ? std::numeric_limits<std::int64_t>::max()
+                : static_cast<std::int64_t>(std::numeric_limits<T>::max()),
+            sizeof(T) == 8);
+        return &ti;
+    } else if constexpr (std::is_enum_v<T>) {
+        static_assert(detail::HasEnumNames<T>, "declare the enumeration with VCL_ENUM or VCL_ENUM_NAMES");
+        return VclEnumTypeInfo(static_cast<T*>(nullptr));
+    } else if constexpr (detail::IsTSet<T>::value) {
+        static const TTypeInfo ti = detail::MakeSetTypeInfo(TypeInfo<typename detail::IsTSet<T>::Elem>(),
+                                                            int(sizeof(typename detail::IsTSet<T>::Bits) * 8));
+        return &ti;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        static const TTypeInfo ti = detail::MakeFloatTypeInfo(
+            std::is_same_v<T, float> ? TFloatType::ftSingle
+            : std::is_same_v<T, double> ? TFloatType::ftDouble
+                                        : TFloatType::ftExtended);
+        return &ti;
+    } else if constexpr (std::is_same_v<T, AnsiString>) {
+        return detail::StringTypeInfo();
+    } else if constexpr (std::is_pointer_v<T> &&
+                         std::is_base_of_v<Classes::TPersistent, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        static const TTypeInfo ti = detail::MakeClassTypeInfo(std::remove_cv_t<std::remove_pointer_t<T>>::StaticClass());
+        return &ti;
+    } else if constexpr (detail::IsTEvent<T>::value) {
+        static const TTypeInfo ti = detail::MakeMethodTypeInfo(typeid(typename detail::IsTEvent<T>::Signature));
+        return &ti;
+    } else {
+        static_assert(sizeof(T) == 0, "this type cannot be a published property");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Published properties
+// ---------------------------------------------------------------------------
+
+// One published property. The accessors work on an object of the declaring class (or a
+// descendant); the raw forms are: ordinals as int64 (sets as their bits), floating point
+// as double, strings, objects, and events as TMethod.
+class TPropInfo {
+public:
+    TPropInfo(AnsiString name, const TTypeInfo* type) : Name(std::move(name)), PropType(type) {}
+    virtual ~TPropInfo() = default;
+    TPropInfo(const TPropInfo&) = delete;
+    TPropInfo& operator=(const TPropInfo&) = delete;
+
+    AnsiString Name;
+    const TTypeInfo* PropType;
+    TClass DeclaringClass = nullptr;
+
+    // The default of an ordinal, floating-point or string property: a property holding its
+    // default is not written. Ordinals without one are always written; floating point
+    // defaults to 0 and strings to empty.
+    bool HasDefault = false;
+    std::int64_t DefaultOrd = 0;
+    double DefaultFloat = 0;
+    AnsiString DefaultStr;
+    // When set, the writer asks it whether to write the property at all.
+    bool (*StoredProc)(TObject*) = nullptr;
+    bool StoredConst = true;
+
+    [[nodiscard]] virtual bool Writable() const noexcept = 0;
+    [[nodiscard]] virtual std::int64_t GetOrd(TObject*) const;
+    virtual void SetOrd(TObject*, std::int64_t) const;
+    [[nodiscard]] virtual double GetFloat(TObject*) const;
+    virtual void SetFloat(TObject*, double) const;
+    [[nodiscard]] virtual AnsiString GetStr(TObject*) const;
+    virtual void SetStr(TObject*, const AnsiString&) const;
+    [[nodiscard]] virtual TObject* GetObj(TObject*) const;
+    virtual void SetObj(TObject*, TObject*) const;
+    [[nodiscard]] virtual TMethod GetMethod(TObject*) const;
+    virtual void SetMethod(TObject*, const TMethod&) const;
+};
+
+// A published method: a name and the code that calls it with its event signature.
+struct TMethodInfo {
+    AnsiString Name;
+    void* Code = nullptr;
+    const std::type_info* Signature = nullptr;
+};
+
+// The published part of one class (not its ancestors).
+struct TPublishedTable {
+    TClass Class = nullptr;
+    std::vector<std::unique_ptr<TPropInfo>> Properties;  // declaration order
+    std::vector<TMethodInfo> Methods;
+};
+
+// Looks a property up by name (ignoring case) in the class and then its ancestors.
+[[nodiscard]] const TPropInfo* GetPropInfo(TClass cls, std::string_view name);
+[[nodiscard]] inline const TPropInfo* GetPropInfo(const TObject* obj, std::string_view name) {
+    return obj ? GetPropInfo(obj->ClassType(), name) : nullptr;
+}
+// Every published property of the class: the oldest ancestor's first, each class's in
+// declaration order.
+[[nodiscard]] std::vector<const TPropInfo*> GetPropList(TClass cls);
+// Published methods, the class first, then its ancestors.
+[[nodiscard]] const TMethodInfo* FindPublishedMethod(TClass cls, std::string_view name);
+[[nodiscard]] const TMethodInfo* FindPublishedMethodByCode(TClass cls, const void* code);
+// The method `name` of obj as an event value; an empty TMethod when it has none.
+[[nodiscard]] TMethod MethodAddress(TObject* obj, std::string_view name);
+// The name of the published method of obj's class whose code this is; empty when none.
+[[nodiscard]] AnsiString MethodName(const TObject* obj, const void* code);
+
+// Enumerations.
+[[nodiscard]] AnsiString GetEnumName(const TTypeInfo* type, std::int64_t value);  // empty when out of range
+[[nodiscard]] std::int64_t GetEnumValue(const TTypeInfo* type, std::string_view name);  // -1 when unknown
+// Sets as text: "[fsBold,fsItalic]".
+[[nodiscard]] AnsiString SetToString(const TTypeInfo* setType, std::uint64_t bits, bool brackets = true);
+// Raises Sysutils::EConvertError for an identifier that is not an element.
+[[nodiscard]] std::uint64_t StringToSet(const TTypeInfo* setType, std::string_view text);
+
+// Whether the writer writes this property of obj: its stored flag, and a value that
+// differs from the default.
+[[nodiscard]] bool IsStoredProp(TObject* obj, const TPropInfo* prop);
+[[nodiscard]] bool IsDefaultPropValue(TObject* obj, const TPropInfo* prop);
+
+// ---------------------------------------------------------------------------
+// Registration: VCL_PUBLISHED(TMyButton) { Property(...); Method<...>(...); }
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+template <class M>
+struct MemberTraits;
+template <class C, class R>
+struct MemberTraits<R (C::*)() const> {
+    using Class = C;
+    using Value = std::remove_cvref_t<R>;
+    static constexpr bool IsGetter = true;
+};
+template <class C, class R>
+struct MemberTraits<R (C::*)() const noexcept> : MemberTraits<R (C::*)() const> {};
+template <class C, class R>
+struct MemberTraits<R (C::*)()> {
+    using Class = C;
+    using Value = std::remove_cvref_t<R>;
+    static constexpr bool IsGetter = true;
+};
+template <class C, class R>
+struct MemberTraits<R (C::*)() noexcept> : MemberTraits<R (C::*)()> {};
+template <class C, class T>
+    requires(!std::is_function_v<T>)
+struct MemberTraits<T C::*> {
+    using Class = C;
+    using Value = T;
+    static constexpr bool IsGetter = false;
+};
+
+template <class Cls, class T, class G>
+T CallGet(G g, TObject* obj) {
+    auto* self = static_cast<Cls*>(obj);
+    if constexpr (MemberTraits<G>::IsGetter)
+        return (self->*g)();
+    else
+        return self->*g;
+}
+
+template <class S>
+struct SetterTraits;
+template <class C, class P>
+struct SetterTraits<void (C::*)(P)> {
+    using Class = C;
+    using Value = std::remove_cvref_t<P>;
+};
+template <class C, class P>
+struct SetterTraits<void (C::*)(P) noexcept> : SetterTraits<void (C::*)(P)> {};
+
+template <class Cls, class T, class S>
+void CallSet(S s, TObject* obj, const T& v) {
+    auto* self = static_cast<Cls*>(obj);
+    if constexpr (std::is_member_function_pointer_v<S>)
+        (self->*s)(v);
+    else
+        self->*s = v;
+}
+
+// Ordinal representation of a value.
+template <class T>
+std::int64_t ToOrd(const T& v) {
+    if constexpr (IsTSet<T>::value)
+        return static_cast<std::int64_t>(v.ToBits());
+    else
+        return static_cast<std::int64_t>(v);
+}
+template <class T>
+T FromOrd(std::int64_t v) {
+    if constexpr (IsTSet<T>::value)
+        return T::FromBits(static_cast<typename IsTSet<T>::Bits>(v));
+    else if constexpr (std::is_same_v<T, bool>)
+        return v != 0;
+    else
+        return static_cast<T>(v);
+}
+
+template <class Cls, class T, class G, class S>
+class TPropAccessor final : public TPropInfo {
+public:
+    TPropAccessor(AnsiString name, G g, S s) : TPropInfo(std::move(name), TypeInfo<T>()), get_(g), set_(s) {}
+    [[nodiscard]] bool Writable() const noexcept override { return !std::is_null_pointer_v<S>; }
+
+    [[nodiscard]] std::int64_t GetOrd(TObject* o) const override {
+        if constexpr (std::is_integral_v<T> || std::is_enum_v<T> || IsTSet<T>::value)
+            return ToOrd(CallGet<Cls, T>(get_, o));
+        else
+            return TPropInfo::GetOrd(o);
+    }
+    void SetOrd(TObject* o, std::int64_t v) const override {
+        if constexpr ((std::is_integral_v<T> || std::is_enum_v<T> || IsTSet<T>::value) && !std::is_null_pointer_v<S>)
+            CallSet<Cls, T>(set_, o, FromOrd<T>(v));
+        else
+            TPropInfo::SetOrd(o, v);
+    }
+    [[nodiscard]] double GetFloat(TObject* o) const override {
+        if constexpr (std::is_floating_point_v<T>)
+            return static_cast<double>(CallGet<Cls, T>(get_, o));
+        else
+            return TPropInfo::GetFloat(o);
+    }
+    void SetFloat(TObject* o, double v) const override {
+        if constexpr (std::is_floating_point_v<T> && !std::is_null_pointer_v<S>)
+            CallSet<Cls, T>(set_, o, static_cast<T>(v));
+        else
+            TPropInfo::SetFloat(o, v);
+    }
+    [[nodiscard]] AnsiString GetStr(TObject* o) const override {
+        if constexpr (std::is_same_v<T, AnsiString>)
+            return CallGet<Cls, T>(get_, o);
+        else
+            return TPropInfo::GetStr(o);
+    }
+    void SetStr(TObject* o, const AnsiString& v) const override {
+        if constexpr (std::is_same_v<T, AnsiString> && !std::is_null_pointer_v<S>)
+            CallSet<Cls, T>(set_, o, v);
+        else
+            TPropInfo::SetStr(o, v);
+    }
+    [[nodiscard]] TObject* GetObj(TObject* o) const override {
+        if constexpr (std::is_pointer_v<T>)
+            return CallGet<Cls, T>(get_, o);
+        else
+            return TPropInfo::GetObj(o);
+    }
+    void SetObj(TObject* o, TObject* v) const override {
+        if constexpr (std::is_pointer_v<T> && !std::is_null_pointer_v<S>)
+            CallSet<Cls, T>(set_, o, System::As<std::remove_cv_t<std::remove_pointer_t<T>>>(v));
+        else
+            TPropInfo::SetObj(o, v);
+    }
+    [[nodiscard]] TMethod GetMethod(TObject* o) const override {
+        if constexpr (IsTEvent<T>::value)
+            return CallGet<Cls, T>(get_, o).Method();
+        else
+            return TPropInfo::GetMethod(o);
+    }
+    void SetMethod(TObject* o, const TMethod& m) const override {
+        if constexpr (IsTEvent<T>::value && !std::is_null_pointer_v<S>)
+            CallSet<Cls, T>(set_, o, m.Code ? T::FromMethod(m) : T());
+        else
+            TPropInfo::SetMethod(o, m);
+    }
+
+private:
+    G get_;
+    S set_;
+};
+
+template <class M>
+struct MethodTraits;
+template <class C, class R, class... A>
+struct MethodTraits<R (C::*)(A...)> {
+    using Class = C;
+    using Signature = R(A...);
+};
+
+void Attach(TClass cls, TPublishedTable* table);
+void Detach(TClass cls, TPublishedTable* table) noexcept;
+
+}  // namespace detail
+
+// Options of one property, set after its registration: Property(...).Default(0).Stored(false).
+class TPropBuilder {
+public:
+    explicit TPropBuilder(TPropInfo* p) : p_(p) {}
+    template <class V>
+    TPropBuilder& Default(const V& v) {
+        p_->HasDefault = true;
+        if constexpr (std::is_floating_point_v<V>)
+            p_->DefaultFloat = static_cast<double>(v);
+        else if constexpr (std::is_convertible_v<V, AnsiString>)
+            p_->DefaultStr = AnsiString(v);
+        else
+            p_->DefaultOrd = detail::ToOrd(v);
+        return *this;
+    }
+    TPropBuilder& Stored(bool v) {
+        p_->StoredConst = v;
+        return *this;
+    }
+    TPropBuilder& Stored(bool (*pred)(TObject*)) {
+        p_->StoredProc = pred;
+        return *this;
+    }
+
+private:
+    TPropInfo* p_;
+};
+
+// The base of a VCL_PUBLISHED block: Property and Method fill the table of Cls.
+template <class Cls>
+class TPublisher {
+protected:
+    TPublisher() { table_.Class = Cls::StaticClass(); }
+    ~TPublisher() { detail::Detach(Cls::StaticClass(), &table_); }
+    TPublisher(const TPublisher&) = delete;
+    TPublisher& operator=(const TPublisher&) = delete;
+    void Attach() { detail::Attach(Cls::StaticClass(), &table_); }
+
+    // A property read by a getter (a const member function or a data member) and written by
+    // a setter (a member function taking the value, a data member, or nullptr for a
+    // property that is only read, such as a nested object).
+    template <class G, class S>
+    TPropBuilder Property(const AnsiString& name, G getter, S setter) {
+        using T = typename detail::MemberTraits<G>::Value;
+        static_assert(std::is_base_of_v<typename detail::MemberTraits<G>::Class, Cls>, "getter of another class");
+        if constexpr (!std::is_null_pointer_v<S>) {
+            if constexpr (std::is_member_function_pointer_v<S>)
+                static_assert(std::is_same_v<typename detail::SetterTraits<S>::Value, T>,
+                              "setter and getter disagree on the type");
+            else
+                static_assert(std::is_same_v<typename detail::MemberTraits<S>::Value, T>,
+                              "setter and getter disagree on the type");
+        }
+        auto p = std::make_unique<detail::TPropAccessor<Cls, T, G, S>>(name, getter, setter);
+        p->DeclaringClass = Cls::StaticClass();
+        TPropInfo* raw = p.get();
+        table_.Properties.push_back(std::move(p));
+        return TPropBuilder(raw);
+    }
+    // A property held in a data member, read and written directly (events, plain fields).
+    template <class T, class C>
+        requires(!std::is_function_v<T>)
+    TPropBuilder Property(const AnsiString& name, T C::*field) {
+        return Property(name, field, field);
+    }
+    // With its default value: a property holding it is not written.
+    template <class G, class S, class V>
+    TPropBuilder Property(const AnsiString& name, G getter, S setter, const V& defaultValue) {
+        return Property(name, getter, setter).Default(defaultValue);
+    }
+
+    // A published method: events read from a form stream bind to it by name.
+    template <auto M>
+    void Method(const AnsiString& name) {
+        using Traits = detail::MethodTraits<decltype(M)>;
+        using Sig = typename Traits::Signature;
+        static_assert(std::is_base_of_v<typename Traits::Class, Cls>, "method of another class");
+        table_.Methods.push_back(TMethodInfo{
+            name, Classes::TEvent<Sig>::template CodeOf<M, typename Traits::Class>(), &typeid(Sig)});
+    }
+
+private:
+    TPublishedTable table_;
+};
+
+// Declares the published properties and methods of Cls, in the .cpp of the class, inside
+// the class's namespace and with its unqualified name:
+//     VCL_PUBLISHED(TMyButton) {
+//         Property("Caption", &TMyButton::Caption, &TMyButton::SetCaption);
+//         Property("Flat", &TMyButton::Flat, &TMyButton::SetFlat, false);
+//         Property("OnClick", &TMyButton::OnClick);
+//     }
+// The table is attached to the metaclass when the library is loaded.
+#define VCL_PUBLISHED(Cls)                                                  \
+    namespace {                                                             \
+    struct VclPublished_##Cls final : ::Typinfo::TPublisher<Cls> {          \
+        VclPublished_##Cls() {                                              \
+            Publish();                                                      \
+            Attach();                                                       \
+        }                                                                   \
+        void Publish();                                                     \
+    };                                                                      \
+    const VclPublished_##Cls vclPublishedTable_##Cls;                       \
+    }                                                                       \
+    void VclPublished_##Cls::Publish()
+
+}  // namespace Typinfo
