@@ -14,6 +14,11 @@
 #
 #   vostel_module_resources(<executable> RESOURCES a.res ...)
 #                                      embeds resources in a program: they belong to module 0
+#
+#   vostel_form_resource(<out.res> NAME <RESNAME> FORM <form.dfm>)
+#                                      compiles a form file (text or binary) at build time into a
+#                                      RES file holding it as the RCDATA resource RESNAME (upper
+#                                      case), ready for RESOURCES; read it with ReadComponentRes
 
 function(_vostel_module_stub out name)
   cmake_parse_arguments(M "" "UNIT_TABLE;UNIT_TABLE_HEADER;FLAGS" "UNITS;RESOURCES;REQUIRES" ${ARGN})
@@ -155,4 +160,20 @@ function(vostel_module_resources target)
   _vostel_module_stub(${stub} ${target} RESOURCES ${resources} FLAGS "System::pfExeModule")
   target_sources(${target} PRIVATE ${stub})
   target_link_libraries(${target} PRIVATE vcl50)
+endfunction()
+
+function(vostel_form_resource out)
+  cmake_parse_arguments(F "" "NAME;FORM" "" ${ARGN})
+  if(NOT F_NAME OR NOT F_FORM)
+    message(FATAL_ERROR "vostel_form_resource(${out}): NAME and FORM are required")
+  endif()
+  get_filename_component(form ${F_FORM} ABSOLUTE)
+  string(TOUPPER ${F_NAME} resname)
+  set(stream ${out}.${resname}.bin)
+  add_custom_command(OUTPUT ${out}
+    COMMAND formconv --to-binary ${form} ${stream}
+    COMMAND mkres ${out} --rcdata ${resname} ${stream}
+    DEPENDS formconv mkres ${form}
+    COMMENT "Form resource ${resname} from ${F_FORM}"
+    VERBATIM)
 endfunction()

@@ -3,4 +3,6 @@ vostel_add_test(component_stream_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_fixtures.cpp
           ${CMAKE_CURRENT_LIST_DIR}/component_stream_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/component_errors_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/clipboard_test.cpp)
+          ${CMAKE_CURRENT_LIST_DIR}/clipboard_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/form_package_test.cpp)
+add_dependencies(component_stream_tests vostel_test_packages)
