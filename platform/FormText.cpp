@@ -754,31 +754,13 @@ private:
     std::u16string DecodeUtf8(const std::uint8_t* p, std::size_t len, std::size_t from) {
         std::u16string w;
         w.reserve(len);
+        const std::string_view s(reinterpret_cast<const char*>(p), len);
         for (std::size_t i = 0; i < len;) {
-            unsigned char b = p[i];
-            if (b < 0x80) {
-                w += static_cast<char16_t>(b);
-                ++i;
-                continue;
-            }
-            std::size_t k = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-            char32_t cp = k == 4 ? b & 0x07 : k == 3 ? b & 0x0F : b & 0x1F;
-            bool ok = k > 0 && b < 0xF5 && i + k <= len;
-            for (std::size_t j = 1; ok && j < k; ++j) {
-                ok = (p[i + j] & 0xC0) == 0x80;
-                cp = (cp << 6) | (p[i + j] & 0x3F);
-            }
-            static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (!ok || cp < kMin[k] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
-                R.Fail(from + i, "Invalid property value", "broken UTF-8 string");
-            if (cp >= 0x10000) {
-                cp -= 0x10000;
-                w += static_cast<char16_t>(0xD800 + (cp >> 10));
-                w += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-            } else {
-                w += static_cast<char16_t>(cp);
-            }
-            i += k;
+            std::size_t next = i;
+            char32_t cp;
+            if (!Sysutils::DecodeUtf8(s, next, cp)) R.Fail(from + i, "Invalid property value", "broken UTF-8 string");
+            Sysutils::AppendUtf16(w, cp);
+            i = next;
         }
         return w;
     }
