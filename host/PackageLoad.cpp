@@ -19,20 +19,6 @@ const AnsiString& RegisterErrorCaption() {
     return text;
 }
 
-// Classes registered for streaming while a unit registers belong to its package.
-class RegisteringScope {
-public:
-    explicit RegisteringScope(HMODULE module) : saved_(Classes::RegisteringModule) {
-        Classes::RegisteringModule = module;
-    }
-    ~RegisteringScope() { Classes::RegisteringModule = saved_; }
-    RegisteringScope(const RegisteringScope&) = delete;
-    RegisteringScope& operator=(const RegisteringScope&) = delete;
-
-private:
-    HMODULE saved_;
-};
-
 }  // namespace
 
 void TPackageMng::AddPackage(const AnsiString& name) {
@@ -63,7 +49,8 @@ bool RegisterUnit(HMODULE module, const AnsiString& unitName) {
     auto proc = reinterpret_cast<RegisterProc>(Windows::GetProcAddress(module, System::RegisterProcName(unitName).c_str()));
     if (!proc) return false;  // a unit without registration procedure
     try {
-        RegisteringScope scope(module);
+        // Classes registered for streaming while a unit registers belong to its package.
+        Classes::TRegisteringScope scope(module);
         proc();
         return true;
     } catch (...) {

@@ -582,6 +582,19 @@ TClass FindClass(const AnsiString& name);  // raises EClassNotFound "Class %s no
 // meanwhile belong to it. Set by the package loader.
 extern HMODULE RegisteringModule;
 
+// Makes `module` the registering module for its lifetime and restores the previous one, also
+// when a registration procedure raises.
+class TRegisteringScope {
+public:
+    explicit TRegisteringScope(HMODULE module) : FSaved(RegisteringModule) { RegisteringModule = module; }
+    ~TRegisteringScope() { RegisteringModule = FSaved; }
+    TRegisteringScope(const TRegisteringScope&) = delete;
+    TRegisteringScope& operator=(const TRegisteringScope&) = delete;
+
+private:
+    HMODULE FSaved;
+};
+
 // ---------------------------------------------------------------------------
 // Component registration: design packages call these from their registration procedures; the
 // design-time host installs the hooks. An array of classes reaches a hook as its first element

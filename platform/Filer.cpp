@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "Classes.h"
+#include "Extended.h"
 #include "FormInput.h"
 #include "TypInfo.h"
 
@@ -29,44 +30,6 @@ const char* ValueTypeName(unsigned v) {
                                         "nil",    "collection", "single", "currency", "date", "wide string",
                                         "int64",  "UTF-8 string"};
     return v < sizeof names / sizeof names[0] ? names[v] : "unknown";
-}
-
-// 80-bit extended <-> double, by the bits, so that the result does not depend on the
-// compiler's long double.
-double ExtendedToDouble(const std::uint8_t* b) {
-    std::uint64_t mant = 0;
-    for (int i = 7; i >= 0; --i) mant = (mant << 8) | b[i];
-    unsigned se = b[8] | (unsigned(b[9]) << 8);
-    bool neg = (se & 0x8000) != 0;
-    int exp = static_cast<int>(se & 0x7FFF);
-    double r;
-    if (exp == 0 && mant == 0)
-        r = 0.0;
-    else if (exp == 0x7FFF)
-        r = (mant << 1) == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
-    else
-        r = std::ldexp(static_cast<double>(mant), exp - 16383 - 63);
-    return neg ? -r : r;
-}
-
-void DoubleToExtended(double v, std::uint8_t* out) {
-    std::uint64_t mant = 0;
-    unsigned se = std::signbit(v) ? 0x8000 : 0;
-    if (std::isnan(v)) {
-        se |= 0x7FFF;
-        mant = 0xC000000000000000ull;
-    } else if (std::isinf(v)) {
-        se |= 0x7FFF;
-        mant = 0x8000000000000000ull;
-    } else if (v != 0) {
-        int e = 0;
-        double m = std::frexp(std::fabs(v), &e);  // v = m * 2^e, m in [0.5, 1)
-        mant = static_cast<std::uint64_t>(std::ldexp(m, 64));
-        se |= static_cast<unsigned>(e - 1 + 16383);
-    }
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(mant >> (8 * i));
-    out[8] = static_cast<std::uint8_t>(se);
-    out[9] = static_cast<std::uint8_t>(se >> 8);
 }
 
 AnsiString ComponentLabel(const TComponent* c) {
@@ -561,7 +524,7 @@ double TReader::ReadFloat() {
         case TValueType::vaExtended: {
             ReadValue();
             s.Need(10, "an extended value");
-            double v = ExtendedToDouble(s.Data + s.Pos);
+            double v = static_cast<double>(detail::DecodeExtended(s.Data + s.Pos));
             s.Pos += 10;
             return v;
         }
@@ -1145,7 +1108,7 @@ void TWriter::WriteIdent(const AnsiString& ident) {
 void TWriter::WriteFloat(double value) {
     std::uint8_t buf[11];
     buf[0] = static_cast<std::uint8_t>(TValueType::vaExtended);
-    DoubleToExtended(value, buf + 1);
+    detail::EncodeExtended(value, buf + 1);
     WriteBuffer(buf, 11);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Extended.h"
 #include "FormInput.h"
 
 namespace Classes {
@@ -30,46 +31,6 @@ constexpr std::uint16_t kRcData = 10;
 // ---------------------------------------------------------------------------
 // Floating point values
 // ---------------------------------------------------------------------------
-
-static_assert(std::numeric_limits<long double>::digits >= 64, "80-bit floating point values need a 64-bit mantissa");
-
-void EncodeExtended(long double v, unsigned char out[10]) {
-    std::uint64_t mant = 0;
-    unsigned biased = 0;
-    long double a = std::fabs(v);
-    if (a != 0) {
-        int e = 0;
-        long double m = std::frexp(a, &e);  // a = m * 2^e, 0.5 <= m < 1
-        int b = e + 16382;
-        if (b <= 0) {
-            mant = static_cast<std::uint64_t>(std::ldexp(a, 16445));  // denormal: mant * 2^-16445
-        } else {
-            mant = static_cast<std::uint64_t>(std::ldexp(m, 64));
-            biased = static_cast<unsigned>(b);
-        }
-    }
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(mant >> (8 * i));
-    unsigned se = biased | (std::signbit(v) ? 0x8000u : 0u);
-    out[8] = static_cast<unsigned char>(se);
-    out[9] = static_cast<unsigned char>(se >> 8);
-}
-
-// False for infinities, NaNs and the encodings without the integer bit that no processor accepts.
-bool DecodeExtended(const unsigned char* b, long double& v) {
-    std::uint64_t mant = 0;
-    for (int i = 0; i < 8; ++i) mant |= static_cast<std::uint64_t>(b[i]) << (8 * i);
-    unsigned se = b[8] | (static_cast<unsigned>(b[9]) << 8);
-    unsigned exp = se & 0x7FFF;
-    if (exp == 0x7FFF) return false;
-    if (exp == 0) {
-        v = std::ldexp(static_cast<long double>(mant), -16445);
-    } else {
-        if (!(mant >> 63)) return false;
-        v = std::ldexp(static_cast<long double>(mant), static_cast<int>(exp) - 16383 - 63);
-    }
-    if (se & 0x8000) v = -v;
-    return true;
-}
 
 // Splits "%.{n}Le" output into sign, digits and decimal exponent.
 struct Decimal {
@@ -382,8 +343,8 @@ private:
             Little(P.TokenCurrency());
             break;
         default: {
-            unsigned char ext[10];
-            EncodeExtended(P.TokenFloat(), ext);
+            std::uint8_t ext[10];
+            detail::EncodeExtended(P.TokenFloat(), ext);
             Type(VT::vaExtended);
             out.append(reinterpret_cast<const char*>(ext), 10);
         }
@@ -628,10 +589,9 @@ private:
         case VT::vaInt32: out += std::to_string(R.Little<std::int32_t>("32-bit integer")); return;
         case VT::vaInt64: out += std::to_string(R.Little<std::int64_t>("64-bit integer")); return;
         case VT::vaExtended: {
-            long double v;
-            if (!DecodeExtended(R.Take(10, "80-bit floating point value"), v))
-                R.Fail(at, "Invalid property value", "floating point value is not a number");
-            out += FormatExtended(v);
+            const std::uint8_t* ext = R.Take(10, "80-bit floating point value");
+            if (!detail::IsExtendedNumber(ext)) R.Fail(at, "Invalid property value", "floating point value is not a number");
+            out += FormatExtended(detail::DecodeExtended(ext));
             return;
         }
         case VT::vaSingle: {
@@ -754,31 +714,13 @@ private:
     std::u16string DecodeUtf8(const std::uint8_t* p, std::size_t len, std::size_t from) {
         std::u16string w;
         w.reserve(len);
+        const std::string_view s(reinterpret_cast<const char*>(p), len);
         for (std::size_t i = 0; i < len;) {
-            unsigned char b = p[i];
-            if (b < 0x80) {
-                w += static_cast<char16_t>(b);
-                ++i;
-                continue;
-            }
-            std::size_t k = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-            char32_t cp = k == 4 ? b & 0x07 : k == 3 ? b & 0x0F : b & 0x1F;
-            bool ok = k > 0 && b < 0xF5 && i + k <= len;
-            for (std::size_t j = 1; ok && j < k; ++j) {
-                ok = (p[i + j] & 0xC0) == 0x80;
-                cp = (cp << 6) | (p[i + j] & 0x3F);
-            }
-            static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (!ok || cp < kMin[k] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
-                R.Fail(from + i, "Invalid property value", "broken UTF-8 string");
-            if (cp >= 0x10000) {
-                cp -= 0x10000;
-                w += static_cast<char16_t>(0xD800 + (cp >> 10));
-                w += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-            } else {
-                w += static_cast<char16_t>(cp);
-            }
-            i += k;
+            std::size_t next = i;
+            char32_t cp;
+            if (!Sysutils::DecodeUtf8(s, next, cp)) R.Fail(from + i, "Invalid property value", "broken UTF-8 string");
+            Sysutils::AppendUtf16(w, cp);
+            i = next;
         }
         return w;
     }

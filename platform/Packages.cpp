@@ -92,21 +92,6 @@ AnsiString MessageOf(std::exception_ptr p) {
 
 [[noreturn]] void RaiseInvalidHandle() { throw Sysutils::EPackageError("Invalid package handle"); }
 
-// Runs the module's unit table in one direction with the module as the registering module, so
-// that classes registered meanwhile belong to it and leave with it.
-class RegisteringScope {
-public:
-    explicit RegisteringScope(HMODULE module) : saved_(Classes::RegisteringModule) {
-        Classes::RegisteringModule = module;
-    }
-    ~RegisteringScope() { Classes::RegisteringModule = saved_; }
-    RegisteringScope(const RegisteringScope&) = delete;
-    RegisteringScope& operator=(const RegisteringScope&) = delete;
-
-private:
-    HMODULE saved_;
-};
-
 void StopModule(ModuleEntry& e);
 
 // Starts the required packages that carry a module record, then the module's own units.
@@ -122,7 +107,7 @@ void StartModule(ModuleEntry& e) {
                 started.push_back(r);
             }
         if (e.record->Units) {
-            RegisteringScope scope(e.handle);
+            Classes::TRegisteringScope scope(e.handle);
             try {
                 e.record->Units->InitializeAll();
             } catch (...) {
@@ -150,7 +135,7 @@ void StopModule(ModuleEntry& e) {
     std::exception_ptr failure;
     --e.starts;
     if (e.record->Units) {
-        RegisteringScope scope(e.handle);
+        Classes::TRegisteringScope scope(e.handle);
         try {
             e.record->Units->FinalizeAll();
         } catch (...) {

@@ -23,16 +23,6 @@ int HexValue(unsigned char c) noexcept {
     return -1;
 }
 
-void AppendUtf16(std::u16string& w, char32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        w += static_cast<char16_t>(0xD800 + (cp >> 10));
-        w += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-        w += static_cast<char16_t>(cp);
-    }
-}
-
 AnsiString TokenName(char t) {
     switch (t) {
     case toSymbol: return "Identifier";
@@ -166,18 +156,12 @@ void TParser::AppendRaw() {
         ++FPos;
         return;
     }
-    int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-    char32_t cp = len == 4 ? b & 0x07 : len == 3 ? b & 0x0F : b & 0x1F;
-    bool ok = len > 0 && b < 0xF5 && FPos + len <= FSize;
-    for (int k = 1; ok && k < len; ++k) {
-        unsigned char t = FData[FPos + k];
-        ok = (t & 0xC0) == 0x80;
-        cp = (cp << 6) | (t & 0x3F);
-    }
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) ErrorAt("Invalid UTF-8 text", FPos);
-    FPos += static_cast<std::size_t>(len);
-    AppendUtf16(FWide, cp);
+    std::size_t next = FPos;
+    char32_t cp;
+    if (!Sysutils::DecodeUtf8({reinterpret_cast<const char*>(FData), FSize}, next, cp))
+        ErrorAt("Invalid UTF-8 text", FPos);
+    FPos = next;
+    Sysutils::AppendUtf16(FWide, cp);
     int a = Sysutils::UnicodeToAnsiChar(cp);
     if (a < 0) {
         FNeedsWide = true;

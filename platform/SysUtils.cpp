@@ -52,38 +52,18 @@ const CaseTables& Tables() {
     return t;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes one UTF-8 sequence at s[i]; advances i. Broken input gives U+FFFD.
 char32_t NextUtf8(std::string_view s, std::size_t& i) {
-    auto b = static_cast<unsigned char>(s[i++]);
-    if (b < 0x80) return b;
-    int extra = (b >= 0xF0 && b < 0xF8) ? 3 : (b >= 0xE0) ? 2 : (b >= 0xC2 && b < 0xE0) ? 1 : -1;
-    if (extra < 0 || b >= 0xF8) return 0xFFFD;
-    char32_t cp = b & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp < 0xE000))
-        return 0xFFFD;
+    char32_t cp;
+    return DecodeUtf8(s, i, cp) ? cp : 0xFFFD;
+}
+
+// One code point from UTF-16 at w[i], advancing i past a surrogate pair; a lone surrogate
+// comes back as it is.
+char32_t NextUtf16(std::u16string_view w, std::size_t& i) {
+    char32_t cp = w[i++];
+    if (cp >= 0xD800 && cp < 0xDC00 && i < w.size() && w[i] >= 0xDC00 && w[i] < 0xE000)
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i++] - 0xDC00);
     return cp;
 }
 
@@ -387,13 +367,8 @@ AnsiString Utf8ToAnsi(std::string_view utf8) {
 AnsiString WideToAnsi(std::u16string_view w) {
     AnsiString out;
     out.reserve(w.size());
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        char32_t cp = w[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);
-            ++i;
-        }
-        int c = UnicodeToAnsiChar(cp);
+    for (std::size_t i = 0; i < w.size();) {
+        int c = UnicodeToAnsiChar(NextUtf16(w, i));
         out += c < 0 ? '?' : static_cast<char>(c);
     }
     return out;
@@ -411,32 +386,60 @@ std::u16string AnsiToWide(std::string_view a) {
 
 std::string WideToUtf8(std::u16string_view w) {
     std::string out;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        char32_t cp = w[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD;
-        }
-        AppendUtf8(out, cp);
+    for (std::size_t i = 0; i < w.size();) {
+        char32_t cp = NextUtf16(w, i);
+        AppendUtf8(out, cp >= 0xD800 && cp < 0xE000 ? 0xFFFD : cp);
     }
     return out;
 }
 
 std::u16string Utf8ToWide(std::string_view s) {
     std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t cp = NextUtf8(s, i);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
+    for (std::size_t i = 0; i < s.size();) AppendUtf16(out, NextUtf8(s, i));
     return out;
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(cp);
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) noexcept {
+    auto b = static_cast<unsigned char>(s[i++]);
+    cp = b;
+    if (b < 0x80) return true;
+    int extra = (b >= 0xF0 && b < 0xF8) ? 3 : (b >= 0xE0) ? 2 : (b >= 0xC2 && b < 0xE0) ? 1 : -1;
+    if (extra < 0 || b >= 0xF8) return false;
+    cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return !((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+             (cp >= 0xD800 && cp < 0xE000));
 }
 
 }  // namespace Sysutils

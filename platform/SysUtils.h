@@ -126,6 +126,14 @@ std::u16string AnsiToWide(std::string_view a);
 std::string WideToUtf8(std::u16string_view w);
 std::u16string Utf8ToWide(std::string_view s);
 
+// One code point appended as UTF-16 (a surrogate pair beyond U+FFFF) or as UTF-8.
+void AppendUtf16(std::u16string& out, char32_t cp);
+void AppendUtf8(std::string& out, char32_t cp);
+// Decodes the UTF-8 sequence at s[i] (i < s.size()) into cp and advances i. Overlong forms,
+// surrogates, code points beyond U+10FFFF and truncated or stray bytes give false, with i past
+// the bytes read so far; callers choose to replace the sequence or to reject the text.
+[[nodiscard]] bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) noexcept;
+
 // ---------------------------------------------------------------------------
 // Packages (Packages.cpp; the module record is in Modules.h)
 // ---------------------------------------------------------------------------

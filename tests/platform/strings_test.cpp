@@ -29,6 +29,68 @@ TEST(CodePage, KnownLettersAndUnmappable) {
     EXPECT_EQ(WideToUtf8(Utf8ToWide("𝄞x")), "𝄞x");
 }
 
+// One decoder serves the lenient conversions (which replace) and the form readers (which
+// reject), so where it stops after a broken sequence matters as much as what it accepts.
+TEST(CodePage, DecodeUtf8AcceptsOnlyShortestFormsOfScalarValues) {
+    struct Good {
+        std::string_view in;
+        char32_t cp;
+    } good[] = {{"A", U'A'},  {"\xC2\x80", 0x80},         {"\xDF\xBF", 0x7FF},
+                {"\xE0\xA0\x80", 0x800}, {"\xED\x9F\xBF", 0xD7FF}, {"\xEE\x80\x80", 0xE000},
+                {"\xF0\x90\x80\x80", 0x10000}, {"\xF4\x8F\xBF\xBF", 0x10FFFF}};
+    for (const Good& g : good) {
+        std::size_t i = 0;
+        char32_t cp = 0;
+        EXPECT_TRUE(DecodeUtf8(g.in, i, cp)) << std::hex << static_cast<std::uint32_t>(g.cp);
+        EXPECT_EQ(cp, g.cp);
+        EXPECT_EQ(i, g.in.size());
+    }
+    struct Bad {
+        std::string_view in;
+        std::size_t stop;  // where a replacing reader goes on
+        const char* why;
+    } bad[] = {{"\x80z", 1, "stray continuation byte"},
+               {"\xC0\x80", 1, "overlong two-byte lead"},
+               {"\xC1\xBF", 1, "overlong two-byte lead"},
+               {"\xE0\x9F\xBF", 3, "overlong three bytes"},
+               {"\xED\xA0\x80", 3, "surrogate"},
+               {"\xF0\x8F\xBF\xBF", 4, "overlong four bytes"},
+               {"\xF4\x90\x80\x80", 4, "beyond U+10FFFF"},
+               {"\xF5\x80\x80\x80", 4, "beyond U+10FFFF"},
+               {"\xF8\x88\x80\x80\x80", 1, "five-byte lead"},
+               {"\xE2\x82", 2, "truncated"},
+               {"\xE2(x", 1, "continuation missing"}};
+    for (const Bad& b : bad) {
+        std::size_t i = 0;
+        char32_t cp;
+        EXPECT_FALSE(DecodeUtf8(b.in, i, cp)) << b.why;
+        EXPECT_EQ(i, b.stop) << b.why;
+    }
+    EXPECT_EQ(Utf8ToWide("\xE2(x"), u"\uFFFD(x");
+}
+
+TEST(CodePage, AppendUtf16AndUtf8AtTheBoundaries) {
+    struct Row {
+        char32_t cp;
+        std::u16string_view utf16;
+        std::string_view utf8;
+    } rows[] = {{0x7F, u"\x7F", "\x7F"},
+                {0xFFFF, u"\xFFFF", "\xEF\xBF\xBF"},
+                {0x10000, u"\xD800\xDC00", "\xF0\x90\x80\x80"},
+                {0x1D11E, u"\xD834\xDD1E", "\xF0\x9D\x84\x9E"},
+                {0x10FFFF, u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"}};
+    for (const Row& r : rows) {
+        std::u16string w;
+        std::string u;
+        AppendUtf16(w, r.cp);
+        AppendUtf8(u, r.cp);
+        EXPECT_EQ(w, r.utf16) << std::hex << static_cast<std::uint32_t>(r.cp);
+        EXPECT_EQ(u, r.utf8) << std::hex << static_cast<std::uint32_t>(r.cp);
+    }
+    EXPECT_EQ(WideToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate
+    EXPECT_EQ(WideToAnsi(u"\xD834\xDD1Ex"), "?x");
+}
+
 TEST(CaseFolding, AsciiOnlyVersusAnsi) {
     struct Row {
         const char* in;

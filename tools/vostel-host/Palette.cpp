@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "SysUtils.h"
+
 namespace vostel_host {
 
 std::vector<const ClassEntry*> ClassesOfPage(const Palette& palette, int pageIndex) {
@@ -58,17 +60,9 @@ std::string Join(const std::vector<std::string>& items) {
 
 // Length of the valid UTF-8 sequence at s[i], 0 when the bytes there are not one.
 std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-    std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(i + k) & 0x3F);
-    static constexpr std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
+    std::size_t next = i;
+    char32_t cp;
+    return Sysutils::DecodeUtf8(s, next, cp) ? next - i : 0;
 }
 
 // A JSON string. File names come from the command line as they are and need not be UTF-8:
