@@ -650,6 +650,8 @@ void TComponent::ValidateContainer(TComponent* c) { c->ValidateInsert(this); }
 void TComponent::InsertComponent(TComponent* c) {
     if (!c) return;
     c->ValidateContainer(this);
+    // A component has one owner: left in the old owner's list it would be freed twice.
+    if (c->FOwner) c->FOwner->RemoveComponent(c);
     ValidateRename(c, AnsiString(), c->FName);
     InsertIntoList(c);
     if (FComponentState.Contains(TComponentStateFlag::csDesigning)) c->SetDesigning(true);
