@@ -78,7 +78,7 @@ void BM_WriteForm(benchmark::State& state) {
     state.counters["stream_bytes"] = double(bytes);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_WriteForm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteForm)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadForm(benchmark::State& state) {
     const int kComponents = static_cast<int>(state.range(0));

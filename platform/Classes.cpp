@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <unordered_map>
 
 namespace Classes {
@@ -508,9 +510,11 @@ TComponent* TComponent::Components(int index) const {
 
 int TComponent::ComponentIndex() const {
     if (!FOwner) return -1;
+    // From the back: a component asks most often while it is new or while it is being freed,
+    // and both happen at the end of the list.
     auto& list = FOwner->FComponents;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    auto it = std::find(list.rbegin(), list.rend(), this);
+    return it == list.rend() ? -1 : static_cast<int>(list.rend() - it) - 1;
 }
 
 void TComponent::SetComponentIndex(int index) {
@@ -524,13 +528,105 @@ void TComponent::SetComponentIndex(int index) {
     auto& list = FOwner->FComponents;
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, this);
+    if (FOwner->FNameIndex) FOwner->IndexMoved(this);
 }
 
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
     if (name.empty()) return nullptr;
+    if (FNameIndex) {
+        auto it = FNameIndex->find(std::string_view(name));
+        return it == FNameIndex->end() ? nullptr : it->second.First;
+    }
+    return ScanForName(name);
+}
+
+TComponent* TComponent::ScanForName(std::string_view name) const {
     for (TComponent* c : FComponents)
         if (Sysutils::SameText(c->FName, name)) return c;
     return nullptr;
+}
+
+// A small owner scans; the index pays from about this many components on. It is dropped again
+// only well below that, so an owner hovering around the mark does not rebuild it each time.
+static constexpr std::size_t kNameIndexAbove = 16;
+static constexpr std::size_t kNameIndexDropBelow = 8;
+
+std::size_t TComponent::TNameHash::operator()(std::string_view s) const noexcept {
+    std::size_t h = 14695981039346656037ull;
+    for (char ch : s) {
+        h ^= static_cast<unsigned char>(Sysutils::UpCase(ch));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void TComponent::BuildNameIndex() {
+    try {
+        auto index = std::make_unique<TNameIndex>();
+        index->reserve(FComponents.size() * 2);
+        for (TComponent* c : FComponents) {
+            if (c->FName.empty()) continue;
+            auto [it, fresh] = index->try_emplace(c->FName, TNameSlot{c, 1});
+            if (!fresh) ++it->second.Count;
+        }
+        FNameIndex = std::move(index);
+    } catch (const std::bad_alloc&) {
+        FNameIndex.reset();  // the scan gives the same answers
+    }
+}
+
+// `c` has just been appended, so it comes after every component already indexed.
+void TComponent::IndexAdded(TComponent* c) {
+    if (c->FName.empty()) return;
+    try {
+        auto [it, fresh] = FNameIndex->try_emplace(c->FName, TNameSlot{c, 1});
+        if (!fresh) ++it->second.Count;
+    } catch (const std::bad_alloc&) {
+        FNameIndex.reset();
+    }
+}
+
+// `c` no longer answers to `name` (it left the list or was renamed).
+void TComponent::IndexRemoved(TComponent* c, const AnsiString& name) {
+    if (name.empty()) return;
+    auto it = FNameIndex->find(std::string_view(name));
+    if (it == FNameIndex->end()) return;
+    if (--it->second.Count == 0)
+        FNameIndex->erase(it);
+    else if (it->second.First == c)
+        it->second.First = ScanForName(name);
+}
+
+void TComponent::IndexRenamed(TComponent* c, const AnsiString& oldName) {
+    if (Sysutils::SameText(oldName, c->FName)) return;  // a change of case only: same key
+    IndexRemoved(c, oldName);
+    if (c->FName.empty()) return;
+    try {
+        auto [it, fresh] = FNameIndex->try_emplace(c->FName, TNameSlot{c, 1});
+        if (!fresh) {
+            // Shared names are rare; which of them comes first is a question of position.
+            ++it->second.Count;
+            it->second.First = ScanForName(c->FName);
+        }
+    } catch (const std::bad_alloc&) {
+        FNameIndex.reset();
+    }
+}
+
+void TComponent::IndexMoved(TComponent* c) {
+    if (c->FName.empty()) return;
+    auto it = FNameIndex->find(std::string_view(c->FName));
+    if (it != FNameIndex->end() && it->second.Count > 1) it->second.First = ScanForName(c->FName);
+}
+
+void TComponent::ChangeName(const AnsiString& newName) {
+    if (FOwner && FOwner->FNameIndex) {
+        AnsiString oldName = FName;
+        FName = newName;
+        FOwner->IndexRenamed(this, oldName);
+    } else {
+        FName = newName;
+    }
 }
 
 void TComponent::SetName(const AnsiString& newName) {
@@ -554,6 +650,8 @@ void TComponent::ValidateContainer(TComponent* c) { c->ValidateInsert(this); }
 void TComponent::InsertComponent(TComponent* c) {
     if (!c) return;
     c->ValidateContainer(this);
+    // A component has one owner: left in the old owner's list it would be freed twice.
+    if (c->FOwner) c->FOwner->RemoveComponent(c);
     ValidateRename(c, AnsiString(), c->FName);
     InsertIntoList(c);
     if (FComponentState.Contains(TComponentStateFlag::csDesigning)) c->SetDesigning(true);
@@ -569,11 +667,24 @@ void TComponent::RemoveComponent(TComponent* c) {
 void TComponent::InsertIntoList(TComponent* c) {
     FComponents.push_back(c);
     c->FOwner = this;
+    if (FNameIndex)
+        IndexAdded(c);
+    else if (FComponents.size() > kNameIndexAbove)
+        BuildNameIndex();
 }
 
 void TComponent::RemoveFromList(TComponent* c) {
-    auto it = std::find(FComponents.begin(), FComponents.end(), c);
-    if (it != FComponents.end()) FComponents.erase(it);
+    // From the back: the owner frees its components last first.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
+    if (it != FComponents.rend()) {
+        FComponents.erase(std::next(it).base());
+        if (FNameIndex) {
+            if (FComponents.size() < kNameIndexDropBelow)
+                FNameIndex.reset();
+            else
+                IndexRemoved(c, c->FName);
+        }
+    }
     c->FOwner = nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "SysUtils.h"
@@ -539,7 +541,9 @@ protected:
     virtual void ValidateRename(TComponent* c, const AnsiString& curName, const AnsiString& newName);
     virtual void ValidateInsert(TComponent*) {}
     virtual void ValidateContainer(TComponent* c);
-    virtual void ChangeName(const AnsiString& newName) { FName = newName; }
+    // The only writer of the name: it also keeps the owner's name index in step, so an
+    // override must call it to change the name.
+    virtual void ChangeName(const AnsiString& newName);
     TPersistent* GetOwner() override { return FOwner; }
     friend class TReader;
     friend class TWriter;
@@ -551,9 +555,37 @@ private:
     void RemoveNotificationOf(TComponent* c);
     void NotifyTree(TComponent* c, TOperation op);
 
+    // Owners of many components look names up in a hash map instead of scanning: the name
+    // (ignoring ASCII case) -> the first component in FComponents order that has it, and how
+    // many have it (more than one only through ChangeName overrides or by inserting an
+    // already-named component). Empty names are never indexed.
+    struct TNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept;
+    };
+    struct TNameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept { return Sysutils::SameText(a, b); }
+    };
+    struct TNameSlot {
+        TComponent* First;
+        int Count;
+    };
+    using TNameIndex = std::unordered_map<AnsiString, TNameSlot, TNameHash, TNameEqual>;
+    [[nodiscard]] TComponent* ScanForName(std::string_view name) const;
+    void BuildNameIndex();
+    void IndexAdded(TComponent* c);
+    void IndexRemoved(TComponent* c, const AnsiString& name);
+    void IndexRenamed(TComponent* c, const AnsiString& oldName);
+    void IndexMoved(TComponent* c);
+
+    // FComponents sits next to the object's start: every insert into an owner walks all of
+    // the owner's components, and each one reads its own list, so it should share their
+    // first cache line.
+    std::vector<TComponent*> FComponents;
     TComponent* FOwner = nullptr;
     AnsiString FName;
-    std::vector<TComponent*> FComponents;
+    std::unique_ptr<TNameIndex> FNameIndex;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState;
     TComponentStyle FComponentStyle{TComponentStyleFlag::csInheritable};
