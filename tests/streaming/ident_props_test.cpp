@@ -152,6 +152,8 @@ const RoundTripRow kRoundTrips[] = {
     {"Shade", "200", 200, "200"},
 };
 
+void PrintTo(const RoundTripRow& r, std::ostream* os) { *os << r.prop << " = " << r.given; }
+
 class IdentRoundTrip : public ::testing::TestWithParam<RoundTripRow> {
     ClassRegistration reg_;
 };
@@ -204,6 +206,8 @@ const BadRow kBad[] = {
     {"Plain", "clRed", "expected an integer, found "},
     {"Color", "'clRed'", "expected an integer, found "},
 };
+
+void PrintTo(const BadRow& r, std::ostream* os) { *os << r.prop << " = " << r.given; }
 
 class IdentBad : public ::testing::TestWithParam<BadRow> {
     ClassRegistration reg_;
