@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,6 +148,35 @@ enum class TValueType : std::uint8_t {
 // The prefix flags of a component in the binary form stream (byte 0xF0 | flags).
 enum class TFilerFlag { ffInherited, ffChildPos, ffInline };
 using TFilerFlags = System::TSet<TFilerFlag, std::uint8_t>;
+
+// ---------------------------------------------------------------------------
+// Identifiers of integer values (colours, cursors)
+// ---------------------------------------------------------------------------
+
+// One named value: `Color = clBtnFace` in a form stands for the value of clBtnFace.
+struct TIdentMapEntry {
+    const char* Name;
+    std::int64_t Value;
+};
+
+// The identifiers of some integer values of a type. An integer property registered with a
+// map is written as the identifier of its value, or as a number when the value has none.
+class TIdentMap {
+public:
+    TIdentMap(AnsiString typeName, std::initializer_list<TIdentMapEntry> entries)
+        : FTypeName(std::move(typeName)), FEntries(entries) {}
+
+    [[nodiscard]] const AnsiString& TypeName() const noexcept { return FTypeName; }
+    [[nodiscard]] const std::vector<TIdentMapEntry>& Entries() const noexcept { return FEntries; }
+    // The value of an identifier, compared ignoring ASCII case as the reader compares names.
+    [[nodiscard]] bool IdentToInt(std::string_view ident, std::int64_t& value) const;
+    // The identifier of a value; the first entry wins where two names share a value.
+    [[nodiscard]] bool IntToIdent(std::int64_t value, AnsiString& ident) const;
+
+private:
+    AnsiString FTypeName;
+    std::vector<TIdentMapEntry> FEntries;
+};
 
 // ---------------------------------------------------------------------------
 // TList: a list of pointers

@@ -76,4 +76,33 @@ void TWinControl::GetChildren(const Classes::TGetChildProc& proc, TComponent* ro
         if (c->Owner() == root) proc(c);
 }
 
+const Classes::TIdentMap& CursorIdents() {
+    static const Classes::TIdentMap map("TCursor", {
+        {"crDefault", crDefault},
+        {"crNone", crNone},
+        {"crArrow", crArrow},
+        {"crCross", crCross},
+        {"crIBeam", crIBeam},
+        {"crSizeNESW", crSizeNESW},
+        {"crSizeNS", crSizeNS},
+        {"crSizeNWSE", crSizeNWSE},
+        {"crSizeWE", crSizeWE},
+        {"crUpArrow", crUpArrow},
+        {"crHourGlass", crHourGlass},
+        {"crDrag", crDrag},
+        {"crNoDrop", crNoDrop},
+        {"crHSplit", crHSplit},
+        {"crVSplit", crVSplit},
+        {"crMultiDrag", crMultiDrag},
+        {"crSQLWait", crSQLWait},
+        {"crNo", crNo},
+        {"crAppStart", crAppStart},
+        {"crHelp", crHelp},
+        {"crHandPoint", crHandPoint},
+        {"crSizeAll", crSizeAll},
+        {"crSize", crSize},
+    });
+    return map;
+}
+
 }  // namespace Controls

@@ -1,6 +1,7 @@
 // Controls: the base classes of visual controls (the controls layer builds on these).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Classes.h"
@@ -8,6 +9,37 @@
 namespace Controls {
 
 using Classes::TComponent;
+
+// A mouse cursor: the platform's own are the negative numbers; a package's start at 1.
+using TCursor = std::int16_t;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crNone = -1;
+inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crIBeam = -4;
+inline constexpr TCursor crSizeNESW = -6;
+inline constexpr TCursor crSizeNS = -7;
+inline constexpr TCursor crSizeNWSE = -8;
+inline constexpr TCursor crSizeWE = -9;
+inline constexpr TCursor crUpArrow = -10;
+inline constexpr TCursor crHourGlass = -11;
+inline constexpr TCursor crDrag = -12;
+inline constexpr TCursor crNoDrop = -13;
+inline constexpr TCursor crHSplit = -14;
+inline constexpr TCursor crVSplit = -15;
+inline constexpr TCursor crMultiDrag = -16;
+inline constexpr TCursor crSQLWait = -17;
+inline constexpr TCursor crNo = -18;
+inline constexpr TCursor crAppStart = -19;
+inline constexpr TCursor crHelp = -20;
+inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;
+// The old name of crSizeAll; crSizeAll is what is written.
+inline constexpr TCursor crSize = crSizeAll;
+
+// The identifiers of the cursors above, for cursor properties:
+//     Property("Cursor", &T::Cursor, &T::Cursor, crDefault).Idents(Controls::CursorIdents());
+[[nodiscard]] const Classes::TIdentMap& CursorIdents();
 
 class TWinControl;
 

@@ -644,7 +644,20 @@ namespace {
 [[noreturn]] void PropertyNotFound(const AnsiString& path) {
     throw EReadError(Format("Property %s does not exist", {path}));
 }
+
+bool IsUInt32(const Typinfo::TTypeInfo* t) { return t->MinValue == 0 && t->MaxValue == 0xFFFFFFFFll; }
+bool IsInt32(const Typinfo::TTypeInfo* t) {
+    return t->MinValue == std::numeric_limits<std::int32_t>::min() && t->MaxValue == std::numeric_limits<std::int32_t>::max();
+}
+// An identifier's value as the property's 32-bit type holds the same bits: a table that
+// lists 0x80000000 | n serves an int32 property, one that lists -n a uint32 one.
+std::int64_t Fit32(const Typinfo::TTypeInfo* t, std::int64_t v) {
+    if (IsUInt32(t) && v < 0 && v >= std::numeric_limits<std::int32_t>::min()) return v + 0x100000000ll;
+    if (IsInt32(t) && v > std::numeric_limits<std::int32_t>::max() && v <= 0xFFFFFFFFll) return v - 0x100000000ll;
+    return v;
+}
 }  // namespace
+
 
 void TReader::ReadProperty(TPersistent* instance) {
     TState& s = *FState;
@@ -697,10 +710,17 @@ void TReader::ReadPropValue(TPersistent* obj, const TPropInfo* p) {
     switch (type->Kind) {
         case TTypeKind::tkInteger:
         case TTypeKind::tkInt64: {
-            std::int64_t v = ReadInt64();
-            // 32-bit unsigned properties are written with the bits of a signed int32.
-            if (type->MinValue == 0 && type->MaxValue == 0xFFFFFFFFll && v < 0 && v >= std::numeric_limits<std::int32_t>::min())
-                v += 0x100000000ll;
+            std::int64_t v;
+            if (p->Idents && NextValue() == TValueType::vaIdent) {
+                AnsiString id = ReadIdent();
+                if (!p->Idents->IdentToInt(id, v))
+                    TState::Invalid(at, Format("an identifier of %s", {p->Idents->TypeName()}), "'" + id + "'");
+                v = Fit32(type, v);
+            } else {
+                v = ReadInt64();
+                // 32-bit unsigned properties are written with the bits of a signed int32.
+                if (IsUInt32(type) && v < 0 && v >= std::numeric_limits<std::int32_t>::min()) v += 0x100000000ll;
+            }
             if (v < type->MinValue || v > type->MaxValue)
                 TState::Invalid(at, Format("an integer in %d..%d", {type->MinValue, type->MaxValue}), Format("%d", {v}));
             p->SetOrd(obj, v);
@@ -1133,6 +1153,15 @@ void TWriter::WriteCollection(TCollection* collection) {
 }
 
 namespace {
+// The identifier of a value; for a 32-bit property also under the other reading of its bits
+// (a table that lists 0x80000000 | n serves an int32 property too).
+bool IdentOf(const Classes::TIdentMap& map, const Typinfo::TTypeInfo* type, std::int64_t v, AnsiString& id) {
+    if (map.IntToIdent(v, id)) return true;
+    if (IsInt32(type) && v < 0) return map.IntToIdent(v + 0x100000000ll, id);
+    if (IsUInt32(type) && v > std::numeric_limits<std::int32_t>::max()) return map.IntToIdent(v - 0x100000000ll, id);
+    return false;
+}
+
 // How a reference to c is written, seen from lookupRoot; empty when it cannot be named.
 AnsiString ReferenceName(TComponent* c, TComponent* lookupRoot) {
     if (c->Name().empty()) return {};
@@ -1151,7 +1180,13 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* p) {
         case TTypeKind::tkInt64: {
             std::int64_t v = p->GetOrd(instance);
             if (p->HasDefault && v == p->DefaultOrd) return;
-            if (type->MinValue == 0 && type->MaxValue == 0xFFFFFFFFll && v > std::numeric_limits<std::int32_t>::max())
+            AnsiString id;
+            if (p->Idents && IdentOf(*p->Idents, type, v, id)) {
+                WritePropName(p->Name);
+                WriteIdent(id);
+                return;
+            }
+            if (IsUInt32(type) && v > std::numeric_limits<std::int32_t>::max())
                 v -= 0x100000000ll;  // the bits of a signed int32, as the format keeps them
             WritePropName(p->Name);
             WriteInteger(v);

@@ -102,6 +102,13 @@ void Detach(TClass cls, TPublishedTable* table) noexcept {
 
 }  // namespace detail
 
+TPropBuilder& TPropBuilder::Idents(const Classes::TIdentMap& map) {
+    if (p_->PropType->Kind != TTypeKind::tkInteger && p_->PropType->Kind != TTypeKind::tkInt64)
+        throw Sysutils::EInvalidOperation(Format("Property %s: identifiers name values of integers only", {p_->Name}));
+    p_->Idents = &map;
+    return *this;
+}
+
 // ---------------------------------------------------------------------------
 // Accessors of a property whose type does not have that form
 // ---------------------------------------------------------------------------

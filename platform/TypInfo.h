@@ -177,6 +177,9 @@ public:
     // When set, the writer asks it whether to write the property at all.
     bool (*StoredProc)(TObject*) = nullptr;
     bool StoredConst = true;
+    // Integers only: the identifiers its values are written as (`Color = clBtnFace`); values
+    // without one stay numbers. The map outlives the property (a table of the platform's).
+    const Classes::TIdentMap* Idents = nullptr;
 
     [[nodiscard]] virtual bool Writable() const noexcept = 0;
     [[nodiscard]] virtual std::int64_t GetOrd(TObject*) const;
@@ -420,6 +423,8 @@ public:
         p_->StoredProc = pred;
         return *this;
     }
+    // Reads and writes the integer property's values by the map's identifiers.
+    TPropBuilder& Idents(const Classes::TIdentMap& map);
 
 private:
     TPropInfo* p_;
