@@ -14,15 +14,6 @@ using namespace Graphics;
 
 namespace {
 
-// A copy in a buffer of exactly its size, so that the sanitizers see any read past the end.
-struct Exact {
-    explicit Exact(const std::vector<std::uint8_t>& v) : size(v.size()), data(new std::uint8_t[v.size() ? v.size() : 1]) {
-        if (size) std::memcpy(data.get(), v.data(), size);
-    }
-    std::size_t size;
-    std::unique_ptr<std::uint8_t[]> data;
-};
-
 // Little-endian bytes of a made-up DIB.
 struct Dib {
     std::vector<std::uint8_t> b;

@@ -13,15 +13,6 @@ using namespace Resources;
 
 namespace {
 
-// A copy in a buffer of exactly its size, so that the sanitizers see any read past the end.
-struct Exact {
-    explicit Exact(const std::vector<std::uint8_t>& v) : size(v.size()), data(new std::uint8_t[v.size() ? v.size() : 1]) {
-        if (size) std::memcpy(data.get(), v.data(), size);
-    }
-    std::size_t size;
-    std::unique_ptr<std::uint8_t[]> data;
-};
-
 void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
     for (int i = 0; i < 4; ++i) v[at + i] = static_cast<std::uint8_t>(x >> (8 * i));
 }

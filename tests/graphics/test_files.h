@@ -1,9 +1,12 @@
 // Test helpers: reading files of tests/data and of the shared corpus.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,3 +30,12 @@ inline std::vector<std::filesystem::path> CorpusFiles(const std::string& dir) {
 }
 
 }  // namespace testfiles
+
+// A copy in a buffer of exactly its size, so that the sanitizers see any read past the end.
+struct Exact {
+    explicit Exact(const std::vector<std::uint8_t>& v) : size(v.size()), data(new std::uint8_t[v.size() ? v.size() : 1]) {
+        if (size) std::memcpy(data.get(), v.data(), size);
+    }
+    std::size_t size;
+    std::unique_ptr<std::uint8_t[]> data;
+};
