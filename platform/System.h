@@ -287,7 +287,12 @@ public:
     // The interface table of this class alone (ancestors not included).
     [[nodiscard]] const std::vector<TInterfaceEntry>& InterfaceTable() const noexcept { return intf_; }
     // The nearest interface-table entry for iid, this class first, then its ancestors.
-    [[nodiscard]] const TInterfaceEntry* GetInterfaceEntry(const TGUID& iid) const noexcept;
+    // Inline: every QueryInterface of every object comes through here.
+    [[nodiscard]] const TInterfaceEntry* GetInterfaceEntry(const TGUID& iid) const noexcept {
+        for (const TInterfaceEntry& e : flat_)
+            if (e.IID == iid) return &e;
+        return nullptr;
+    }
 
     // Virtual constructor of component classes: builds an instance of this class (the
     // nearest compiled ancestor's code, reporting this class for run-time classes).
@@ -339,11 +344,25 @@ public:
 
     // Looks iid up in the interface tables of the class and its ancestors and, when found,
     // stores a counted reference in *obj. IUnknown is answered by any table entry.
-    bool GetInterface(const TGUID& iid, void** obj);
+    bool GetInterface(const TGUID& iid, void** obj) {
+        *obj = nullptr;
+        const TClass cls = ClassType();
+        const TInterfaceEntry* e = cls->GetInterfaceEntry(iid);
+        // Every interface is an IUnknown: answer with the first one the class implements.
+        if (!e && iid == IUnknown::IID && !cls->flat_.empty()) e = &cls->flat_.front();
+        if (!e) return false;
+        void* p = e->Get(this);
+        if (!p) return false;
+        static_cast<IUnknown*>(p)->AddRef();
+        *obj = p;
+        return true;
+    }
 
     // The object's IUnknown behaviour, used by the interface declarations of its classes.
     // Plain objects and components are not counted (-1); TInterfacedObject counts.
-    virtual HRESULT ObjQueryInterface(const TGUID& iid, void** obj);
+    virtual HRESULT ObjQueryInterface(const TGUID& iid, void** obj) {
+        return GetInterface(iid, obj) ? S_OK : E_NOINTERFACE;
+    }
     virtual std::int32_t ObjAddRef() { return -1; }
     virtual std::int32_t ObjRelease() { return -1; }
 
