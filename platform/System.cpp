@@ -148,17 +148,7 @@ void TObject::operator delete(TObject* p, std::destroying_delete_t) {
     ::operator delete(whole);
 }
 
-// ---------------------------------------------------------------------------
-// TInterfacedObject
-// ---------------------------------------------------------------------------
-
-std::int32_t TInterfacedObject::ObjAddRef() { return ++refCount_; }
-
-std::int32_t TInterfacedObject::ObjRelease() {
-    std::int32_t r = --refCount_;
-    if (r == 0) delete this;
-    return r;
-}
+TInterfacedObject::~TInterfacedObject() = default;
 
 // ---------------------------------------------------------------------------
 // Units

@@ -500,8 +500,14 @@ class TInterfacedObject : public TObject, public IUnknown {
     VCL_CLASS(TInterfacedObject, TObject, IUnknown)
 public:
     TInterfacedObject() = default;
-    std::int32_t ObjAddRef() override;
-    std::int32_t ObjRelease() override;
+    ~TInterfacedObject() override;  // out of line: keeps the class's vtable in this library
+    // Inline: taken and given back around every query and every counted reference.
+    std::int32_t ObjAddRef() override { return ++refCount_; }
+    std::int32_t ObjRelease() override {
+        const std::int32_t r = --refCount_;
+        if (r == 0) delete this;
+        return r;
+    }
     [[nodiscard]] std::int32_t RefCount() const noexcept { return refCount_; }
 
 private:
