@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -345,13 +346,8 @@ public:
     // Looks iid up in the interface tables of the class and its ancestors and, when found,
     // stores a counted reference in *obj. IUnknown is answered by any table entry.
     bool GetInterface(const TGUID& iid, void** obj) {
+        void* p = FindInterface(ClassType(), iid);
         *obj = nullptr;
-        const TClass cls = ClassType();
-        const TInterfaceEntry* e = cls->GetInterfaceEntry(iid);
-        // Every interface is an IUnknown: answer with the first one the class implements.
-        if (!e && iid == IUnknown::IID && !cls->flat_.empty()) e = &cls->flat_.front();
-        if (!e) return false;
-        void* p = e->Get(this);
         if (!p) return false;
         static_cast<IUnknown*>(p)->AddRef();
         *obj = p;
@@ -383,6 +379,16 @@ protected:
     TObject(const TObject&) = default;
     TObject& operator=(const TObject&) = default;
     virtual TClass StaticClassOf() const noexcept { return StaticClass(); }
+
+    // The uncounted interface pointer for iid by cls's tables, or nullptr.
+    void* FindInterface(TClass cls, const TGUID& iid) noexcept {
+        const TInterfaceEntry* e = cls->GetInterfaceEntry(iid);
+        // Every interface is an IUnknown: answer with the first one the class implements.
+        if (!e && iid == IUnknown::IID && !cls->flat_.empty()) e = &cls->flat_.front();
+        return e ? e->Get(this) : nullptr;
+    }
+    // ClassType() for an object whose compiled class is known to be `cls`.
+    [[nodiscard]] TClass ClassTypeFrom(TClass cls) const noexcept { return runtimeClass_ ? runtimeClass_ : cls; }
 
 private:
     TClass runtimeClass_ = nullptr;
@@ -451,6 +457,15 @@ template <class T, class... I>
 std::vector<TInterfaceEntry> IntfTable() {
     return {TInterfaceEntry{I::IID, &GetIntf<T, I>}...};
 }
+// The IUnknown methods a class declaration adds skip the dispatch to the Obj* hooks when the
+// object is of exactly that class: then the class's own hooks are the final ones. Comparing
+// the type_info addresses may miss (a copy in another library) but never matches wrongly.
+template <class T>
+bool IsExactly(const T* self) noexcept {
+    return &typeid(*self) == &typeid(T);
+}
+// The type of &Cls::ObjQueryInterface when neither Cls nor an ancestor replaces TObject's.
+using TObjectQueryHook = HRESULT (TObject::*)(const TGUID&, void**);
 template <class T>
 Classes::TComponent* CreateComponentOf(TClass, Classes::TComponent* owner) {
     return new T(owner);
@@ -483,9 +498,22 @@ public:                                                                         
         return &meta;                                                                            \
     }                                                                                            \
     __VA_OPT__(HRESULT QueryInterface(const ::System::TGUID& iid, void** obj) override {         \
-        return ObjQueryInterface(iid, obj);                                                      \
-    } std::int32_t AddRef() override { return ObjAddRef(); }                                     \
-               std::int32_t Release() override { return ObjRelease(); })                         \
+        if (!::System::detail::IsExactly<Cls>(this)) return ObjQueryInterface(iid, obj);         \
+        if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
+                                     ::System::detail::TObjectQueryHook>) {                      \
+            void* p = FindInterface(ClassTypeFrom(StaticClass()), iid);                          \
+            *obj = p;                                                                            \
+            if (!p) return ::E_NOINTERFACE;                                                      \
+            Cls::ObjAddRef();                                                                    \
+            return ::S_OK;                                                                       \
+        } else {                                                                                 \
+            return Cls::ObjQueryInterface(iid, obj);                                             \
+        }                                                                                        \
+    } std::int32_t AddRef() override {                                                           \
+        return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjAddRef() : ObjAddRef();          \
+    } std::int32_t Release() override {                                                          \
+        return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjRelease() : ObjRelease();        \
+    })                                                                                           \
                                                                                                  \
 protected:                                                                                       \
     ::System::TClass StaticClassOf() const noexcept override { return StaticClass(); }           \
