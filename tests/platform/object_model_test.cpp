@@ -192,6 +192,7 @@ TEST(Interfaces, RuntimeClassInstancesAnswerByTheirTables) {
     EXPECT_EQ(p, byTable);  // the compiled class's tables answer through either path
     EXPECT_EQ(foo->QueryInterface(IBar::IID, &p), E_NOINTERFACE);
     EXPECT_EQ(p, nullptr);
+    foo = nullptr;  // components are not counted: the reference must go before the object
     delete comp;
     TMetaClass::ReleaseRuntimeClass(rt);
 }
