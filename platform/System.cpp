@@ -84,12 +84,6 @@ bool TMetaClass::InheritsFrom(TClass ancestor) const noexcept {
 
 bool TMetaClass::ClassNameIs(std::string_view name) const { return Sysutils::SameText(name_, name); }
 
-const TInterfaceEntry* TMetaClass::GetInterfaceEntry(const TGUID& iid) const noexcept {
-    for (const auto& e : flat_)
-        if (e.IID == iid) return &e;
-    return nullptr;
-}
-
 bool TMetaClass::CanCreate() const noexcept {
     if (abstract_) return false;
     for (TClass c = this; c; c = c->parent_)
@@ -154,37 +148,7 @@ void TObject::operator delete(TObject* p, std::destroying_delete_t) {
     ::operator delete(whole);
 }
 
-bool TObject::GetInterface(const TGUID& iid, void** obj) {
-    *obj = nullptr;
-    TClass cls = ClassType();
-    const TInterfaceEntry* e = cls->GetInterfaceEntry(iid);
-    if (!e && iid == IUnknown::IID && !cls->flat_.empty()) {
-        // Every interface is an IUnknown: answer with the first one the class implements.
-        e = &cls->flat_.front();
-    }
-    if (!e) return false;
-    void* p = e->Get(this);
-    if (!p) return false;
-    static_cast<IUnknown*>(p)->AddRef();
-    *obj = p;
-    return true;
-}
-
-HRESULT TObject::ObjQueryInterface(const TGUID& iid, void** obj) {
-    return GetInterface(iid, obj) ? S_OK : E_NOINTERFACE;
-}
-
-// ---------------------------------------------------------------------------
-// TInterfacedObject
-// ---------------------------------------------------------------------------
-
-std::int32_t TInterfacedObject::ObjAddRef() { return ++refCount_; }
-
-std::int32_t TInterfacedObject::ObjRelease() {
-    std::int32_t r = --refCount_;
-    if (r == 0) delete this;
-    return r;
-}
+TInterfacedObject::~TInterfacedObject() = default;
 
 // ---------------------------------------------------------------------------
 // Units

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -287,7 +288,12 @@ public:
     // The interface table of this class alone (ancestors not included).
     [[nodiscard]] const std::vector<TInterfaceEntry>& InterfaceTable() const noexcept { return intf_; }
     // The nearest interface-table entry for iid, this class first, then its ancestors.
-    [[nodiscard]] const TInterfaceEntry* GetInterfaceEntry(const TGUID& iid) const noexcept;
+    // Inline: every QueryInterface of every object comes through here.
+    [[nodiscard]] const TInterfaceEntry* GetInterfaceEntry(const TGUID& iid) const noexcept {
+        for (const TInterfaceEntry& e : flat_)
+            if (e.IID == iid) return &e;
+        return nullptr;
+    }
 
     // Virtual constructor of component classes: builds an instance of this class (the
     // nearest compiled ancestor's code, reporting this class for run-time classes).
@@ -339,11 +345,20 @@ public:
 
     // Looks iid up in the interface tables of the class and its ancestors and, when found,
     // stores a counted reference in *obj. IUnknown is answered by any table entry.
-    bool GetInterface(const TGUID& iid, void** obj);
+    bool GetInterface(const TGUID& iid, void** obj) {
+        void* p = FindInterface(ClassType(), iid);
+        *obj = nullptr;
+        if (!p) return false;
+        static_cast<IUnknown*>(p)->AddRef();
+        *obj = p;
+        return true;
+    }
 
     // The object's IUnknown behaviour, used by the interface declarations of its classes.
     // Plain objects and components are not counted (-1); TInterfacedObject counts.
-    virtual HRESULT ObjQueryInterface(const TGUID& iid, void** obj);
+    virtual HRESULT ObjQueryInterface(const TGUID& iid, void** obj) {
+        return GetInterface(iid, obj) ? S_OK : E_NOINTERFACE;
+    }
     virtual std::int32_t ObjAddRef() { return -1; }
     virtual std::int32_t ObjRelease() { return -1; }
 
@@ -364,6 +379,16 @@ protected:
     TObject(const TObject&) = default;
     TObject& operator=(const TObject&) = default;
     virtual TClass StaticClassOf() const noexcept { return StaticClass(); }
+
+    // The uncounted interface pointer for iid by cls's tables, or nullptr.
+    void* FindInterface(TClass cls, const TGUID& iid) noexcept {
+        const TInterfaceEntry* e = cls->GetInterfaceEntry(iid);
+        // Every interface is an IUnknown: answer with the first one the class implements.
+        if (!e && iid == IUnknown::IID && !cls->flat_.empty()) e = &cls->flat_.front();
+        return e ? e->Get(this) : nullptr;
+    }
+    // ClassType() for an object whose compiled class is known to be `cls`.
+    [[nodiscard]] TClass ClassTypeFrom(TClass cls) const noexcept { return runtimeClass_ ? runtimeClass_ : cls; }
 
 private:
     TClass runtimeClass_ = nullptr;
@@ -432,6 +457,15 @@ template <class T, class... I>
 std::vector<TInterfaceEntry> IntfTable() {
     return {TInterfaceEntry{I::IID, &GetIntf<T, I>}...};
 }
+// The IUnknown methods a class declaration adds skip the dispatch to the Obj* hooks when the
+// object is of exactly that class: then the class's own hooks are the final ones. Comparing
+// the type_info addresses may miss (a copy in another library) but never matches wrongly.
+template <class T>
+bool IsExactly(const T* self) noexcept {
+    return &typeid(*self) == &typeid(T);
+}
+// The type of &Cls::ObjQueryInterface when neither Cls nor an ancestor replaces TObject's.
+using TObjectQueryHook = HRESULT (TObject::*)(const TGUID&, void**);
 template <class T>
 Classes::TComponent* CreateComponentOf(TClass, Classes::TComponent* owner) {
     return new T(owner);
@@ -464,9 +498,22 @@ public:                                                                         
         return &meta;                                                                            \
     }                                                                                            \
     __VA_OPT__(HRESULT QueryInterface(const ::System::TGUID& iid, void** obj) override {         \
-        return ObjQueryInterface(iid, obj);                                                      \
-    } std::int32_t AddRef() override { return ObjAddRef(); }                                     \
-               std::int32_t Release() override { return ObjRelease(); })                         \
+        if (!::System::detail::IsExactly<Cls>(this)) return ObjQueryInterface(iid, obj);         \
+        if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
+                                     ::System::detail::TObjectQueryHook>) {                      \
+            void* p = FindInterface(ClassTypeFrom(StaticClass()), iid);                          \
+            *obj = p;                                                                            \
+            if (!p) return ::E_NOINTERFACE;                                                      \
+            Cls::ObjAddRef();                                                                    \
+            return ::S_OK;                                                                       \
+        } else {                                                                                 \
+            return Cls::ObjQueryInterface(iid, obj);                                             \
+        }                                                                                        \
+    } std::int32_t AddRef() override {                                                           \
+        return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjAddRef() : ObjAddRef();          \
+    } std::int32_t Release() override {                                                          \
+        return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjRelease() : ObjRelease();        \
+    })                                                                                           \
                                                                                                  \
 protected:                                                                                       \
     ::System::TClass StaticClassOf() const noexcept override { return StaticClass(); }           \
@@ -481,8 +528,14 @@ class TInterfacedObject : public TObject, public IUnknown {
     VCL_CLASS(TInterfacedObject, TObject, IUnknown)
 public:
     TInterfacedObject() = default;
-    std::int32_t ObjAddRef() override;
-    std::int32_t ObjRelease() override;
+    ~TInterfacedObject() override;  // out of line: keeps the class's vtable in this library
+    // Inline: taken and given back around every query and every counted reference.
+    std::int32_t ObjAddRef() override { return ++refCount_; }
+    std::int32_t ObjRelease() override {
+        const std::int32_t r = --refCount_;
+        if (r == 0) delete this;
+        return r;
+    }
     [[nodiscard]] std::int32_t RefCount() const noexcept { return refCount_; }
 
 private:

@@ -33,6 +33,29 @@ class TCountedChild : public TCounted {
     VCL_CLASS(TCountedChild, TCounted)
 };
 
+// Replaces the hooks below the class that declared the interfaces, without a declaration of
+// its own: the IUnknown methods it inherits must still reach these.
+class THooked : public TCounted {
+public:
+    HRESULT ObjQueryInterface(const TGUID& iid, void** obj) override {
+        ++Queries;
+        if (iid == IBar::IID) {
+            *obj = nullptr;
+            return E_NOINTERFACE;
+        }
+        return TCounted::ObjQueryInterface(iid, obj);
+    }
+    std::int32_t ObjAddRef() override {
+        ++AddRefs;
+        return TCounted::ObjAddRef();
+    }
+    std::int32_t ObjRelease() override {
+        ++Releases;
+        return TCounted::ObjRelease();
+    }
+    int Queries = 0, AddRefs = 0, Releases = 0;
+};
+
 class TFooComponent : public TComponent, public IFoo {
     VCL_CLASS(TFooComponent, TComponent, IFoo)
 public:
@@ -136,6 +159,42 @@ TEST(Interfaces, GetInterfaceWalksTheTablesAndCounts) {
     EXPECT_EQ(g_destroyed, 0);
     foo = nullptr;  // the count returns to zero
     EXPECT_EQ(g_destroyed, 1);
+}
+
+TEST(Interfaces, HooksOfADerivedClassAreHonoured) {
+    g_destroyed = 0;
+    auto* obj = new THooked;
+    IntfPtr<IFoo> foo(static_cast<IFoo*>(obj));
+    EXPECT_EQ(obj->AddRefs, 1);
+    EXPECT_FALSE(System::QueryIntf<IBar>(foo));
+    IntfPtr<IUnknown> unk = System::QueryIntf<IUnknown>(foo);
+    ASSERT_TRUE(unk);
+    EXPECT_EQ(obj->Queries, 2);
+    EXPECT_EQ(obj->AddRefs, 2);
+    EXPECT_EQ(obj->RefCount(), 2);
+    unk = nullptr;
+    EXPECT_EQ(obj->Releases, 1);
+    foo = nullptr;
+    EXPECT_EQ(g_destroyed, 1);
+}
+
+TEST(Interfaces, RuntimeClassInstancesAnswerByTheirTables) {
+    TClass rt = TMetaClass::CreateRuntimeClass("TRunFoo", TFooComponent::StaticClass());
+    TComponent* comp = rt->Create(nullptr);
+    EXPECT_EQ(comp->ClassType(), rt);
+    IntfPtr<IFoo> foo;
+    ASSERT_TRUE(System::Supports(comp, foo));
+    EXPECT_EQ(foo->Foo(), 7);
+    void* p = nullptr;
+    void* byTable = nullptr;
+    ASSERT_TRUE(comp->GetInterface(IUnknown::IID, &byTable));
+    EXPECT_EQ(foo->QueryInterface(IUnknown::IID, &p), S_OK);
+    EXPECT_EQ(p, byTable);  // the compiled class's tables answer through either path
+    EXPECT_EQ(foo->QueryInterface(IBar::IID, &p), E_NOINTERFACE);
+    EXPECT_EQ(p, nullptr);
+    foo = nullptr;  // components are not counted: the reference must go before the object
+    delete comp;
+    TMetaClass::ReleaseRuntimeClass(rt);
 }
 
 TEST(Interfaces, ComponentsAnswerWithoutCounting) {
