@@ -16,12 +16,7 @@ namespace {
 bool IsIdentStart(unsigned char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentChar(unsigned char c) noexcept { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
-int HexValue(unsigned char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+int HexValue(unsigned char c) noexcept { return System::HexDigitValue(static_cast<char>(c)); }
 
 AnsiString TokenName(char t) {
     switch (t) {

@@ -216,16 +216,8 @@ bool TryStrToInt(std::string_view s, std::int64_t& out) {
     if (i >= s.size()) return false;
     std::uint64_t v = 0;
     for (; i < s.size(); ++i) {
-        int d;
-        char c = s[i];
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return false;
+        int d = System::HexDigitValue(s[i]);
+        if (d < 0 || d >= base) return false;
         if (v > (UINT64_MAX - d) / base) return false;
         v = v * base + d;
     }

@@ -16,41 +16,7 @@ std::string TGUID::ToString() const {
     return buf;
 }
 
-bool TryStringToGUID(std::string_view s, TGUID& out) {
-    if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' || s[19] != '-' || s[24] != '-')
-        return false;
-    auto hex = [&](std::size_t at, std::size_t n, std::uint64_t& v) {
-        v = 0;
-        for (std::size_t i = at; i < at + n; ++i) {
-            char c = s[i];
-            int d = (c >= '0' && c <= '9')   ? c - '0'
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                             : -1;
-            if (d < 0) return false;
-            v = v * 16 + static_cast<std::uint64_t>(d);
-        }
-        return true;
-    };
-    std::uint64_t v;
-    TGUID g;
-    if (!hex(1, 8, v)) return false;
-    g.D1 = static_cast<std::uint32_t>(v);
-    if (!hex(10, 4, v)) return false;
-    g.D2 = static_cast<std::uint16_t>(v);
-    if (!hex(15, 4, v)) return false;
-    g.D3 = static_cast<std::uint16_t>(v);
-    for (int i = 0; i < 2; ++i) {
-        if (!hex(20 + 2 * i, 2, v)) return false;
-        g.D4[i] = static_cast<std::uint8_t>(v);
-    }
-    for (int i = 0; i < 6; ++i) {
-        if (!hex(25 + 2 * i, 2, v)) return false;
-        g.D4[2 + i] = static_cast<std::uint8_t>(v);
-    }
-    out = g;
-    return true;
-}
+bool TryStringToGUID(std::string_view s, TGUID& out) { return TGUID::TryParse(s, out); }
 
 void RaiseIntfCastError() { throw Sysutils::EIntfCastError("Interface not supported"); }
 void RaiseInvalidCast() { throw Sysutils::EInvalidCast("Invalid class typecast"); }

@@ -37,6 +37,14 @@ namespace System {
 // TGUID, parsed at compile time from its registry text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 // ---------------------------------------------------------------------------
 
+// The value of a hexadecimal digit, -1 for any other character.
+constexpr int HexDigitValue(char c) noexcept {
+    return (c >= '0' && c <= '9')   ? c - '0'
+           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+           : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                    : -1;
+}
+
 struct TGUID {
     std::uint32_t D1 = 0;
     std::uint16_t D2 = 0;
@@ -52,19 +60,34 @@ struct TGUID {
         return true;
     }
 
-    // Parses "{ADDD444D-1B03-11D3-A8F8-00C04FA32F53}"; in a constant expression a
-    // malformed text is a compile error.
-    static consteval TGUID Parse(std::string_view s) {
-        if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' ||
-            s[19] != '-' || s[24] != '-')
-            throw "malformed GUID text";
+    // Parses "{ADDD444D-1B03-11D3-A8F8-00C04FA32F53}"; false for malformed text.
+    static constexpr bool TryParse(std::string_view s, TGUID& out) noexcept {
+        if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' || s[19] != '-' ||
+            s[24] != '-')
+            return false;
         TGUID g;
-        g.D1 = static_cast<std::uint32_t>(Hex(s, 1, 8));
-        g.D2 = static_cast<std::uint16_t>(Hex(s, 10, 4));
-        g.D3 = static_cast<std::uint16_t>(Hex(s, 15, 4));
-        g.D4[0] = static_cast<std::uint8_t>(Hex(s, 20, 2));
-        g.D4[1] = static_cast<std::uint8_t>(Hex(s, 22, 2));
-        for (int i = 0; i < 6; ++i) g.D4[2 + i] = static_cast<std::uint8_t>(Hex(s, 25 + 2 * i, 2));
+        std::uint64_t v = 0;
+        if (!Hex(s, 1, 8, v)) return false;
+        g.D1 = static_cast<std::uint32_t>(v);
+        if (!Hex(s, 10, 4, v)) return false;
+        g.D2 = static_cast<std::uint16_t>(v);
+        if (!Hex(s, 15, 4, v)) return false;
+        g.D3 = static_cast<std::uint16_t>(v);
+        for (int i = 0; i < 2; ++i) {
+            if (!Hex(s, 20 + 2 * i, 2, v)) return false;
+            g.D4[i] = static_cast<std::uint8_t>(v);
+        }
+        for (int i = 0; i < 6; ++i) {
+            if (!Hex(s, 25 + 2 * i, 2, v)) return false;
+            g.D4[2 + i] = static_cast<std::uint8_t>(v);
+        }
+        out = g;
+        return true;
+    }
+    // The same at compile time, where malformed text is a compile error.
+    static consteval TGUID Parse(std::string_view s) {
+        TGUID g;
+        if (!TryParse(s, g)) throw "malformed GUID text";
         return g;
     }
 
@@ -72,18 +95,14 @@ struct TGUID {
     [[nodiscard]] std::string ToString() const;
 
 private:
-    static consteval std::uint64_t Hex(std::string_view s, std::size_t at, std::size_t n) {
-        std::uint64_t v = 0;
+    static constexpr bool Hex(std::string_view s, std::size_t at, std::size_t n, std::uint64_t& v) noexcept {
+        v = 0;
         for (std::size_t i = at; i < at + n; ++i) {
-            char c = s[i];
-            int d = (c >= '0' && c <= '9')   ? c - '0'
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                             : -1;
-            if (d < 0) throw "malformed GUID text";
+            int d = HexDigitValue(s[i]);
+            if (d < 0) return false;
             v = v * 16 + static_cast<std::uint64_t>(d);
         }
-        return v;
+        return true;
     }
 };
 
