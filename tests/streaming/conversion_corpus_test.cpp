@@ -132,6 +132,8 @@ TEST_P(FormFiles, BrokenFilesAreRejectedWithThePosition) {
         {"ics-wait-16bit.dcr", "at offset 1 (resource type 2 is not a form)"},
         // A 32-bit resource file.
         {"autocorrect-demo-unpadded-tail.res", "Invalid stream format at offset 0 ('TPF0' expected)"},
+        // A stream of our own, cut short inside its last component.
+        {"made-here-truncated-stream.dfm", "Unexpected end of data at offset 95 (property name expected)"},
     };
     int seen = 0;
     for (const auto& row : kRows) {
