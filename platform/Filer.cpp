@@ -1355,14 +1355,15 @@ TComponent* TStream::ReadComponentRes(TComponent* instance) {
     bool header = Read(&first, 1) == 1 && first == 0xFF;
     SetPosition(start);
     if (!header) return ReadComponent(instance);
-    std::uint32_t size = ReadResHeader(this);  // checks that the size fits the data
-    std::int64_t body = Position();
+    // One copy of the rest (none for a memory stream) serves both the header and the form.
     detail::InputBytes in;
     detail::ReadRest(this, in);
+    std::size_t body = 0;
+    std::uint32_t size = detail::ParseResHeader(in, body);  // checks that the size fits the data
     // The reader sees the form's bytes and no more.
-    TReadOnlyMemoryStream view(in.data, size);
+    TReadOnlyMemoryStream view(in.data + body, size);
     TComponent* result = view.ReadComponent(instance);
-    SetPosition(body + view.Position());
+    SetPosition(start + static_cast<std::int64_t>(body) + view.Position());
     return result;
 }
 

@@ -41,6 +41,10 @@ inline void ReadRest(TStream* stream, InputBytes& in) {
     in.size = in.owned.size();
 }
 
+// The resource header at the start of the bytes, checked as ReadResHeader checks it: the
+// size of the form data, and in bodyStart where that data begins.
+std::uint32_t ParseResHeader(const InputBytes& in, std::size_t& bodyStart);
+
 // Numbers of the form text use a point whatever locale the host application has set.
 inline locale_t CLocale() {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);

@@ -835,24 +835,27 @@ void WriteResHeader(TStream* stream, std::string_view resourceName, std::uint32_
     stream->WriteBuffer(h.data(), static_cast<std::int64_t>(h.size()));
 }
 
+std::uint32_t detail::ParseResHeader(const InputBytes& in, std::size_t& bodyStart) {
+    BinaryReader r(in.data, in.size, in.origin);
+    std::size_t size = Classes::ParseResHeader(r);
+    bodyStart = r.pos;
+    return static_cast<std::uint32_t>(size);
+}
+
 std::uint32_t ReadResHeader(TStream* stream) {
     detail::InputBytes in;
     detail::ReadRest(stream, in);
-    BinaryReader r(in.data, in.size, in.origin);
-    std::size_t size = ParseResHeader(r);
-    stream->Seek(in.origin + static_cast<std::int64_t>(r.pos), TSeekOrigin::soBeginning);
-    return static_cast<std::uint32_t>(size);
+    std::size_t body = 0;
+    std::uint32_t size = detail::ParseResHeader(in, body);
+    stream->Seek(in.origin + static_cast<std::int64_t>(body), TSeekOrigin::soBeginning);
+    return size;
 }
 
 void ObjectResourceToText(TStream* input, TStream* output) {
     detail::InputBytes in;
     detail::ReadRest(input, in);
     std::size_t start = 0, size = in.size;
-    if (in.size > 0 && in.data[0] == 0xFF) {
-        BinaryReader r(in.data, in.size, in.origin);
-        size = ParseResHeader(r);
-        start = r.pos;
-    }
+    if (in.size > 0 && in.data[0] == 0xFF) size = detail::ParseResHeader(in, start);
     std::size_t consumed = 0;
     ConvertBinary(output, in.data + start, size, in.origin + static_cast<std::int64_t>(start), consumed);
     input->Seek(in.origin + static_cast<std::int64_t>(start + consumed), TSeekOrigin::soBeginning);
