@@ -138,9 +138,8 @@ Windows::TPoint TzDelphiIDE::GetWorkspaceOrigin() {
 }
 
 void TzDelphiIDE::ModalEdit(char key, void*) {
-    // The clients may consume the key (set it to 0); that must not reach the caller.
-    char local = key;
-    if (DsnManager) DsnManager->KeyPress({}, local);
+    // The key is our own copy: a client that consumes it (sets it to 0) never reaches the caller.
+    if (DsnManager) DsnManager->KeyPress({}, key);
 }
 
 Toolintf::TIToolServices* TzDelphiIDE::GetToolServices() { return Exptintf::ToolServices; }

@@ -13,8 +13,8 @@
 #include "Dsgnintf.h"
 #include "Forms.h"
 #include "DsnCtrl.h"
-#include "Install.h"
 #include "Libintf.h"
+#include "adapters/AdapterFixtures.h"
 #include "designer/DesignerFixtures.h"
 
 namespace service_test {
@@ -27,16 +27,15 @@ using Dsnctrl::DsnManager;
 
 // Each test gets its own designer manager, started and freed through the unit, and the
 // package's adapter factories; what was there before is put back.
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public adapter_test::FactoryTest {
 protected:
     void SetUp() override {
+        FactoryTest::SetUp();
         Dsnctrl::UnitInfo.Initialize();
-        Libreg::InstallAdapterFactories();
     }
     void TearDown() override {
         Dsnctrl::UnitInfo.Finalize();
-        Dsgnintf::MakeIPersistentProc = SavedPersistent;
-        Dsgnintf::MakeIComponentProc = SavedComponent;
+        FactoryTest::TearDown();
     }
     // A client of the manager that the test keeps a reference to.
     TRecClient* AddClient(const std::string& name, unsigned supports) {
@@ -48,10 +47,6 @@ protected:
 
     std::vector<std::string> Log;
     std::vector<IntfPtr<IUnknown>> Keep;
-
-private:
-    Dsgnintf::TMakeIPersistentProc SavedPersistent = Dsgnintf::MakeIPersistentProc;
-    Dsgnintf::TMakeIComponentProc SavedComponent = Dsgnintf::MakeIComponentProc;
 };
 
 // A form designer whose selection is a list of objects; it records the lists handed to it.
