@@ -1,6 +1,8 @@
 // Components written and read back through their published properties.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -406,6 +408,20 @@ TEST(ComponentStream, FormResourcesCarryTheResourceHeader) {
         copy.reset();  // else the next root read is named Form1_1
         std::unique_ptr<TComponent> again(ReadComponentData(data.data(), data.size(), nullptr));
         EXPECT_EQ(DumpTree(again.get()), DumpTree(f.form.get()));
+        again.reset();
+        // A stream that is not in memory is read through one copy of its rest.
+        std::string path = testing::TempDir() + "vostel_form_resource.dfm";
+        {
+            TFileStream out(path, fmCreate);
+            out.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+        }
+        {
+            TFileStream file(path, fmOpenRead);
+            std::unique_ptr<TComponent> fromFile(file.ReadComponentRes(nullptr));
+            EXPECT_EQ(DumpTree(fromFile.get()), DumpTree(f.form.get()));
+            EXPECT_EQ(file.Position(), file.Size());
+        }
+        std::remove(path.c_str());
     }
 }
 
