@@ -11,7 +11,7 @@ TDesignerManager::TDesignerManager() : FClients(new Classes::TInterfaceList) {}
 TDesignerManager::~TDesignerManager() {
     // Clients let go while the list is still whole: a client whose last reference this is
     // may call back into the manager from its destructor and must find an empty list.
-    FEntries.clear();
+    FSerials.clear();
     FClients->Clear();
     delete FClients;
 }
@@ -23,11 +23,11 @@ TDesignerManager::~TDesignerManager() {
 void TDesignerManager::AddClient(const IntfPtr<IUnknown>& client) {
     // An empty entry would only be queried in vain by every later pass.
     if (!client) return;
-    FEntries.push_back({client.get(), FNextSerial});
+    FSerials.push_back(FNextSerial);
     try {
         FClients->Add(client);
     } catch (...) {
-        FEntries.pop_back();
+        FSerials.pop_back();
         throw;
     }
     ++FNextSerial;
@@ -38,7 +38,7 @@ void TDesignerManager::RemoveClient(const IntfPtr<IUnknown>& client) {
     if (i < 0) return;
     // The bookkeeping goes first: deleting the entry may release the client's last reference,
     // and its destructor may call back into the manager.
-    FEntries.erase(FEntries.begin() + i);
+    FSerials.erase(FSerials.begin() + i);
     FClients->Delete(i);
 }
 
@@ -54,22 +54,21 @@ template <class I, class Call>
 void TDesignerManager::Notify(Call&& call) {
     const std::uint64_t limit = FNextSerial;
     std::size_t i = 0;
-    while (i < FEntries.size()) {
-        const TClientEntry entry = FEntries[i];
-        if (entry.Serial >= limit) return;  // serials ascend: the rest came during the pass
+    while (i < FSerials.size()) {
+        const std::uint64_t serial = FSerials[i];
+        if (serial >= limit) return;  // serials ascend: the rest came during the pass
         {
-            // This counted reference keeps the client alive through its call, even when the
+            // These counted references keep the client alive through its call, even when the
             // call removes it from the list.
+            const IntfPtr<IUnknown> client = FClients->Get(static_cast<int>(i));
             IntfPtr<I> intf;
-            if (entry.Client->QueryInterface(I::IID, intf.put()) == S_OK && intf && call(intf.get())) return;
+            if (client->QueryInterface(I::IID, intf.put()) == S_OK && intf && call(intf.get())) return;
         }
-        if (i < FEntries.size() && FEntries[i].Serial == entry.Serial)
+        if (i < FSerials.size() && FSerials[i] == serial)
             ++i;
         else
-            i = static_cast<std::size_t>(
-                std::upper_bound(FEntries.begin(), FEntries.end(), entry.Serial,
-                                 [](std::uint64_t s, const TClientEntry& e) { return s < e.Serial; }) -
-                FEntries.begin());
+            i = static_cast<std::size_t>(std::upper_bound(FSerials.begin(), FSerials.end(), serial) -
+                                         FSerials.begin());
     }
 }
 

@@ -85,14 +85,9 @@ private:
     TClass FComponentClass = nullptr;
     bool FMultiCreate = false;
 
-    // Beside FClients, index for index: the entry's reference (uncounted: FClients holds the
-    // count) and a serial number that grows with every AddClient. The serials let a pass
-    // find its place again when clients come or go while it runs.
-    struct TClientEntry {
-        IUnknown* Client;
-        std::uint64_t Serial;
-    };
-    std::vector<TClientEntry> FEntries;
+    // Beside FClients, index for index: a serial number that grows with every AddClient. The
+    // serials let a pass find its place again when clients come or go while it runs.
+    std::vector<std::uint64_t> FSerials;
     std::uint64_t FNextSerial = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "LibReg.h"
 
 #include "Modules.h"
+#include "Resources.h"
 
 namespace Libreg {
 
@@ -27,12 +28,13 @@ TPackageMng::~TPackageMng() {
 }
 
 void TPackageMng::AddComponents(const AnsiString& page, const TComponentClass* componentClasses, int high) {
+    // The page is the same for every class of the call: look it up once, not once per class.
+    if (high >= 0 && FPages->IndexOf(page) < 0) FPages->Add(page);
     for (int i = 0; i <= high; ++i) {
         auto info = std::make_unique<TComponentClassInfo>();
         info->CompClass = componentClasses[i];
         info->Package = CurrentPackage;
         info->Page = page;
-        if (FPages->IndexOf(page) < 0) FPages->Add(page);
         ResolveBitmap(*info);
         FComponentClasses->Add(info.get());
         TComponentClassInfo* record = info.release();
@@ -47,21 +49,34 @@ void TPackageMng::AddComponents(const AnsiString& page, std::initializer_list<TC
 // The class's own bitmap from the package being registered, else a copy of the nearest
 // registered ancestor's (records are appended one by one, so an ancestor registered earlier in
 // the same call counts), else NOICON from the host package, else none.
-void TPackageMng::ResolveBitmap(TComponentClassInfo& info) {
+namespace {
+
+// Loads the bitmap resource when the module has one that decodes; false otherwise. Most classes
+// have no bitmap of their own, so a miss is answered by the lookup rather than by raising and
+// discarding EResNotFound. The lookup ignores case, so the class name needs no upper-casing here.
+bool TryLoadBitmap(Graphics::TBitmap& bitmap, HMODULE module, const AnsiString& name) {
+    const auto data = Resources::FindResource(module, Resources::RT_BITMAP, name);
+    if (!data) return false;
     try {
-        info.Bitmap->LoadFromResourceName(CurrentPackage, Sysutils::UpperCase(info.CompClass->ClassName()));
-        return;
+        bitmap.LoadFromDIB(data->data(), data->size());
+        return true;
     } catch (...) {
+        return false;  // an unreadable bitmap counts as none
     }
+}
+
+}  // namespace
+
+void TPackageMng::ResolveBitmap(TComponentClassInfo& info) {
+    if (TryLoadBitmap(*info.Bitmap, CurrentPackage, info.CompClass->ClassName())) return;
     for (TClass a = info.CompClass->ClassParent(); a && a != Classes::TComponent::StaticClass(); a = a->ClassParent())
         if (TComponentClassInfo* ancestor = FindClass(a)) {
             info.Bitmap->Assign(ancestor->Bitmap.get());  // unguarded: a failure ends AddComponents
             return;
         }
-    try {
-        info.Bitmap->LoadFromResourceName(System::FindHInstance(&UnitInfo), "NOICON");
-    } catch (...) {
-    }
+    // The host library's own module does not change while it is loaded.
+    static const HMODULE hostModule = System::FindHInstance(&UnitInfo);
+    TryLoadBitmap(*info.Bitmap, hostModule, "NOICON");
 }
 
 TComponentClassInfo* TPackageMng::Get(int index) const {

@@ -73,6 +73,11 @@ char32_t NextUtf16(std::u16string_view w, std::size_t& i) {
 // Format
 // ---------------------------------------------------------------------------
 
+// Every fault in a format or its arguments raises the same error.
+[[noreturn]] static void FormatError(std::string_view fmt) {
+    throw EConvertError("Format '" + AnsiString(fmt) + "' invalid or incompatible with argument");
+}
+
 AnsiString Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
     AnsiString out;
     auto arg = args.begin();
@@ -82,7 +87,7 @@ AnsiString Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
             out += c;
             continue;
         }
-        if (++i >= fmt.size()) throw EConvertError("Format '" + AnsiString(fmt) + "' invalid or incompatible with argument");
+        if (++i >= fmt.size()) FormatError(fmt);
         if (fmt[i] == '%') {
             out += '%';
             continue;
@@ -96,7 +101,7 @@ AnsiString Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
         auto readNum = [&](int& v) {
             if (i < fmt.size() && fmt[i] == '*') {
                 if (arg == args.end() || !std::holds_alternative<std::int64_t>(arg->v))
-                    throw EConvertError("Format '" + AnsiString(fmt) + "' invalid or incompatible with argument");
+                    FormatError(fmt);
                 v = static_cast<int>(std::get<std::int64_t>((arg++)->v));
                 ++i;
                 return;
@@ -110,7 +115,7 @@ AnsiString Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
             readNum(prec);
         }
         if (i >= fmt.size() || arg == args.end())
-            throw EConvertError("Format '" + AnsiString(fmt) + "' invalid or incompatible with argument");
+            FormatError(fmt);
         const auto& v = (arg++)->v;
         char conv = fmt[i];
         AnsiString piece;
@@ -118,7 +123,7 @@ AnsiString Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
         auto asInt = [&]() -> std::int64_t {
             if (auto p = std::get_if<std::int64_t>(&v)) return *p;
             if (auto p = std::get_if<std::uint64_t>(&v)) return static_cast<std::int64_t>(*p);
-            throw EConvertError("Format '" + AnsiString(fmt) + "' invalid or incompatible with argument");
+            FormatError(fmt);
         };
         switch (conv) {
             case 'd':
@@ -147,7 +152,7 @@ AnsiString Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
                 if (auto p = std::get_if<AnsiString>(&v))
                     piece = *p;
                 else
-                    throw EConvertError("Format '" + AnsiString(fmt) + "' invalid or incompatible with argument");
+                    FormatError(fmt);
                 if (prec >= 0 && static_cast<int>(piece.size()) > prec) piece.resize(prec);
                 break;
             case 'f':
@@ -171,11 +176,11 @@ AnsiString Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
                                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(*p)));
                     piece = buf;
                 } else {
-                    throw EConvertError("Format '" + AnsiString(fmt) + "' invalid or incompatible with argument");
+                    FormatError(fmt);
                 }
                 break;
             default:
-                throw EConvertError("Format '" + AnsiString(fmt) + "' invalid or incompatible with argument");
+                FormatError(fmt);
         }
         if (width > static_cast<int>(piece.size())) {
             if (left)
