@@ -19,7 +19,7 @@ using Dsgnintf::IPersistent;
 // It neither owns its object nor hears of its end; once DestroyObject has freed the object
 // the adapter answers neutral values.
 class TIPersistent : public TInterfacedObject, public IInstanceAccess, public IPersistent {
-    VCL_CLASS(TIPersistent, TInterfacedObject, IInstanceAccess, IPersistent)
+    CCL_CLASS(TIPersistent, TInterfacedObject, IInstanceAccess, IPersistent)
 public:
     // The constructor: a new adapter of instance, holding its own reference (count 1).
     // Raises Exception "Can not create TIPersistent" for nullptr. Adapters are made only
@@ -53,7 +53,7 @@ protected:
 // Wraps a component in IComponent; every component it hands out is wrapped anew through
 // Dsgnintf::MakeIComponent.
 class TIComponent : public TIPersistent, public IComponent {
-    VCL_CLASS(TIComponent, TIPersistent, IComponent)
+    CCL_CLASS(TIComponent, TIPersistent, IComponent)
 public:
     // The constructor, as TIPersistent's. Raises Exception "Can not create TIComponent" for
     // anything but a component, nullptr included.
@@ -101,7 +101,7 @@ private:
 // The legacy tool services of a host without an IDE: nothing is open and nothing is made, so
 // every operation answers the zero of its result. Lives by the count of its TInterface base.
 class TIToolServicesImpl : public Toolintf::TIToolServices {
-    VCL_CLASS(TIToolServicesImpl, Toolintf::TIToolServices)
+    CCL_CLASS(TIToolServicesImpl, Toolintf::TIToolServices)
 public:
     bool CloseProject() override;
     bool OpenProject(const AnsiString& projName) override;

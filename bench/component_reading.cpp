@@ -10,10 +10,10 @@ namespace Benchform {
 
 using namespace Classes;
 
-VCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
+CCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
 
 class TBox : public TComponent {
-    VCL_CLASS(TBox, TComponent)
+    CCL_CLASS(TBox, TComponent)
 public:
     explicit TBox(TComponent* owner) : TComponent(owner) {}
     int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -24,13 +24,13 @@ public:
 };
 
 class TBenchForm : public TComponent {
-    VCL_CLASS(TBenchForm, TComponent)
+    CCL_CLASS(TBenchForm, TComponent)
 public:
     explicit TBenchForm(TComponent* owner) : TComponent(owner) {}
     void BoxClick(TObject*) {}
 };
 
-VCL_PUBLISHED(TBox) {
+CCL_PUBLISHED(TBox) {
     Property("Left", &TBox::Left);
     Property("Top", &TBox::Top);
     Property("Width", &TBox::Width);
@@ -41,7 +41,7 @@ VCL_PUBLISHED(TBox) {
     Property("OnClick", &TBox::OnClick);
 }
 
-VCL_PUBLISHED(TBenchForm) { Method<&TBenchForm::BoxClick>("BoxClick"); }
+CCL_PUBLISHED(TBenchForm) { Method<&TBenchForm::BoxClick>("BoxClick"); }
 
 std::unique_ptr<TBenchForm> MakeForm(int kComponents) {
     RegisterClasses({TBenchForm::StaticClass(), TBox::StaticClass()});

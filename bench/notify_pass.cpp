@@ -20,7 +20,7 @@ using Dsgnintf::IPersistent;
 
 // Takes part in the designer events: the call the pass makes does a little real work.
 class TListener : public TInterfacedObject, public IDesignerNotify {
-    VCL_CLASS(TListener, TInterfacedObject, IDesignerNotify)
+    CCL_CLASS(TListener, TInterfacedObject, IDesignerNotify)
 public:
     void ItemDeleted(const IntfPtr<IPersistent>&) override {}
     void ItemInserted(const IntfPtr<IPersistent>&) override {}
@@ -36,7 +36,7 @@ public:
 
 // A palette-like client: asked by every designer event and skipped.
 class TBystander : public TInterfacedObject, public Dsnctrl::IClassSelector {
-    VCL_CLASS(TBystander, TInterfacedObject, Dsnctrl::IClassSelector)
+    CCL_CLASS(TBystander, TInterfacedObject, Dsnctrl::IClassSelector)
 public:
     void ComponentClassChanged() override {}
     void PaletteChanged() override {}

@@ -37,10 +37,10 @@ function(_vostel_module_stub out name)
         message(FATAL_ERROR "add_design_package(${name}): unit name '${unit}' (${file}) is not an identifier")
       endif()
       string(APPEND decls
-        "__attribute__((weak, visibility(\"hidden\"))) void vclUnitInitialization_${unit}();\n"
-        "__attribute__((weak, visibility(\"hidden\"))) void vclUnitFinalization_${unit}();\n")
+        "__attribute__((weak, visibility(\"hidden\"))) void cclUnitInitialization_${unit}();\n"
+        "__attribute__((weak, visibility(\"hidden\"))) void cclUnitFinalization_${unit}();\n")
       string(APPEND objects
-        "    static System::TUnit unit_${unit}(\"${unit}\", &vclUnitInitialization_${unit}, &vclUnitFinalization_${unit});\n")
+        "    static System::TUnit unit_${unit}(\"${unit}\", &cclUnitInitialization_${unit}, &cclUnitFinalization_${unit});\n")
       list(APPEND table "&unit_${unit}")
     endforeach()
     list(JOIN table ", " table)
@@ -61,20 +61,20 @@ function(_vostel_module_stub out name)
       message(FATAL_ERROR "add_design_package(${name}): resource path '${res}' holds a quote or backslash")
     endif()
     string(APPEND images
-      "asm(R\"vclres(\n"
-      "    .pushsection .rodata.vclres,\"a\",@progbits\n"
+      "asm(R\"cclres(\n"
+      "    .pushsection .rodata.cclres,\"a\",@progbits\n"
       "    .balign 16\n"
-      "    .globl vclres_${i}_begin\n    .hidden vclres_${i}_begin\n"
-      "    .globl vclres_${i}_end\n    .hidden vclres_${i}_end\n"
-      "vclres_${i}_begin:\n"
+      "    .globl cclres_${i}_begin\n    .hidden cclres_${i}_begin\n"
+      "    .globl cclres_${i}_end\n    .hidden cclres_${i}_end\n"
+      "cclres_${i}_begin:\n"
       "    .incbin \"${res}\"\n"
-      "vclres_${i}_end:\n"
+      "cclres_${i}_end:\n"
       "    .popsection\n"
-      ")vclres\");\n"
-      "extern \"C\" __attribute__((visibility(\"hidden\"))) const std::uint8_t vclres_${i}_begin[];\n"
-      "extern \"C\" __attribute__((visibility(\"hidden\"))) const std::uint8_t vclres_${i}_end[];\n")
+      ")cclres\");\n"
+      "extern \"C\" __attribute__((visibility(\"hidden\"))) const std::uint8_t cclres_${i}_begin[];\n"
+      "extern \"C\" __attribute__((visibility(\"hidden\"))) const std::uint8_t cclres_${i}_end[];\n")
     string(APPEND images_list
-      "{vclres_${i}_begin, static_cast<std::size_t>(vclres_${i}_end - vclres_${i}_begin)}, ")
+      "{cclres_${i}_begin, static_cast<std::size_t>(cclres_${i}_end - cclres_${i}_begin)}, ")
     math(EXPR i "${i} + 1")
   endforeach()
   if(NOT units_ref)
@@ -90,7 +90,7 @@ function(_vostel_module_stub out name)
 @includes@
 @decls@
 @images@
-System::TModuleRecord& vclThisModule() {
+System::TModuleRecord& cclThisModule() {
 @objects@    static System::TModuleRecord record = [] {
         System::TModuleRecord r;
         r.Name = "@name@";
@@ -106,8 +106,8 @@ System::TModuleRecord& vclThisModule() {
 namespace {
 // Registers the record while the library is being opened and forgets it when it is closed.
 struct LoadEntry {
-    LoadEntry() { System::RegisterModule(vclThisModule()); }
-    ~LoadEntry() { System::UnregisterModule(vclThisModule()); }
+    LoadEntry() { System::RegisterModule(cclThisModule()); }
+    ~LoadEntry() { System::UnregisterModule(cclThisModule()); }
     LoadEntry(const LoadEntry&) = delete;
     LoadEntry& operator=(const LoadEntry&) = delete;
 } loadEntry;
@@ -142,9 +142,9 @@ function(add_design_package name)
   set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_module.cpp)
   _vostel_module_stub(${stub} ${name}
     UNITS ${P_UNITS} UNIT_TABLE ${P_UNIT_TABLE} UNIT_TABLE_HEADER ${P_UNIT_TABLE_HEADER}
-    RESOURCES ${resources} REQUIRES vcl50 ${P_REQUIRES} FLAGS "${flags}")
+    RESOURCES ${resources} REQUIRES ccl50 ${P_REQUIRES} FLAGS "${flags}")
   add_library(${name} SHARED ${P_UNITS} ${P_SOURCES} ${stub})
-  target_link_libraries(${name} PUBLIC vcl50 ${P_REQUIRES})
+  target_link_libraries(${name} PUBLIC ccl50 ${P_REQUIRES})
   # A required package stays a dependency of the library even when no symbol of it is used, so
   # that opening the package opens the packages it requires.
   target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
@@ -159,7 +159,7 @@ function(vostel_module_resources target)
   set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_module.cpp)
   _vostel_module_stub(${stub} ${target} RESOURCES ${resources} FLAGS "System::pfExeModule")
   target_sources(${target} PRIVATE ${stub})
-  target_link_libraries(${target} PRIVATE vcl50)
+  target_link_libraries(${target} PRIVATE ccl50)
 endfunction()
 
 function(vostel_form_resource out)

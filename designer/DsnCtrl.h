@@ -19,7 +19,7 @@ using Forms::IDesigner;
 
 // What a tool window hears from the manager besides the designer events.
 struct IDesignIDEEvents : IUnknown {
-    VCL_IID("{C436A460-1B3D-11D8-BE6E-00022EF07264}");
+    CCL_IID("{C436A460-1B3D-11D8-BE6E-00022EF07264}");
     virtual void ActiveDesignerChanged() = 0;
     virtual bool GetGlobalComponents(const IntfPtr<IDesigner>& designer, Classes::TList* list) = 0;
     virtual void KeyDown(const IntfPtr<IDesigner>& designer, std::uint16_t& key, Classes::TShiftState shift) = 0;
@@ -29,13 +29,13 @@ struct IDesignIDEEvents : IUnknown {
 
 // What a palette hears from the manager.
 struct IClassSelector : IUnknown {
-    VCL_IID("{8F7F31E0-0E06-11D8-BE6E-00022EF07264}");
+    CCL_IID("{8F7F31E0-0E06-11D8-BE6E-00022EF07264}");
     virtual void ComponentClassChanged() = 0;
     virtual void PaletteChanged() = 0;
 };
 
 class TDesignerManager : public TInterfacedObject, public IDesignerNotify {
-    VCL_CLASS(TDesignerManager, TInterfacedObject, IDesignerNotify)
+    CCL_CLASS(TDesignerManager, TInterfacedObject, IDesignerNotify)
 public:
     TDesignerManager();
     ~TDesignerManager() override;

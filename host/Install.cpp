@@ -26,10 +26,10 @@ void InstallIdeServices() {
     // The tool-services object starts with the one reference of its TInterface base, which
     // the global keeps.
     Exptintf::ToolServices = new Toolobj::TIToolServicesImpl();
-    Toolsapi::BorlandIDEServices = System::MakeIntf<Ztoolsapi::TIBorlandIDEServices, Toolsapi::IToolsIDEServices>();
-    Zlibintf::zDelphiIDE = new Zlibintf::TzDelphiIDE();
+    Toolsapi::HostIDEServices = System::MakeIntf<Ztoolsapi::TIHostIDEServices, Toolsapi::IToolsIDEServices>();
+    Zlibintf::zHostIDE = new Zlibintf::TzHostIDE();
     Zlibintf::zCompLib = new Zlibintf::TzCompLib();
-    Libintf::DelphiIDE = IntfPtr<Libintf::IIDEService>(Zlibintf::zDelphiIDE);
+    Libintf::HostIDE = IntfPtr<Libintf::IIDEService>(Zlibintf::zHostIDE);
     Libintf::CompLib = IntfPtr<Libintf::ICompLibService>(Zlibintf::zCompLib);
 }
 

@@ -18,7 +18,7 @@ using Classes::TComponentClass;
 
 // One registered component class: its palette page and palette bitmap.
 class TComponentClassInfo : public TObject {
-    VCL_CLASS(TComponentClassInfo, TObject)
+    CCL_CLASS(TComponentClassInfo, TObject)
 public:
     TComponentClassInfo();
     ~TComponentClassInfo() override;
@@ -33,7 +33,7 @@ public:
 
 // One custom module registration; its custom module object is made on first use.
 class TCustomModuleInfo : public TObject {
-    VCL_CLASS(TCustomModuleInfo, TObject)
+    CCL_CLASS(TCustomModuleInfo, TObject)
 public:
     TCustomModuleInfo() = default;
     ~TCustomModuleInfo() override;
@@ -49,7 +49,7 @@ public:
 
 // The component registry: what the host builds its palette from.
 class TPackageMng : public TObject {
-    VCL_CLASS(TPackageMng, TObject)
+    CCL_CLASS(TPackageMng, TObject)
 public:
     TPackageMng();
     ~TPackageMng() override;

@@ -44,7 +44,7 @@ inline constexpr TCursor crSize = crSizeAll;
 class TWinControl;
 
 class TControl : public TComponent {
-    VCL_CLASS(TControl, TComponent)
+    CCL_CLASS(TControl, TComponent)
 public:
     explicit TControl(TComponent* owner) : TComponent(owner) {}
     ~TControl() override;
@@ -64,7 +64,7 @@ private:
 };
 
 class TWinControl : public TControl {
-    VCL_CLASS(TWinControl, TControl)
+    CCL_CLASS(TWinControl, TControl)
 public:
     explicit TWinControl(TComponent* owner) : TControl(owner) {}
     ~TWinControl() override;

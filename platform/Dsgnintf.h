@@ -16,7 +16,7 @@ using Forms::IDesigner;
 
 // The events of a persistent object, as design-time code enumerates them.
 struct IEventInfos : IUnknown {
-    VCL_IID("{250D1934-1FE0-4673-83AC-4C8ABA0A532D}");
+    CCL_IID("{250D1934-1FE0-4673-83AC-4C8ABA0A532D}");
     virtual int GetCount() = 0;
     virtual AnsiString GetEventValue(int index) = 0;
     virtual AnsiString GetEventName(int index) = 0;
@@ -25,12 +25,12 @@ struct IEventInfos : IUnknown {
 
 // Hands out the object behind a design-time interface.
 struct IInstanceAccess : IUnknown {
-    VCL_IID("{F9D448F2-50BC-11D1-9FB5-0020AF3D82DA}");
+    CCL_IID("{F9D448F2-50BC-11D1-9FB5-0020AF3D82DA}");
     virtual TObject* GetInstance() = 0;
 };
 
 struct IPersistent : IUnknown {
-    VCL_IID("{82330133-65D1-11D1-9FBB-0020AF3D82DA}");
+    CCL_IID("{82330133-65D1-11D1-9FBB-0020AF3D82DA}");
     virtual void DestroyObject() = 0;
     virtual bool Equals(const IntfPtr<IPersistent>& other) = 0;
     virtual AnsiString GetClassname() = 0;
@@ -44,7 +44,7 @@ struct IPersistent : IUnknown {
 };
 
 struct IComponent : IPersistent {
-    VCL_IID("{B2F6D681-5098-11D1-9FB5-0020AF3D82DA}");
+    CCL_IID("{B2F6D681-5098-11D1-9FB5-0020AF3D82DA}");
     virtual IntfPtr<IComponent> FindComponent(const AnsiString& name) = 0;
     virtual std::int32_t GetComponentCount() = 0;
     virtual IntfPtr<IComponent> GetComponents(std::int32_t index) = 0;
@@ -66,7 +66,7 @@ struct IComponent : IPersistent {
 
 // An ordered list of persistent objects, as designers pass selections.
 struct IDesignerSelections : IUnknown {
-    VCL_IID("{5CB0D8CE-DF04-4247-87F0-D898C9EFA21C}");
+    CCL_IID("{5CB0D8CE-DF04-4247-87F0-D898C9EFA21C}");
     virtual int Add(const IntfPtr<IPersistent>& item) = 0;
     virtual bool Equals(const IntfPtr<IDesignerSelections>& list) = 0;
     virtual IntfPtr<IPersistent> Get(int index) = 0;
@@ -75,7 +75,7 @@ struct IDesignerSelections : IUnknown {
 
 // The design notifications a designer sends to the windows that follow it.
 struct IDesignerNotify : IUnknown {
-    VCL_IID("{3250122F-D336-11D2-B725-00C04FA35D12}");
+    CCL_IID("{3250122F-D336-11D2-B725-00C04FA35D12}");
     virtual void ItemDeleted(const IntfPtr<IPersistent>& item) = 0;
     virtual void ItemInserted(const IntfPtr<IPersistent>& item) = 0;
     virtual void ItemsModified(const IntfPtr<IUnknown>& designer) = 0;
@@ -86,7 +86,7 @@ struct IDesignerNotify : IUnknown {
 
 // The form designer: a designer with selections and the form it designs.
 struct IFormDesigner : IDesigner {
-    VCL_IID("{ADDD444D-1B03-11D3-A8F8-00C04FA32F53}");
+    CCL_IID("{ADDD444D-1B03-11D3-A8F8-00C04FA32F53}");
     // Copies the current selection into the list (appending).
     virtual void GetSelections(const IntfPtr<IDesignerSelections>& list) = 0;
     // Makes the listed objects the selection, in that order.
@@ -103,7 +103,7 @@ struct IFormDesigner : IDesigner {
 
 // The platform's selection list: persistent objects in order, handed out as IDesignerSelections.
 class TDesignerSelectionList : public TInterfacedObject, public IDesignerSelections {
-    VCL_CLASS(TDesignerSelectionList, TInterfacedObject, IDesignerSelections)
+    CCL_CLASS(TDesignerSelectionList, TInterfacedObject, IDesignerSelections)
 public:
     TDesignerSelectionList() = default;
 
@@ -180,9 +180,9 @@ IntfPtr<IComponent> MakeIComponent(TComponent* instance);
 
 // The design-time companion of a family of root components. Its virtual constructor takes
 // the root's IComponent; a class that derives from it declares that constructor and makes
-// it known with VCL_CUSTOM_MODULE in one source file.
+// it known with CCL_CUSTOM_MODULE in one source file.
 class TCustomModule : public TObject {
-    VCL_CLASS(TCustomModule, TObject)
+    CCL_CLASS(TCustomModule, TObject)
 public:
     explicit TCustomModule(const IntfPtr<IComponent>& root) : FRoot(root) {}
     ~TCustomModule() override = default;
@@ -218,8 +218,8 @@ struct CustomModuleRegistrar {
     ~CustomModuleRegistrar() { UnregisterCustomModuleFactory(T::StaticClass()); }
 };
 }  // namespace detail
-#define VCL_CUSTOM_MODULE(Cls) \
-    static const ::Dsgnintf::detail::CustomModuleRegistrar<Cls> vclCustomModuleRegistrar_##Cls
+#define CCL_CUSTOM_MODULE(Cls) \
+    static const ::Dsgnintf::detail::CustomModuleRegistrar<Cls> cclCustomModuleRegistrar_##Cls
 
 // Registration of custom modules: the hook the host installs, and the call design packages make.
 using TRegisterCustomModuleProc = void (*)(int group, TClass componentBaseClass, TCustomModuleClass customModuleClass);

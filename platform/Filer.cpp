@@ -1417,7 +1417,7 @@ bool NeverStored(TObject*) { return false; }
 }  // namespace
 
 // The name is the component's header in the stream, not one of its properties.
-VCL_PUBLISHED(TComponent) {
+CCL_PUBLISHED(TComponent) {
     Property("Name", &TComponent::Name, &TComponent::SetName).Stored(&NeverStored);
     Property("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
 }

@@ -14,7 +14,7 @@ class TCustomForm;
 
 // The designer of a form, as the form sees it.
 struct IDesigner : IUnknown {
-    VCL_IID("{04AA5D7A-B0D6-4B1D-AC0D-30A10DECF9BF}");
+    CCL_IID("{04AA5D7A-B0D6-4B1D-AC0D-30A10DECF9BF}");
     virtual void Modified() = 0;
     virtual void Notification(TPersistent* anObject, Classes::TOperation operation) = 0;
     virtual void PaintGrid() = 0;
@@ -28,7 +28,7 @@ struct IDesigner : IUnknown {
 };
 
 class TCustomForm : public Controls::TWinControl {
-    VCL_CLASS(TCustomForm, Controls::TWinControl)
+    CCL_CLASS(TCustomForm, Controls::TWinControl)
 public:
     explicit TCustomForm(TComponent* owner) : TWinControl(owner) {}
 
@@ -46,14 +46,14 @@ private:
 };
 
 class TForm : public TCustomForm {
-    VCL_CLASS(TForm, TCustomForm)
+    CCL_CLASS(TForm, TCustomForm)
 public:
     explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
 
 // The application object: the owner of the program's windows.
 class TApplication : public TComponent {
-    VCL_CLASS(TApplication, TComponent)
+    CCL_CLASS(TApplication, TComponent)
 public:
     explicit TApplication(TComponent* owner);
 
@@ -69,7 +69,7 @@ private:
 
 // The screen the application runs on; a headless host tells it its size.
 class TScreen : public TComponent {
-    VCL_CLASS(TScreen, TComponent)
+    CCL_CLASS(TScreen, TComponent)
 public:
     explicit TScreen(TComponent* owner) : TComponent(owner) {}
 

@@ -8,9 +8,9 @@
 
 namespace Graphics {
 
-// VCL_EXCEPTION needs the parent's unqualified name (it inherits its constructors).
+// CCL_EXCEPTION needs the parent's unqualified name (it inherits its constructors).
 using Sysutils::Exception;
-VCL_EXCEPTION(EInvalidGraphic, Exception);
+CCL_EXCEPTION(EInvalidGraphic, Exception);
 
 // A colour as the platform stores it: 0x00BBGGRR.
 using TColor = std::uint32_t;
@@ -80,7 +80,7 @@ inline constexpr TColor clMenuBar = SystemColor(30);
 [[nodiscard]] const Classes::TIdentMap& ColorIdents();
 
 class TGraphic : public Classes::TPersistent {
-    VCL_CLASS(TGraphic, Classes::TPersistent)
+    CCL_CLASS(TGraphic, Classes::TPersistent)
 public:
     [[nodiscard]] virtual int Width() const = 0;
     [[nodiscard]] virtual int Height() const = 0;
@@ -93,7 +93,7 @@ public:
 
 // A bitmap held as 32-bit pixels, top row first. Empty (0 x 0) when created.
 class TBitmap : public TGraphic {
-    VCL_CLASS(TBitmap, TGraphic)
+    CCL_CLASS(TBitmap, TGraphic)
 public:
     TBitmap() = default;
 

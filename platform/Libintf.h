@@ -24,26 +24,26 @@ using Activex::IStream;
 
 // A unit being designed, as the component library sees it.
 struct IDesignerModule : IUnknown {
-    VCL_IID("{6A0E3B95-2C7D-4E18-9F42-B3D5A1C8E076}");
+    CCL_IID("{6A0E3B95-2C7D-4E18-9F42-B3D5A1C8E076}");
     virtual AnsiString GetFileName() = 0;
 };
 
 // An entry of the IDE's component palette.
 struct IPaletteItem : IUnknown {
-    VCL_IID("{D81F4C3A-7B25-4E9D-A6C0-1E3B5F7D9A24}");
+    CCL_IID("{D81F4C3A-7B25-4E9D-A6C0-1E3B5F7D9A24}");
     virtual AnsiString GetName() = 0;
 };
 
 // A form the IDE has open.
 class TIForm : public TObject {
-    VCL_CLASS(TIForm, TObject)
+    CCL_CLASS(TIForm, TObject)
 public:
     virtual AnsiString GetFormName() = 0;
 };
 
 // One property of the current selection.
 class TIProperty : public TObject {
-    VCL_CLASS(TIProperty, TObject)
+    CCL_CLASS(TIProperty, TObject)
 public:
     virtual AnsiString GetName() = 0;
 };
@@ -67,7 +67,7 @@ struct TDesignerOptions {
 };
 
 struct ICompLibService : IUnknown {
-    VCL_IID("{A2BABE07-ED17-11D2-AB41-00C04FB17A72}");
+    CCL_IID("{A2BABE07-ED17-11D2-AB41-00C04FB17A72}");
     virtual void CopySelectionToStream(Classes::TMemoryStream* s, Classes::TStrings* unitDependencies) = 0;
     virtual TIForm* CreateForm(const IntfPtr<IDesignerModule>& module, const AnsiString& formName,
                                bool isDataModule, const AnsiString& ancestorName, const AnsiString& fileName,
@@ -131,7 +131,7 @@ struct ICompLibService : IUnknown {
 };
 
 struct IIDEService : IUnknown {
-    VCL_IID("{C8B1C803-AFFF-11D2-AACE-00C04FB16FBC}");
+    CCL_IID("{C8B1C803-AFFF-11D2-AACE-00C04FB16FBC}");
     virtual void ActiveFormModified() = 0;
     virtual void ComponentRenamed(const AnsiString& oldName, const AnsiString& newName) = 0;
     virtual bool ExecDesignDialog(TDesignDialog dialog) = 0;
@@ -173,7 +173,7 @@ struct IIDEService : IUnknown {
 // The component-library service; inside an IDE it is the IDE's, in a host the host's.
 extern IntfPtr<ICompLibService> CompLib;
 // The IDE service.
-extern IntfPtr<IIDEService> DelphiIDE;
+extern IntfPtr<IIDEService> HostIDE;
 
 // Whether each design-time service global and adapter factory holds something, in the order
 // a host installs them ("Dsgnintf.MakeIPersistentProc", ..., "Libintf.CompLib").

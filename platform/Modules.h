@@ -69,28 +69,28 @@ public:
 
 // The record of the module being compiled: defined, hidden, by the module code that the build
 // helper generates for each package, so that every package reaches its own record.
-__attribute__((visibility("hidden"))) System::TModuleRecord& vclThisModule();
+__attribute__((visibility("hidden"))) System::TModuleRecord& cclThisModule();
 
 // Exports the unit's registration procedure under "@" + N + "@Register$qqrv":
-//     VCL_REGISTER_PROC(MyUnit) {
+//     CCL_REGISTER_PROC(MyUnit) {
 //         Classes::RegisterComponents("Samples", {TMyButton::StaticClass()});
 //     }
-#define VCL_REGISTER_PROC(Unit)                                                                           \
-    static void vclRegisterProc_##Unit();                                                                 \
-    static const ::System::TModuleExportRegistrar vclRegisterExport_##Unit(                               \
-        vclThisModule(), ::System::RegisterProcName(#Unit), &vclRegisterProc_##Unit);                     \
-    static void vclRegisterProc_##Unit()
+#define CCL_REGISTER_PROC(Unit)                                                                           \
+    static void cclRegisterProc_##Unit();                                                                 \
+    static const ::System::TModuleExportRegistrar cclRegisterExport_##Unit(                               \
+        cclThisModule(), ::System::RegisterProcName(#Unit), &cclRegisterProc_##Unit);                     \
+    static void cclRegisterProc_##Unit()
 
-// Exports any procedure under a name of its own: VCL_EXPORT_PROC("MyEntry", &MyEntry);
-#define VCL_EXPORT_PROC_CAT2_(a, b) a##b
-#define VCL_EXPORT_PROC_CAT_(a, b) VCL_EXPORT_PROC_CAT2_(a, b)
-#define VCL_EXPORT_PROC(name, proc)                                                                       \
-    static const ::System::TModuleExportRegistrar VCL_EXPORT_PROC_CAT_(vclExport_, __LINE__)(             \
-        vclThisModule(), name, reinterpret_cast<::Windows::FARPROC>(proc))
+// Exports any procedure under a name of its own: CCL_EXPORT_PROC("MyEntry", &MyEntry);
+#define CCL_EXPORT_PROC_CAT2_(a, b) a##b
+#define CCL_EXPORT_PROC_CAT_(a, b) CCL_EXPORT_PROC_CAT2_(a, b)
+#define CCL_EXPORT_PROC(name, proc)                                                                       \
+    static const ::System::TModuleExportRegistrar CCL_EXPORT_PROC_CAT_(cclExport_, __LINE__)(             \
+        cclThisModule(), name, reinterpret_cast<::Windows::FARPROC>(proc))
 
 // The unit's start-up and shut-down, run by its package's unit table (each at most once per load):
-//     VCL_INITIALIZATION(MyUnit) { ... }
-//     VCL_FINALIZATION(MyUnit) { ... }
+//     CCL_INITIALIZATION(MyUnit) { ... }
+//     CCL_FINALIZATION(MyUnit) { ... }
 // The unit name is the file name of the unit's source without its extension.
-#define VCL_INITIALIZATION(Unit) __attribute__((visibility("hidden"))) void vclUnitInitialization_##Unit()
-#define VCL_FINALIZATION(Unit) __attribute__((visibility("hidden"))) void vclUnitFinalization_##Unit()
+#define CCL_INITIALIZATION(Unit) __attribute__((visibility("hidden"))) void cclUnitInitialization_##Unit()
+#define CCL_FINALIZATION(Unit) __attribute__((visibility("hidden"))) void cclUnitFinalization_##Unit()

@@ -17,7 +17,7 @@ namespace Sysutils {
 // ---------------------------------------------------------------------------
 
 class Exception : public TObject, public std::exception {
-    VCL_CLASS(Exception, TObject)
+    CCL_CLASS(Exception, TObject)
 public:
     explicit Exception(AnsiString message) : FMessage(std::move(message)) {}
     Exception(const Exception&) = default;
@@ -33,25 +33,25 @@ private:
     AnsiString FMessage;
 };
 
-// Declares an exception class of the platform: `VCL_EXCEPTION(EMyError, Exception);`
-#define VCL_EXCEPTION(Cls, Parent)          \
+// Declares an exception class of the platform: `CCL_EXCEPTION(EMyError, Exception);`
+#define CCL_EXCEPTION(Cls, Parent)          \
     class Cls : public Parent {             \
-        VCL_CLASS(Cls, Parent)              \
+        CCL_CLASS(Cls, Parent)              \
     public:                                 \
         using Parent::Parent;               \
     }
 
-VCL_EXCEPTION(EAbort, Exception);
-VCL_EXCEPTION(EConvertError, Exception);
-VCL_EXCEPTION(EInvalidCast, Exception);
-VCL_EXCEPTION(EIntfCastError, Exception);
-VCL_EXCEPTION(EOutOfMemory, Exception);
-VCL_EXCEPTION(EInvalidPointer, Exception);
-VCL_EXCEPTION(EInvalidOperation, Exception);
-VCL_EXCEPTION(EExternal, Exception);
-VCL_EXCEPTION(EPackageError, Exception);
-VCL_EXCEPTION(EOSError, Exception);
-VCL_EXCEPTION(ENotImplemented, Exception);
+CCL_EXCEPTION(EAbort, Exception);
+CCL_EXCEPTION(EConvertError, Exception);
+CCL_EXCEPTION(EInvalidCast, Exception);
+CCL_EXCEPTION(EIntfCastError, Exception);
+CCL_EXCEPTION(EOutOfMemory, Exception);
+CCL_EXCEPTION(EInvalidPointer, Exception);
+CCL_EXCEPTION(EInvalidOperation, Exception);
+CCL_EXCEPTION(EExternal, Exception);
+CCL_EXCEPTION(EPackageError, Exception);
+CCL_EXCEPTION(EOSError, Exception);
+CCL_EXCEPTION(ENotImplemented, Exception);
 
 // A Format argument: integers, strings, floating point, pointers.
 struct TVarRec {

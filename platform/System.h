@@ -114,10 +114,10 @@ bool TryStringToGUID(std::string_view s, TGUID& out);
 // ---------------------------------------------------------------------------
 
 // Declares the interface identity inside an interface struct.
-#define VCL_IID(guidText) static constexpr ::System::TGUID IID = ::System::TGUID::Parse(guidText)
+#define CCL_IID(guidText) static constexpr ::System::TGUID IID = ::System::TGUID::Parse(guidText)
 
 struct IUnknown {
-    VCL_IID("{00000000-0000-0000-C000-000000000046}");
+    CCL_IID("{00000000-0000-0000-C000-000000000046}");
     virtual HRESULT QueryInterface(const TGUID& iid, void** obj) = 0;
     virtual std::int32_t AddRef() = 0;
     virtual std::int32_t Release() = 0;
@@ -320,7 +320,7 @@ public:
     Classes::TComponent* Create(Classes::TComponent* owner) const;
     [[nodiscard]] bool CanCreate() const noexcept;
 
-    // Published properties and methods of this class alone; set by its VCL_PUBLISHED block
+    // Published properties and methods of this class alone; set by its CCL_PUBLISHED block
     // (mutable: the record itself is a constant made on first use).
     mutable Typinfo::TPublishedTable* Published = nullptr;
 
@@ -501,13 +501,13 @@ TMetaClass::ComponentFactory FactoryOf() {
 
 // Declares a class's metaclass. Put it first in the class body:
 //     class TMyButton : public Controls::TButton {
-//         VCL_CLASS(TMyButton, Controls::TButton)
+//         CCL_CLASS(TMyButton, Controls::TButton)
 //     public: ...
 // A class that implements interfaces names them after the parent; the macro builds the
 // interface table and routes IUnknown to the object's ObjQueryInterface/ObjAddRef/ObjRelease.
-#define VCL_CLASS(Cls, Parent, ...) VCL_CLASS_IMPL_(Cls, Parent __VA_OPT__(, ) __VA_ARGS__)
+#define CCL_CLASS(Cls, Parent, ...) CCL_CLASS_IMPL_(Cls, Parent __VA_OPT__(, ) __VA_ARGS__)
 
-#define VCL_CLASS_IMPL_(Cls, Parent, ...)                                                        \
+#define CCL_CLASS_IMPL_(Cls, Parent, ...)                                                        \
 public:                                                                                          \
     using inherited = Parent;                                                                    \
     static ::System::TClass StaticClass() {                                                      \
@@ -544,7 +544,7 @@ private:
 // ---------------------------------------------------------------------------
 
 class TInterfacedObject : public TObject, public IUnknown {
-    VCL_CLASS(TInterfacedObject, TObject, IUnknown)
+    CCL_CLASS(TInterfacedObject, TObject, IUnknown)
 public:
     TInterfacedObject() = default;
     ~TInterfacedObject() override;  // out of line: keeps the class's vtable in this library

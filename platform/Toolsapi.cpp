@@ -2,6 +2,6 @@
 
 namespace Toolsapi {
 
-IntfPtr<IToolsIDEServices> BorlandIDEServices;
+IntfPtr<IToolsIDEServices> HostIDEServices;
 
 }  // namespace Toolsapi

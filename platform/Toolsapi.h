@@ -1,4 +1,4 @@
-// Toolsapi: the tools API - module services and the entry global BorlandIDEServices.
+// Toolsapi: the tools API - module services and the entry global HostIDEServices.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +9,14 @@ namespace Toolsapi {
 
 // A file system that modules can be read from and written to.
 struct IOTAFileSystem : IUnknown {
-    VCL_IID("{8B6E2C41-5D0A-4F3B-9C57-0E7A1D2B4C60}");
+    CCL_IID("{8B6E2C41-5D0A-4F3B-9C57-0E7A1D2B4C60}");
     virtual bool FileExists(const AnsiString& fileName) = 0;
     virtual AnsiString GetIDString() = 0;
 };
 
 // Describes a module or project that a wizard asks the IDE to make.
 struct IOTACreator : IUnknown {
-    VCL_IID("{3F1A9B27-6C4E-4D80-A2B5-7E9C0D1F3A48}");
+    CCL_IID("{3F1A9B27-6C4E-4D80-A2B5-7E9C0D1F3A48}");
     virtual AnsiString GetCreatorType() = 0;
     virtual bool GetExisting() = 0;
     virtual AnsiString GetFileSystem() = 0;
@@ -24,20 +24,20 @@ struct IOTACreator : IUnknown {
 
 // An open module.
 struct IOTAModule : IUnknown {
-    VCL_IID("{C5D2E8F1-4A37-4B96-8E0C-2F6A9B1D7E35}");
+    CCL_IID("{C5D2E8F1-4A37-4B96-8E0C-2F6A9B1D7E35}");
     virtual AnsiString GetFileName() = 0;
 };
 
 // An add-in of the tools API.
 struct IOTAWizard : IUnknown {
-    VCL_IID("{9E4B7C12-3D85-4F6A-B1E0-5C8D2A7F4B93}");
+    CCL_IID("{9E4B7C12-3D85-4F6A-B1E0-5C8D2A7F4B93}");
     virtual AnsiString GetIDString() = 0;
     virtual AnsiString GetName() = 0;
     virtual void Execute() = 0;
 };
 
 struct IToolsModuleServices : IUnknown {
-    VCL_IID("{F17A7BCD-E07D-11D1-AB0B-00C04FB16FB3}");
+    CCL_IID("{F17A7BCD-E07D-11D1-AB0B-00C04FB16FB3}");
     virtual std::int32_t AddFileSystem(const IntfPtr<IOTAFileSystem>& fileSystem) = 0;
     virtual bool CloseAll() = 0;
     virtual IntfPtr<IOTAModule> CreateModule(const IntfPtr<IOTACreator>& creator) = 0;
@@ -56,9 +56,9 @@ struct IToolsModuleServices : IUnknown {
 
 // The entry of the tools API: design-time code asks it for the services it needs.
 struct IToolsIDEServices : IUnknown {
-    VCL_IID("{7FD1CE92-E053-11D1-AB0B-00C04FB16FB3}");
+    CCL_IID("{7FD1CE92-E053-11D1-AB0B-00C04FB16FB3}");
 };
 
-extern IntfPtr<IToolsIDEServices> BorlandIDEServices;
+extern IntfPtr<IToolsIDEServices> HostIDEServices;
 
 }  // namespace Toolsapi

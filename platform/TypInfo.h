@@ -62,20 +62,20 @@ struct TTypeInfo {
 };
 
 // Makes the type record of an enumeration from its identifiers written as one
-// comma-separated text ("alNone, alTop, alBottom"); what VCL_ENUM stringizes.
+// comma-separated text ("alNone, alTop, alBottom"); what CCL_ENUM stringizes.
 TTypeInfo MakeEnumTypeInfo(const char* name, const char* identifiers);
 
 // Declares an enumeration together with its name table:
-//     VCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
+//     CCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
 // Values run 0, 1, 2...; use it at namespace scope.
-#define VCL_ENUM(E, ...)              \
+#define CCL_ENUM(E, ...)              \
     enum class E { __VA_ARGS__ };     \
-    VCL_ENUM_NAMES(E, __VA_ARGS__)
+    CCL_ENUM_NAMES(E, __VA_ARGS__)
 
 // Gives an enumeration declared elsewhere (values 0, 1, 2...) its name table; put it in
 // the enumeration's namespace.
-#define VCL_ENUM_NAMES(E, ...)                                                                        \
-    [[maybe_unused]] inline const ::Typinfo::TTypeInfo* VclEnumTypeInfo(E*) {                         \
+#define CCL_ENUM_NAMES(E, ...)                                                                        \
+    [[maybe_unused]] inline const ::Typinfo::TTypeInfo* CclEnumTypeInfo(E*) {                         \
         static const ::Typinfo::TTypeInfo ti = ::Typinfo::MakeEnumTypeInfo(#E, #__VA_ARGS__);          \
         return &ti;                                                                                   \
     }
@@ -95,7 +95,7 @@ struct IsTEvent<Classes::TEvent<Sig>> : std::true_type {
     using Signature = Sig;
 };
 template <class T>
-concept HasEnumNames = std::is_enum_v<T> && requires(T* p) { VclEnumTypeInfo(p); };
+concept HasEnumNames = std::is_enum_v<T> && requires(T* p) { CclEnumTypeInfo(p); };
 
 const TTypeInfo* BooleanTypeInfo();
 const TTypeInfo* StringTypeInfo();
@@ -123,8 +123,8 @@ const TTypeInfo* TypeInfo() {
             sizeof(T) == 8);
         return &ti;
     } else if constexpr (std::is_enum_v<T>) {
-        static_assert(detail::HasEnumNames<T>, "declare the enumeration with VCL_ENUM or VCL_ENUM_NAMES");
-        return VclEnumTypeInfo(static_cast<T*>(nullptr));
+        static_assert(detail::HasEnumNames<T>, "declare the enumeration with CCL_ENUM or CCL_ENUM_NAMES");
+        return CclEnumTypeInfo(static_cast<T*>(nullptr));
     } else if constexpr (detail::IsTSet<T>::value) {
         static const TTypeInfo ti = detail::MakeSetTypeInfo(TypeInfo<typename detail::IsTSet<T>::Elem>(),
                                                             int(sizeof(typename detail::IsTSet<T>::Bits) * 8));
@@ -238,7 +238,7 @@ struct TPublishedTable {
 [[nodiscard]] bool IsDefaultPropValue(TObject* obj, const TPropInfo* prop);
 
 // ---------------------------------------------------------------------------
-// Registration: VCL_PUBLISHED(TMyButton) { Property(...); Method<...>(...); }
+// Registration: CCL_PUBLISHED(TMyButton) { Property(...); Method<...>(...); }
 // ---------------------------------------------------------------------------
 
 namespace detail {
@@ -430,7 +430,7 @@ private:
     TPropInfo* p_;
 };
 
-// The base of a VCL_PUBLISHED block: Property and Method fill the table of Cls.
+// The base of a CCL_PUBLISHED block: Property and Method fill the table of Cls.
 template <class Cls>
 class TPublisher {
 protected:
@@ -489,23 +489,23 @@ private:
 
 // Declares the published properties and methods of Cls, in the .cpp of the class, inside
 // the class's namespace and with its unqualified name:
-//     VCL_PUBLISHED(TMyButton) {
+//     CCL_PUBLISHED(TMyButton) {
 //         Property("Caption", &TMyButton::Caption, &TMyButton::SetCaption);
 //         Property("Flat", &TMyButton::Flat, &TMyButton::SetFlat, false);
 //         Property("OnClick", &TMyButton::OnClick);
 //     }
 // The table is attached to the metaclass when the library is loaded.
-#define VCL_PUBLISHED(Cls)                                                  \
+#define CCL_PUBLISHED(Cls)                                                  \
     namespace {                                                             \
-    struct VclPublished_##Cls final : ::Typinfo::TPublisher<Cls> {          \
-        VclPublished_##Cls() {                                              \
+    struct CclPublished_##Cls final : ::Typinfo::TPublisher<Cls> {          \
+        CclPublished_##Cls() {                                              \
             Publish();                                                      \
             Attach();                                                       \
         }                                                                   \
         void Publish();                                                     \
     };                                                                      \
-    const VclPublished_##Cls vclPublishedTable_##Cls;                       \
+    const CclPublished_##Cls cclPublishedTable_##Cls;                       \
     }                                                                       \
-    void VclPublished_##Cls::Publish()
+    void CclPublished_##Cls::Publish()
 
 }  // namespace Typinfo

@@ -11,7 +11,7 @@ using Dsgnintf::IFormDesigner;
 using Dsnctrl::DsnManager;
 
 TzCompLib* zCompLib = nullptr;
-TzDelphiIDE* zDelphiIDE = nullptr;
+TzHostIDE* zHostIDE = nullptr;
 
 // Nothing to do at start-up or shut-down; the unit only keeps its once-only counter.
 System::TUnit UnitInfo("zLibIntf", nullptr, nullptr);
@@ -118,61 +118,61 @@ TClass TzCompLib::GetFirstSelectionClass() { return nullptr; }
 bool TzCompLib::IsNestable(const AnsiString&) { return false; }
 
 // ---------------------------------------------------------------------------
-// TzDelphiIDE
+// TzHostIDE
 // ---------------------------------------------------------------------------
 
-Windows::HWND TzDelphiIDE::GetAppHandle() { return Forms::Application ? Forms::Application->Handle() : 0; }
+Windows::HWND TzHostIDE::GetAppHandle() { return Forms::Application ? Forms::Application->Handle() : 0; }
 
-AnsiString TzDelphiIDE::GetPathAndBaseExeName() {
+AnsiString TzHostIDE::GetPathAndBaseExeName() {
     return Forms::Application ? Forms::Application->GetExeName() : AnsiString();
 }
 
-Windows::TRect TzDelphiIDE::GetMainWindowSize() {
+Windows::TRect TzHostIDE::GetMainWindowSize() {
     Windows::TPoint origin = GetWorkspaceOrigin();
     std::int32_t width = Forms::Screen ? Forms::Screen->GetWidth() : 0;
     return Windows::Rect(0, 0, width, origin.Y);
 }
 
-Windows::TPoint TzDelphiIDE::GetWorkspaceOrigin() {
+Windows::TPoint TzHostIDE::GetWorkspaceOrigin() {
     return DsnManager ? DsnManager->GetWorkspaceOrigin() : Windows::TPoint();
 }
 
-void TzDelphiIDE::ModalEdit(char key, void*) {
+void TzHostIDE::ModalEdit(char key, void*) {
     // The key is our own copy: a client that consumes it (sets it to 0) never reaches the caller.
     if (DsnManager) DsnManager->KeyPress({}, key);
 }
 
-Toolintf::TIToolServices* TzDelphiIDE::GetToolServices() { return Exptintf::ToolServices; }
+Toolintf::TIToolServices* TzHostIDE::GetToolServices() { return Exptintf::ToolServices; }
 
-void TzDelphiIDE::ActiveFormModified() {}
-void TzDelphiIDE::ComponentRenamed(const AnsiString&, const AnsiString&) {}
-bool TzDelphiIDE::ExecDesignDialog(Libintf::TDesignDialog) { return false; }
-void TzDelphiIDE::FormActivated() {}
-AnsiString TzDelphiIDE::GetBaseRegKey() { return {}; }
-bool TzDelphiIDE::GetToolSelected() { return false; }
-IntfPtr<IPaletteItem> TzDelphiIDE::GetCurCompClass() { return {}; }
-IntfPtr<IPaletteItem> TzDelphiIDE::GetPaletteItem(TClass) { return {}; }
-std::int32_t TzDelphiIDE::GetCurTime() { return 0; }
-bool TzDelphiIDE::GetDesignerOptions(Libintf::TDesignerOptions&) { return false; }
-std::int32_t TzDelphiIDE::LockState() { return 0; }
-bool TzDelphiIDE::OpenForm(const AnsiString&, bool) { return false; }
-void TzDelphiIDE::RaiseException(const AnsiString&) {}
-void TzDelphiIDE::ResetCompClass() {}
-void TzDelphiIDE::SelectionChanged() {}
-void TzDelphiIDE::ShowClassHelp(const AnsiString&) {}
-void TzDelphiIDE::SelectItemName(const AnsiString&) {}
-bool TzDelphiIDE::ValidateActiveModule() { return false; }
-void TzDelphiIDE::AddExpert(Exptintf::TIExpert*) {}
-void TzDelphiIDE::RemoveExpert(Exptintf::TIExpert*) {}
-std::int32_t TzDelphiIDE::AddWizard(const IntfPtr<Toolsapi::IOTAWizard>&) { return 0; }
-void TzDelphiIDE::RemoveWizard(std::int32_t) {}
-void TzDelphiIDE::ExpertsLoaded() {}
-IntfPtr<Toolsapi::IOTAFileSystem> TzDelphiIDE::GetFileSystem(const AnsiString&) { return {}; }
-AnsiString TzDelphiIDE::MakeBackupFileName(const AnsiString&) { return {}; }
-bool TzDelphiIDE::CreateBackupFile() { return false; }
-bool TzDelphiIDE::WinHelp(const AnsiString&, std::int32_t, std::int32_t) { return false; }
-bool TzDelphiIDE::ValidateFormEdit() { return false; }
-IntfPtr<IPaletteItem> TzDelphiIDE::GetPaletteItemByName(const AnsiString&) { return {}; }
-bool TzDelphiIDE::RequestTemplate(const AnsiString&, Classes::TStream*, Classes::TStrings*) { return false; }
+void TzHostIDE::ActiveFormModified() {}
+void TzHostIDE::ComponentRenamed(const AnsiString&, const AnsiString&) {}
+bool TzHostIDE::ExecDesignDialog(Libintf::TDesignDialog) { return false; }
+void TzHostIDE::FormActivated() {}
+AnsiString TzHostIDE::GetBaseRegKey() { return {}; }
+bool TzHostIDE::GetToolSelected() { return false; }
+IntfPtr<IPaletteItem> TzHostIDE::GetCurCompClass() { return {}; }
+IntfPtr<IPaletteItem> TzHostIDE::GetPaletteItem(TClass) { return {}; }
+std::int32_t TzHostIDE::GetCurTime() { return 0; }
+bool TzHostIDE::GetDesignerOptions(Libintf::TDesignerOptions&) { return false; }
+std::int32_t TzHostIDE::LockState() { return 0; }
+bool TzHostIDE::OpenForm(const AnsiString&, bool) { return false; }
+void TzHostIDE::RaiseException(const AnsiString&) {}
+void TzHostIDE::ResetCompClass() {}
+void TzHostIDE::SelectionChanged() {}
+void TzHostIDE::ShowClassHelp(const AnsiString&) {}
+void TzHostIDE::SelectItemName(const AnsiString&) {}
+bool TzHostIDE::ValidateActiveModule() { return false; }
+void TzHostIDE::AddExpert(Exptintf::TIExpert*) {}
+void TzHostIDE::RemoveExpert(Exptintf::TIExpert*) {}
+std::int32_t TzHostIDE::AddWizard(const IntfPtr<Toolsapi::IOTAWizard>&) { return 0; }
+void TzHostIDE::RemoveWizard(std::int32_t) {}
+void TzHostIDE::ExpertsLoaded() {}
+IntfPtr<Toolsapi::IOTAFileSystem> TzHostIDE::GetFileSystem(const AnsiString&) { return {}; }
+AnsiString TzHostIDE::MakeBackupFileName(const AnsiString&) { return {}; }
+bool TzHostIDE::CreateBackupFile() { return false; }
+bool TzHostIDE::WinHelp(const AnsiString&, std::int32_t, std::int32_t) { return false; }
+bool TzHostIDE::ValidateFormEdit() { return false; }
+IntfPtr<IPaletteItem> TzHostIDE::GetPaletteItemByName(const AnsiString&) { return {}; }
+bool TzHostIDE::RequestTemplate(const AnsiString&, Classes::TStream*, Classes::TStrings*) { return false; }
 
 }  // namespace Zlibintf

@@ -15,7 +15,7 @@ using Libintf::TIForm;
 // and selections are read from and handed to designers; everything else answers the zero
 // of its result. Lives by the counted reference in Libintf::CompLib.
 class TzCompLib : public TInterfacedObject, public Libintf::ICompLibService {
-    VCL_CLASS(TzCompLib, TInterfacedObject, Libintf::ICompLibService)
+    CCL_CLASS(TzCompLib, TInterfacedObject, Libintf::ICompLibService)
 public:
     TzCompLib() = default;
 
@@ -89,11 +89,11 @@ public:
 // The IDE service of a host: the application's handle and file name, a main-window size and
 // workspace origin from the designer manager, the legacy tool services, and keystrokes
 // passed to the designer manager; everything else answers the zero of its result. Lives by
-// the counted reference in Libintf::DelphiIDE.
-class TzDelphiIDE : public TInterfacedObject, public Libintf::IIDEService {
-    VCL_CLASS(TzDelphiIDE, TInterfacedObject, Libintf::IIDEService)
+// the counted reference in Libintf::HostIDE.
+class TzHostIDE : public TInterfacedObject, public Libintf::IIDEService {
+    CCL_CLASS(TzHostIDE, TInterfacedObject, Libintf::IIDEService)
 public:
-    TzDelphiIDE() = default;
+    TzHostIDE() = default;
 
     void ActiveFormModified() override;
     void ComponentRenamed(const AnsiString& oldName, const AnsiString& newName) override;
@@ -137,9 +137,9 @@ public:
 };
 
 // Plain, uncounted references to the two objects that start-up as host installs in
-// Libintf::CompLib and Libintf::DelphiIDE; nullptr until then and inside an IDE.
+// Libintf::CompLib and Libintf::HostIDE; nullptr until then and inside an IDE.
 extern TzCompLib* zCompLib;
-extern TzDelphiIDE* zDelphiIDE;
+extern TzHostIDE* zHostIDE;
 
 // The unit's start-up and shut-down, run by the package's unit table.
 extern System::TUnit UnitInfo;

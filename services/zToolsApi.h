@@ -1,4 +1,4 @@
-// zToolsApi: the tools-API service object behind BorlandIDEServices.
+// zToolsApi: the tools-API service object behind HostIDEServices.
 #pragma once
 
 #include "System.h"
@@ -12,14 +12,14 @@ using Toolsapi::IOTAModule;
 
 // The module services of a host without an IDE: no module or file system is ever reported;
 // only CloseAll and SaveAll answer success, since there is nothing to close or save.
-// Reached as IToolsIDEServices through Toolsapi::BorlandIDEServices, and from there by
+// Reached as IToolsIDEServices through Toolsapi::HostIDEServices, and from there by
 // QueryInterface as IToolsModuleServices.
-class TIBorlandIDEServices : public TInterfacedObject,
+class TIHostIDEServices : public TInterfacedObject,
                              public Toolsapi::IToolsModuleServices,
                              public Toolsapi::IToolsIDEServices {
-    VCL_CLASS(TIBorlandIDEServices, TInterfacedObject, Toolsapi::IToolsModuleServices, Toolsapi::IToolsIDEServices)
+    CCL_CLASS(TIHostIDEServices, TInterfacedObject, Toolsapi::IToolsModuleServices, Toolsapi::IToolsIDEServices)
 public:
-    TIBorlandIDEServices() = default;
+    TIHostIDEServices() = default;
 
     std::int32_t AddFileSystem(const IntfPtr<IOTAFileSystem>& fileSystem) override;
     bool CloseAll() override;

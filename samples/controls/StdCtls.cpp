@@ -122,7 +122,7 @@ void TCheckBox::Toggle() {
     }
 }
 
-VCL_REGISTER_PROC(StdCtls) {
+CCL_REGISTER_PROC(StdCtls) {
     Classes::RegisterComponents("Standard", {TLabel::StaticClass(), TEdit::StaticClass(), TMaskEdit::StaticClass(),
                                              TButton::StaticClass(), TCheckBox::StaticClass()});
 }

@@ -15,7 +15,7 @@ enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A caption that names another control; the label forgets the control when it is freed.
 class TLabel : public TControl {
-    VCL_CLASS(TLabel, TControl)
+    CCL_CLASS(TLabel, TControl)
 public:
     explicit TLabel(TComponent* owner) : TControl(owner) {}
 
@@ -40,7 +40,7 @@ private:
 
 // A one-line text box. OnChange fires whenever Text really changes.
 class TEdit : public TWinControl {
-    VCL_CLASS(TEdit, TWinControl)
+    CCL_CLASS(TEdit, TWinControl)
 public:
     explicit TEdit(TComponent* owner) : TWinControl(owner) {}
 
@@ -77,7 +77,7 @@ private:
 // other character itself. Typing skips over the mask's literals. It has no palette bitmap of
 // its own: the palette shows that of TEdit.
 class TMaskEdit : public TEdit {
-    VCL_CLASS(TMaskEdit, TEdit)
+    CCL_CLASS(TMaskEdit, TEdit)
 public:
     explicit TMaskEdit(TComponent* owner) : TEdit(owner) {}
 
@@ -95,7 +95,7 @@ private:
 enum class TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
 
 class TButton : public TWinControl {
-    VCL_CLASS(TButton, TWinControl)
+    CCL_CLASS(TButton, TWinControl)
 public:
     explicit TButton(TComponent* owner) : TWinControl(owner) {}
 
@@ -126,7 +126,7 @@ private:
 enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 class TCheckBox : public TWinControl {
-    VCL_CLASS(TCheckBox, TWinControl)
+    CCL_CLASS(TCheckBox, TWinControl)
 public:
     explicit TCheckBox(TComponent* owner) : TWinControl(owner) {}
 

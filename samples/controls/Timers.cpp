@@ -33,7 +33,7 @@ int TTimer::Elapse(std::uint64_t ms) {
     return fired;
 }
 
-VCL_REGISTER_PROC(Timers) {
+CCL_REGISTER_PROC(Timers) {
     Classes::RegisterComponents("System", {TTimer::StaticClass()});
 }
 

@@ -12,7 +12,7 @@ using Classes::TComponent;
 // Fires OnTimer every Interval milliseconds while Enabled. The platform is headless and has
 // no clock of its own, so the application's loop passes the elapsed time in with Elapse.
 class TTimer : public TComponent {
-    VCL_CLASS(TTimer, TComponent)
+    CCL_CLASS(TTimer, TComponent)
 public:
     explicit TTimer(TComponent* owner) : TComponent(owner) {}
 

@@ -19,7 +19,7 @@ void TDBText::Refresh() {
     if (table->FindField(FDataField)) FCaption = table->FieldValue(FDataField);
 }
 
-VCL_REGISTER_PROC(DbCtls) {
+CCL_REGISTER_PROC(DbCtls) {
     Classes::RegisterComponents("Data Controls", {TDBText::StaticClass()});
 }
 

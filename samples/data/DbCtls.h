@@ -9,7 +9,7 @@ namespace Dbctls {
 using Classes::TComponent;
 
 class TDBText : public Controls::TControl {
-    VCL_CLASS(TDBText, Controls::TControl)
+    CCL_CLASS(TDBText, Controls::TControl)
 public:
     explicit TDBText(TComponent* owner);
 

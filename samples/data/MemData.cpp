@@ -178,7 +178,7 @@ void TDataSource::Notification(TComponent* c, Classes::TOperation op) {
     }
 }
 
-VCL_REGISTER_PROC(MemData) {
+CCL_REGISTER_PROC(MemData) {
     Classes::RegisterComponents("Data Access", {TDataSource::StaticClass(), TMemTable::StaticClass()});
     // The field classes the field editor offers for new fields of a table.
     Db::RegisterFields({Db::TStringField::StaticClass(), Db::TIntegerField::StaticClass(),

@@ -12,7 +12,7 @@ using Classes::TComponent;
 using Classes::TNotifyEvent;
 
 using Sysutils::Exception;
-VCL_EXCEPTION(EDatabaseError, Exception);
+CCL_EXCEPTION(EDatabaseError, Exception);
 
 class TDataSource;
 
@@ -40,7 +40,7 @@ enum class TDataSetState { dsInactive, dsBrowse };
 
 // A table held in memory: fields made from field classes, rows of text values, a cursor.
 class TMemTable : public TComponent {
-    VCL_CLASS(TMemTable, TComponent)
+    CCL_CLASS(TMemTable, TComponent)
 public:
     explicit TMemTable(TComponent* owner) : TComponent(owner) {}
     ~TMemTable() override;
@@ -96,7 +96,7 @@ private:
 // Links data controls to a data set. OnStateChange fires when the data set opens or closes,
 // OnDataChange when its current row changes; neither fires while Enabled is off.
 class TDataSource : public TComponent {
-    VCL_CLASS(TDataSource, TComponent)
+    CCL_CLASS(TDataSource, TComponent)
 public:
     explicit TDataSource(TComponent* owner) : TComponent(owner) {}
     ~TDataSource() override;

@@ -9,14 +9,14 @@
 namespace Gaugecompat {
 
 class TGauge : public Controls::TControl {
-    VCL_CLASS(TGauge, Controls::TControl)
+    CCL_CLASS(TGauge, Controls::TControl)
 public:
     explicit TGauge(Classes::TComponent* owner) : TControl(owner) {}
     // The first release had a percentage only.
     int Percent = 0;
 };
 
-VCL_REGISTER_PROC(GaugeCompat) {
+CCL_REGISTER_PROC(GaugeCompat) {
     Classes::RegisterClass(TGauge::StaticClass());
 }
 

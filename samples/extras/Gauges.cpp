@@ -28,7 +28,7 @@ int TGauge::PercentDone() const noexcept {
 }
 
 // The page name is Windows-1251 at run time, like every text of the platform.
-VCL_REGISTER_PROC(Gauges) {
+CCL_REGISTER_PROC(Gauges) {
     Classes::RegisterComponents(Sysutils::Utf8ToAnsi("Дополнительно"), {TGauge::StaticClass()});
 }
 

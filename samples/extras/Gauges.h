@@ -13,7 +13,7 @@ enum class TGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle 
 
 // Shows Progress between MinValue and MaxValue. Progress always stays inside the range.
 class TGauge : public Controls::TControl {
-    VCL_CLASS(TGauge, Controls::TControl)
+    CCL_CLASS(TGauge, Controls::TControl)
 public:
     explicit TGauge(TComponent* owner) : TControl(owner) {}
 

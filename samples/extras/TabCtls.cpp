@@ -84,7 +84,7 @@ TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward) const 
     return nullptr;
 }
 
-VCL_REGISTER_PROC(TabCtls) {
+CCL_REGISTER_PROC(TabCtls) {
     Classes::RegisterComponents(Sysutils::Utf8ToAnsi("Дополнительно"), {TPageControl::StaticClass()});
     Classes::RegisterNoIcon({TTabSheet::StaticClass()});
 }

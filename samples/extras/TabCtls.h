@@ -14,7 +14,7 @@ using Controls::TWinControl;
 class TPageControl;
 
 class TTabSheet : public TWinControl {
-    VCL_CLASS(TTabSheet, TWinControl)
+    CCL_CLASS(TTabSheet, TWinControl)
 public:
     explicit TTabSheet(TComponent* owner) : TWinControl(owner) {}
     ~TTabSheet() override;
@@ -38,7 +38,7 @@ private:
 };
 
 class TPageControl : public TWinControl {
-    VCL_CLASS(TPageControl, TWinControl)
+    CCL_CLASS(TPageControl, TWinControl)
 public:
     explicit TPageControl(TComponent* owner) : TWinControl(owner) {}
     ~TPageControl() override;

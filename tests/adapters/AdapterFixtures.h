@@ -33,7 +33,7 @@ private:
 
 // A component that counts its destructions.
 class TCountedComponent : public Classes::TComponent {
-    VCL_CLASS(TCountedComponent, Classes::TComponent)
+    CCL_CLASS(TCountedComponent, Classes::TComponent)
 public:
     explicit TCountedComponent(Classes::TComponent* owner) : TComponent(owner) {}
     ~TCountedComponent() override {
@@ -44,7 +44,7 @@ public:
 
 // A persistent object that is not a component and names itself.
 class TNamedPersistent : public Classes::TPersistent {
-    VCL_CLASS(TNamedPersistent, Classes::TPersistent)
+    CCL_CLASS(TNamedPersistent, Classes::TPersistent)
 public:
     AnsiString GetNamePath() override { return "Own.Path"; }
 };

@@ -155,7 +155,7 @@ TEST_F(ComponentAdapterTest, DesignSizeAndOffsetAreFixedAndTheirSettersChangeNot
 namespace {
 // A component whose own name setter adds a prefix: renaming must go through it.
 class TPrefixedComponent : public Classes::TComponent {
-    VCL_CLASS(TPrefixedComponent, Classes::TComponent)
+    CCL_CLASS(TPrefixedComponent, Classes::TComponent)
 public:
     explicit TPrefixedComponent(Classes::TComponent* owner) : TComponent(owner) {}
     void SetName(const AnsiString& newName) override { TComponent::SetName("my" + newName); }

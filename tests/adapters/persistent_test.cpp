@@ -116,7 +116,7 @@ TEST_F(FactoryTest, EqualsComparesTheObjectsBehindTwoAdapters) {
 namespace {
 // An IPersistent of someone else's that does not hand out its object.
 class TForeignPersistent : public TInterfacedObject, public IPersistent {
-    VCL_CLASS(TForeignPersistent, TInterfacedObject, IPersistent)
+    CCL_CLASS(TForeignPersistent, TInterfacedObject, IPersistent)
 public:
     void DestroyObject() override {}
     bool Equals(const IntfPtr<IPersistent>&) override { return false; }

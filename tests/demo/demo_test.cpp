@@ -212,8 +212,8 @@ TEST(DemoHost, ServicesListsEveryServiceGlobalAndFactoryInstalledAsHost) {
         EXPECT_TRUE(s["installed"]) << s["name"];
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Dsgnintf.MakeIPersistentProc", "Dsgnintf.MakeIComponentProc",
-                                               "Exptintf.ToolServices", "Toolsapi.BorlandIDEServices",
-                                               "Libintf.DelphiIDE", "Libintf.CompLib"}));
+                                               "Exptintf.ToolServices", "Toolsapi.HostIDEServices",
+                                               "Libintf.HostIDE", "Libintf.CompLib"}));
 }
 
 TEST(DemoHost, CommandLine) {

@@ -28,7 +28,7 @@ enum Supports : unsigned { kNotify = 1, kIDE = 2, kSelector = 4, kAll = 7 };
 // the chosen ones, so a test can make it take part in some kinds of event and not others.
 // Every call is logged as "<name>.<operation>"; OnCall runs after the log line.
 class TRecClient : public TInterfacedObject, public IDesignerNotify, public IDesignIDEEvents, public IClassSelector {
-    VCL_CLASS(TRecClient, TInterfacedObject, IDesignerNotify, IDesignIDEEvents, IClassSelector)
+    CCL_CLASS(TRecClient, TInterfacedObject, IDesignerNotify, IDesignIDEEvents, IClassSelector)
 public:
     TRecClient(std::string name, std::vector<std::string>& log, unsigned supports)
         : Name(std::move(name)), Log(log), Mask(supports) {}
@@ -110,7 +110,7 @@ private:
 
 // A form designer that answers nothing; the manager only passes it around.
 class TFakeDesigner : public TInterfacedObject, public IFormDesigner {
-    VCL_CLASS(TFakeDesigner, TInterfacedObject, IFormDesigner, IDesigner)
+    CCL_CLASS(TFakeDesigner, TInterfacedObject, IFormDesigner, IDesigner)
 public:
     void Modified() override {}
     void Notification(Classes::TPersistent*, Classes::TOperation) override {}
@@ -134,7 +134,7 @@ public:
 
 // A persistent object's interface that answers nothing; events only carry it.
 class TFakePersistent : public TInterfacedObject, public Dsgnintf::IPersistent {
-    VCL_CLASS(TFakePersistent, TInterfacedObject, Dsgnintf::IPersistent)
+    CCL_CLASS(TFakePersistent, TInterfacedObject, Dsgnintf::IPersistent)
 public:
     void DestroyObject() override {}
     bool Equals(const IntfPtr<Dsgnintf::IPersistent>& other) override { return other.get() == this; }

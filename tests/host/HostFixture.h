@@ -23,12 +23,12 @@ namespace host_test {
 // It borrows the neutral answers of the package's own service and is made here, not by the
 // package, so that zCompLib stays empty.
 class TFakeCompLib : public Zlibintf::TzCompLib {
-    VCL_CLASS(TFakeCompLib, Zlibintf::TzCompLib)
+    CCL_CLASS(TFakeCompLib, Zlibintf::TzCompLib)
 };
 
 // A palette: counts the palette notifications of the designer manager.
 class TPaletteCounter : public TInterfacedObject, public Dsnctrl::IClassSelector {
-    VCL_CLASS(TPaletteCounter, TInterfacedObject, Dsnctrl::IClassSelector)
+    CCL_CLASS(TPaletteCounter, TInterfacedObject, Dsnctrl::IClassSelector)
 public:
     int Changes = 0;
     void ComponentClassChanged() override {}

@@ -10,7 +10,7 @@ using Dsgnintf::IComponent;
 
 // The component interface the tests hand out: all it can do is name its component.
 class TFakeIComponent : public TInterfacedObject, public IComponent, public Dsgnintf::IInstanceAccess {
-    VCL_CLASS(TFakeIComponent, TInterfacedObject, IComponent, Dsgnintf::IPersistent, Dsgnintf::IInstanceAccess)
+    CCL_CLASS(TFakeIComponent, TInterfacedObject, IComponent, Dsgnintf::IPersistent, Dsgnintf::IInstanceAccess)
 public:
     explicit TFakeIComponent(Classes::TComponent* c) : FComponent(c) {}
     TObject* GetInstance() override { return FComponent; }

@@ -6,7 +6,7 @@ namespace host_test {
 // Classes of the host program itself: THostWidget has a palette bitmap in the program's resources.
 #define HOST_CLASS(Cls, Parent)                                         \
     class Cls : public Parent {                                         \
-        VCL_CLASS(Cls, Parent)                                          \
+        CCL_CLASS(Cls, Parent)                                          \
     public:                                                             \
         explicit Cls(Classes::TComponent* owner) : Parent(owner) {}     \
     }

@@ -76,7 +76,7 @@ TEST(GetPackageInfo, ListsRequiredPackagesThenUnitsInUnitTableOrder) {
     Sysutils::GetPackageInfo(h, &names, flags, &CollectInfo);
     using enum Sysutils::TNameType;
     std::vector<InfoName> expected{
-        {"vcl50", ntRequiresPackage}, {"MYUNIT", ntContainsUnit}, {"NoReg", ntContainsUnit},
+        {"ccl50", ntRequiresPackage}, {"MYUNIT", ntContainsUnit}, {"NoReg", ntContainsUnit},
         {"Tools", ntContainsUnit},    {"X", ntContainsUnit}};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(flags & System::pfModuleTypeMask, System::pfPackageModule);

@@ -20,7 +20,7 @@ AnsiString g_forcedName;
 bool g_forcing = false;
 
 class TProbe : public TComponent {
-    VCL_CLASS(TProbe, TComponent)
+    CCL_CLASS(TProbe, TComponent)
 public:
     using TComponent::TComponent;
 
@@ -254,7 +254,7 @@ TEST(ComponentNameIndex, InsertIntoAnotherOwnerLeavesTheFirst) {
 
 namespace {
 class TIndexedForm : public TComponent {
-    VCL_CLASS(TIndexedForm, TComponent)
+    CCL_CLASS(TIndexedForm, TComponent)
 public:
     using TComponent::TComponent;
 };

@@ -15,7 +15,7 @@ std::vector<std::string> g_log;
 
 // Records what it hears and when it dies.
 class TRecorder : public TComponent {
-    VCL_CLASS(TRecorder, TComponent)
+    CCL_CLASS(TRecorder, TComponent)
 public:
     using TComponent::TComponent;
     ~TRecorder() override { g_log.push_back("destroy " + Name()); }

@@ -8,10 +8,10 @@ using namespace Classes;
 namespace {
 int g_alive = 0;
 struct ICounted : IUnknown {
-    VCL_IID("{5601702C-4D7C-4D97-A1DB-1233529C8FE4}");
+    CCL_IID("{5601702C-4D7C-4D97-A1DB-1233529C8FE4}");
 };
 class TCounted : public TInterfacedObject, public ICounted {
-    VCL_CLASS(TCounted, TInterfacedObject, ICounted)
+    CCL_CLASS(TCounted, TInterfacedObject, ICounted)
 public:
     TCounted() { ++g_alive; }
     ~TCounted() override { --g_alive; }

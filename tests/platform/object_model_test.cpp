@@ -11,18 +11,18 @@ using System::TMetaClass;
 namespace {
 
 struct IFoo : IUnknown {
-    VCL_IID("{11111111-2222-3333-4444-555555555555}");
+    CCL_IID("{11111111-2222-3333-4444-555555555555}");
     virtual int Foo() = 0;
 };
 struct IBar : IUnknown {
-    VCL_IID("{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}");
+    CCL_IID("{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}");
     virtual int Bar() = 0;
 };
 
 int g_destroyed = 0;
 
 class TCounted : public TInterfacedObject, public IFoo, public IBar {
-    VCL_CLASS(TCounted, TInterfacedObject, IFoo, IBar)
+    CCL_CLASS(TCounted, TInterfacedObject, IFoo, IBar)
 public:
     ~TCounted() override { ++g_destroyed; }
     int Foo() override { return 1; }
@@ -30,7 +30,7 @@ public:
 };
 
 class TCountedChild : public TCounted {
-    VCL_CLASS(TCountedChild, TCounted)
+    CCL_CLASS(TCountedChild, TCounted)
 };
 
 // Replaces the hooks below the class that declared the interfaces, without a declaration of
@@ -57,14 +57,14 @@ public:
 };
 
 class TFooComponent : public TComponent, public IFoo {
-    VCL_CLASS(TFooComponent, TComponent, IFoo)
+    CCL_CLASS(TFooComponent, TComponent, IFoo)
 public:
     using TComponent::TComponent;
     int Foo() override { return 7; }
 };
 
 class TPlain : public TObject {
-    VCL_CLASS(TPlain, TObject)
+    CCL_CLASS(TPlain, TObject)
 };
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
 
 // A form designer whose selection is a list of objects; it records the lists handed to it.
 class TSelectingDesigner : public designer_test::TFakeDesigner {
-    VCL_CLASS(TSelectingDesigner, designer_test::TFakeDesigner)
+    CCL_CLASS(TSelectingDesigner, designer_test::TFakeDesigner)
 public:
     void GetSelections(const IntfPtr<IDesignerSelections>& list) override {
         for (Classes::TPersistent* p : Selection) list->Add(Dsgnintf::MakeIPersistent(p));
@@ -64,7 +64,7 @@ public:
 
 // A design window: a form whose class implements IDesignerNotify and counts what it hears.
 class TNotifyForm : public Forms::TForm, public IDesignerNotify {
-    VCL_CLASS(TNotifyForm, Forms::TForm, IDesignerNotify)
+    CCL_CLASS(TNotifyForm, Forms::TForm, IDesignerNotify)
 public:
     explicit TNotifyForm(Classes::TComponent* owner) : TForm(owner) {}
     void ItemDeleted(const IntfPtr<Dsgnintf::IPersistent>&) override {}

@@ -14,7 +14,7 @@ namespace {
 // The same window, but its QueryInterface refuses everything: the service must find the
 // interface in the class's declaration all the same.
 class TShyNotifyForm : public TNotifyForm {
-    VCL_CLASS(TShyNotifyForm, TNotifyForm)
+    CCL_CLASS(TShyNotifyForm, TNotifyForm)
 public:
     using TNotifyForm::TNotifyForm;
     HRESULT ObjQueryInterface(const TGUID&, void** obj) override {
@@ -25,7 +25,7 @@ public:
 
 // A designer that is not a form designer.
 class TPlainDesigner : public TInterfacedObject, public Forms::IDesigner {
-    VCL_CLASS(TPlainDesigner, TInterfacedObject, Forms::IDesigner)
+    CCL_CLASS(TPlainDesigner, TInterfacedObject, Forms::IDesigner)
 public:
     void Modified() override { ++Calls; }
     void Notification(Classes::TPersistent*, Classes::TOperation) override { ++Calls; }

@@ -12,7 +12,7 @@ using namespace service_test;
 using designer_test::kAll;
 using designer_test::kIDE;
 using Libintf::IIDEService;
-using Zlibintf::TzDelphiIDE;
+using Zlibintf::TzHostIDE;
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
         Exptintf::ToolServices = SavedTools;
         ServiceTest::TearDown();
     }
-    IntfPtr<IIDEService> ide = System::MakeIntf<TzDelphiIDE, IIDEService>();
+    IntfPtr<IIDEService> ide = System::MakeIntf<TzHostIDE, IIDEService>();
 
 private:
     std::int32_t SavedWidth = Forms::Screen->GetWidth();
@@ -126,7 +126,7 @@ TEST_F(IdeTest, ServesOnlyItsOwnInterface) {
 
 namespace {
 class TCountingExpert : public Exptintf::TIExpert {
-    VCL_CLASS(TCountingExpert, Exptintf::TIExpert)
+    CCL_CLASS(TCountingExpert, Exptintf::TIExpert)
 public:
     AnsiString GetName() override { return ++Calls, AnsiString(); }
     AnsiString GetIDString() override { return ++Calls, AnsiString(); }
@@ -134,7 +134,7 @@ public:
     int Calls = 0;
 };
 class TCountingWizard : public TInterfacedObject, public Toolsapi::IOTAWizard {
-    VCL_CLASS(TCountingWizard, TInterfacedObject, Toolsapi::IOTAWizard)
+    CCL_CLASS(TCountingWizard, TInterfacedObject, Toolsapi::IOTAWizard)
 public:
     AnsiString GetIDString() override { return ++Calls, AnsiString(); }
     AnsiString GetName() override { return ++Calls, AnsiString(); }

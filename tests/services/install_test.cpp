@@ -23,10 +23,10 @@ protected:
         Dsgnintf::MakeIPersistentProc = Persistent;
         Dsgnintf::MakeIComponentProc = Component;
         Exptintf::ToolServices = Tools;
-        Toolsapi::BorlandIDEServices = Borland;
-        Libintf::DelphiIDE = Ide;
+        Toolsapi::HostIDEServices = Services;
+        Libintf::HostIDE = Ide;
         Libintf::CompLib = Lib;
-        Zlibintf::zDelphiIDE = zIde;
+        Zlibintf::zHostIDE = zIde;
         Zlibintf::zCompLib = zLib;
     }
 
@@ -34,10 +34,10 @@ private:
     Dsgnintf::TMakeIPersistentProc Persistent = Dsgnintf::MakeIPersistentProc;
     Dsgnintf::TMakeIComponentProc Component = Dsgnintf::MakeIComponentProc;
     Toolintf::TIToolServices* Tools = Exptintf::ToolServices;
-    IntfPtr<Toolsapi::IToolsIDEServices> Borland = Toolsapi::BorlandIDEServices;
-    IntfPtr<Libintf::IIDEService> Ide = Libintf::DelphiIDE;
+    IntfPtr<Toolsapi::IToolsIDEServices> Services = Toolsapi::HostIDEServices;
+    IntfPtr<Libintf::IIDEService> Ide = Libintf::HostIDE;
     IntfPtr<Libintf::ICompLibService> Lib = Libintf::CompLib;
-    Zlibintf::TzDelphiIDE* zIde = Zlibintf::zDelphiIDE;
+    Zlibintf::TzHostIDE* zIde = Zlibintf::zHostIDE;
     Zlibintf::TzCompLib* zLib = Zlibintf::zCompLib;
 };
 
@@ -53,38 +53,38 @@ std::string Describe() {
 TEST_F(InstallTest, FactoriesThenServicesFillEveryGlobal) {
     ASSERT_EQ(Describe(),
               "Dsgnintf.MakeIPersistentProc=empty Dsgnintf.MakeIComponentProc=empty Exptintf.ToolServices=empty "
-              "Toolsapi.BorlandIDEServices=empty Libintf.DelphiIDE=empty Libintf.CompLib=empty ");
+              "Toolsapi.HostIDEServices=empty Libintf.HostIDE=empty Libintf.CompLib=empty ");
     EXPECT_EQ(Zlibintf::zCompLib, nullptr);
-    EXPECT_EQ(Zlibintf::zDelphiIDE, nullptr);
+    EXPECT_EQ(Zlibintf::zHostIDE, nullptr);
 
     Libreg::InstallAdapterFactories();
     EXPECT_EQ(Dsgnintf::MakeIPersistentProc, &Libreg::MakeIPersistentHook);
     EXPECT_EQ(Dsgnintf::MakeIComponentProc, &Libreg::MakeIComponentHook);
     EXPECT_EQ(Describe(),
               "Dsgnintf.MakeIPersistentProc=set Dsgnintf.MakeIComponentProc=set Exptintf.ToolServices=empty "
-              "Toolsapi.BorlandIDEServices=empty Libintf.DelphiIDE=empty Libintf.CompLib=empty ");
+              "Toolsapi.HostIDEServices=empty Libintf.HostIDE=empty Libintf.CompLib=empty ");
 
     Libreg::InstallIdeServices();
     EXPECT_EQ(Describe(),
               "Dsgnintf.MakeIPersistentProc=set Dsgnintf.MakeIComponentProc=set Exptintf.ToolServices=set "
-              "Toolsapi.BorlandIDEServices=set Libintf.DelphiIDE=set Libintf.CompLib=set ");
+              "Toolsapi.HostIDEServices=set Libintf.HostIDE=set Libintf.CompLib=set ");
 
     // The package's globals are the objects behind the counted ones, and only those hold them.
     ASSERT_NE(Zlibintf::zCompLib, nullptr);
-    ASSERT_NE(Zlibintf::zDelphiIDE, nullptr);
+    ASSERT_NE(Zlibintf::zHostIDE, nullptr);
     EXPECT_EQ(Libintf::CompLib.get(), static_cast<Libintf::ICompLibService*>(Zlibintf::zCompLib));
-    EXPECT_EQ(Libintf::DelphiIDE.get(), static_cast<Libintf::IIDEService*>(Zlibintf::zDelphiIDE));
+    EXPECT_EQ(Libintf::HostIDE.get(), static_cast<Libintf::IIDEService*>(Zlibintf::zHostIDE));
     EXPECT_EQ(Zlibintf::zCompLib->RefCount(), 1);
-    EXPECT_EQ(Zlibintf::zDelphiIDE->RefCount(), 1);
+    EXPECT_EQ(Zlibintf::zHostIDE->RefCount(), 1);
 
     EXPECT_TRUE(System::Is<Toolobj::TIToolServicesImpl>(Exptintf::ToolServices));
     EXPECT_EQ(Exptintf::ToolServices->RefCount(), 1);
-    EXPECT_EQ(Libintf::DelphiIDE->GetToolServices(), Exptintf::ToolServices);
+    EXPECT_EQ(Libintf::HostIDE->GetToolServices(), Exptintf::ToolServices);
 
-    auto modules = System::QueryIntf<Toolsapi::IToolsModuleServices>(Toolsapi::BorlandIDEServices);
+    auto modules = System::QueryIntf<Toolsapi::IToolsModuleServices>(Toolsapi::HostIDEServices);
     ASSERT_TRUE(modules);
     EXPECT_TRUE(modules->SaveAll());
-    EXPECT_EQ(System::QueryIntf<IUnknown>(modules), System::QueryIntf<IUnknown>(Toolsapi::BorlandIDEServices));
+    EXPECT_EQ(System::QueryIntf<IUnknown>(modules), System::QueryIntf<IUnknown>(Toolsapi::HostIDEServices));
 }
 
 TEST_F(InstallTest, InstalledFactoriesHandOutANewAdapterForEveryRequest) {
@@ -107,22 +107,22 @@ TEST_F(InstallTest, StartUpAsHostInstallsEverythingAndShutDownKeepsTheServices) 
     EXPECT_TRUE(Libreg::Runtime);
     for (const auto& g : Libintf::DescribeServiceGlobals()) EXPECT_TRUE(g.Assigned) << g.Name;
     EXPECT_EQ(Libintf::CompLib.get(), static_cast<Libintf::ICompLibService*>(Zlibintf::zCompLib));
-    EXPECT_EQ(Libintf::DelphiIDE.get(), static_cast<Libintf::IIDEService*>(Zlibintf::zDelphiIDE));
+    EXPECT_EQ(Libintf::HostIDE.get(), static_cast<Libintf::IIDEService*>(Zlibintf::zHostIDE));
 
     // The installed service reaches the designer manager that start-up created.
     TNotifyForm window(nullptr);
     Libintf::CompLib->RegisterDesignWindow(&window);
     ASSERT_NE(Dsnctrl::DsnManager, nullptr);
     EXPECT_EQ(Dsnctrl::DsnManager->ClientCount(), 1);
-    EXPECT_EQ(Libintf::DelphiIDE->GetWorkspaceOrigin(), Windows::Point(0, 0));
+    EXPECT_EQ(Libintf::HostIDE->GetWorkspaceOrigin(), Windows::Point(0, 0));
 
     units.FinalizeAll();
     EXPECT_EQ(Dsnctrl::DsnManager, nullptr);
     for (const auto& g : Libintf::DescribeServiceGlobals()) EXPECT_TRUE(g.Assigned) << g.Name;
     // Called after shut-down, the services find no manager and do nothing.
-    Libintf::DelphiIDE->ModalEdit('a', nullptr);
+    Libintf::HostIDE->ModalEdit('a', nullptr);
     Libintf::CompLib->UnregisterDesignWindow(&window);
-    EXPECT_EQ(Libintf::DelphiIDE->GetMainWindowSize().Bottom, 0);
+    EXPECT_EQ(Libintf::HostIDE->GetMainWindowSize().Bottom, 0);
 }
 
 TEST_F(InstallTest, StartUpInsideAnIdeInstallsNothing) {
@@ -134,10 +134,10 @@ TEST_F(InstallTest, StartUpInsideAnIdeInstallsNothing) {
     EXPECT_FALSE(Libreg::Runtime);
     EXPECT_EQ(Describe(),
               "Dsgnintf.MakeIPersistentProc=empty Dsgnintf.MakeIComponentProc=empty Exptintf.ToolServices=empty "
-              "Toolsapi.BorlandIDEServices=empty Libintf.DelphiIDE=empty Libintf.CompLib=set ");
+              "Toolsapi.HostIDEServices=empty Libintf.HostIDE=empty Libintf.CompLib=set ");
     EXPECT_EQ(Libintf::CompLib.get(), ides);
     EXPECT_EQ(Zlibintf::zCompLib, nullptr);
-    EXPECT_EQ(Zlibintf::zDelphiIDE, nullptr);
+    EXPECT_EQ(Zlibintf::zHostIDE, nullptr);
     units.FinalizeAll();
     EXPECT_EQ(Libintf::CompLib.get(), ides);
 }

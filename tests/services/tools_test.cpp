@@ -1,4 +1,4 @@
-// The tools services: the module services behind BorlandIDEServices and the legacy tool
+// The tools services: the module services behind HostIDEServices and the legacy tool
 // services - every operation's answer, and nothing called, kept or written.
 #include "Editintf.h"
 #include "Fileintf.h"
@@ -18,37 +18,37 @@ namespace {
 int calls = 0;
 
 class TCountingStream : public TInterfacedObject, public Activex::IStream {
-    VCL_CLASS(TCountingStream, TInterfacedObject, Activex::IStream)
+    CCL_CLASS(TCountingStream, TInterfacedObject, Activex::IStream)
 public:
     HRESULT Read(void*, std::uint32_t, std::uint32_t*) override { return ++calls, S_OK; }
     HRESULT Write(const void*, std::uint32_t, std::uint32_t*) override { return ++calls, S_OK; }
 };
 class TCountingFileSystem : public TInterfacedObject, public Toolsapi::IOTAFileSystem {
-    VCL_CLASS(TCountingFileSystem, TInterfacedObject, Toolsapi::IOTAFileSystem)
+    CCL_CLASS(TCountingFileSystem, TInterfacedObject, Toolsapi::IOTAFileSystem)
 public:
     bool FileExists(const AnsiString&) override { return ++calls, false; }
     AnsiString GetIDString() override { return ++calls, AnsiString(); }
 };
 class TCountingCreator : public TInterfacedObject, public Toolsapi::IOTACreator {
-    VCL_CLASS(TCountingCreator, TInterfacedObject, Toolsapi::IOTACreator)
+    CCL_CLASS(TCountingCreator, TInterfacedObject, Toolsapi::IOTACreator)
 public:
     AnsiString GetCreatorType() override { return ++calls, AnsiString(); }
     bool GetExisting() override { return ++calls, false; }
     AnsiString GetFileSystem() override { return ++calls, AnsiString(); }
 };
 class TCountingVirtualFileSystem : public Fileintf::TIVirtualFileSystem {
-    VCL_CLASS(TCountingVirtualFileSystem, Fileintf::TIVirtualFileSystem)
+    CCL_CLASS(TCountingVirtualFileSystem, Fileintf::TIVirtualFileSystem)
 public:
     bool FileExists(const AnsiString&) override { return ++calls, false; }
     AnsiString GetIDString() override { return ++calls, AnsiString(); }
 };
 class TCountingNotifier : public Toolintf::TIAddInNotifier {
-    VCL_CLASS(TCountingNotifier, Toolintf::TIAddInNotifier)
+    CCL_CLASS(TCountingNotifier, Toolintf::TIAddInNotifier)
 public:
     void FileNotification(Toolintf::TFileNotification, const AnsiString&, bool&) override { ++calls; }
 };
 class TCountingModuleCreator : public Editintf::TIModuleCreatorEx {
-    VCL_CLASS(TCountingModuleCreator, Editintf::TIModuleCreatorEx)
+    CCL_CLASS(TCountingModuleCreator, Editintf::TIModuleCreatorEx)
 public:
     bool Existing() override { return ++calls, false; }
     AnsiString GetFileName() override { return ++calls, AnsiString(); }
@@ -59,7 +59,7 @@ public:
     AnsiString GetIntfName() override { return ++calls, AnsiString(); }
 };
 class TCountingProjectCreator : public Editintf::TIProjectCreatorEx {
-    VCL_CLASS(TCountingProjectCreator, Editintf::TIProjectCreatorEx)
+    CCL_CLASS(TCountingProjectCreator, Editintf::TIProjectCreatorEx)
 public:
     bool Existing() override { return ++calls, false; }
     AnsiString GetFileName() override { return ++calls, AnsiString(); }
@@ -80,7 +80,7 @@ struct VarStrings {
 }  // namespace
 
 TEST(ModuleServices, AnsweredThroughTheEntryInterfaceAndNothingElse) {
-    auto entry = System::MakeIntf<Ztoolsapi::TIBorlandIDEServices, IToolsIDEServices>();
+    auto entry = System::MakeIntf<Ztoolsapi::TIHostIDEServices, IToolsIDEServices>();
     auto modules = System::QueryIntf<IToolsModuleServices>(entry);
     ASSERT_TRUE(modules);
     // Both interfaces are one object.
@@ -92,7 +92,7 @@ TEST(ModuleServices, AnsweredThroughTheEntryInterfaceAndNothingElse) {
 
 TEST(ModuleServices, EveryOperationAnswersNeutrallyOnlyCloseAllAndSaveAllSucceed) {
     calls = 0;
-    auto entry = System::MakeIntf<Ztoolsapi::TIBorlandIDEServices, IToolsIDEServices>();
+    auto entry = System::MakeIntf<Ztoolsapi::TIHostIDEServices, IToolsIDEServices>();
     auto modules = System::QueryIntf<IToolsModuleServices>(entry);
     auto* fs = new TCountingFileSystem;
     IntfPtr<Toolsapi::IOTAFileSystem> fsHeld(fs);

@@ -20,7 +20,7 @@ using Classes::TPersistent;
 using Streamtest::TNode;
 
 class TIdentFont : public TPersistent {
-    VCL_CLASS(TIdentFont, TPersistent)
+    CCL_CLASS(TIdentFont, TPersistent)
 public:
     TIdentFont() = default;
     TColor Color = clDefault;
@@ -29,7 +29,7 @@ public:
 // Publishes colours and cursors the way controls do. The defaults are values the corpus forms
 // never write, so that what a form says is exactly what is written back.
 class TIdentControl : public TNode {
-    VCL_CLASS(TIdentControl, TNode)
+    CCL_CLASS(TIdentControl, TNode)
 public:
     explicit TIdentControl(TComponent* owner) : TNode(owner) {}
     [[nodiscard]] bool HasParent() const override { return true; }
@@ -50,9 +50,9 @@ private:
     std::unique_ptr<TIdentFont> FFont = std::make_unique<TIdentFont>();
 };
 
-VCL_PUBLISHED(TIdentFont) { Property("Color", &TIdentFont::Color, &TIdentFont::Color, clDefault).Idents(ColorIdents()); }
+CCL_PUBLISHED(TIdentFont) { Property("Color", &TIdentFont::Color, &TIdentFont::Color, clDefault).Idents(ColorIdents()); }
 
-VCL_PUBLISHED(TIdentControl) {
+CCL_PUBLISHED(TIdentControl) {
     Property("Cursor", &TIdentControl::Cursor, &TIdentControl::Cursor, crDefault).Idents(CursorIdents());
     Property("DragCursor", &TIdentControl::DragCursor, &TIdentControl::DragCursor, crDrag).Idents(CursorIdents());
     Property("Color", &TIdentControl::Color, &TIdentControl::Color, clDefault).Idents(ColorIdents());

@@ -78,19 +78,19 @@ void TTestForm::Loaded() {
     ++LoadedCalls;
 }
 
-VCL_PUBLISHED(TFont) {
+CCL_PUBLISHED(TFont) {
     Property("Name", &TFont::Name);
     Property("Height", &TFont::Height, &TFont::Height, -11);
     Property("Style", &TFont::Style);
 }
 
-VCL_PUBLISHED(TColumn) {
+CCL_PUBLISHED(TColumn) {
     Property("Caption", &TColumn::Caption);
     Property("Width", &TColumn::Width, &TColumn::Width, 50);
     Property("Target", &TColumn::Target);
 }
 
-VCL_PUBLISHED(TWidget) {
+CCL_PUBLISHED(TWidget) {
     Property("Small", &TWidget::Small, &TWidget::SetSmall, 0);
     Property("Count", &TWidget::Count, &TWidget::Count, 0);
     Property("Big", &TWidget::Big, &TWidget::Big, 0);
@@ -111,9 +111,9 @@ VCL_PUBLISHED(TWidget) {
     Property("OnValue", &TWidget::OnValue);
 }
 
-VCL_PUBLISHED(TPlain) { Property("Value", &TPlain::Value, &TPlain::Value, 0); }
+CCL_PUBLISHED(TPlain) { Property("Value", &TPlain::Value, &TPlain::Value, 0); }
 
-VCL_PUBLISHED(TTestForm) {
+CCL_PUBLISHED(TTestForm) {
     Method<&TTestForm::Click>("Click");
     Method<&TTestForm::Clack>("Clack");
     Method<&TTestForm::ValueChanged>("ValueChanged");

@@ -12,12 +12,12 @@ namespace Streamtest {
 using Classes::TComponent;
 using Classes::TPersistent;
 
-VCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
-VCL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
+CCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
+CCL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = TSet<TFontStyle, std::uint8_t>;
 
 class TFont : public TPersistent {
-    VCL_CLASS(TFont, TPersistent)
+    CCL_CLASS(TFont, TPersistent)
 public:
     TFont() = default;
     AnsiString Name;
@@ -26,7 +26,7 @@ public:
 };
 
 class TColumn : public Classes::TCollectionItem {
-    VCL_CLASS(TColumn, Classes::TCollectionItem)
+    CCL_CLASS(TColumn, Classes::TCollectionItem)
 public:
     using TCollectionItem::TCollectionItem;
     AnsiString Caption;
@@ -36,7 +36,7 @@ public:
 
 // A component that streams the children it holds (like a parent control).
 class TNode : public TComponent {
-    VCL_CLASS(TNode, TComponent)
+    CCL_CLASS(TNode, TComponent)
 public:
     explicit TNode(TComponent* owner) : TComponent(owner) {}
     // A node on the stack is not deleted: it lets go of its children here.
@@ -56,7 +56,7 @@ private:
 using TValueEvent = Classes::TEvent<void(TObject* sender, int& value)>;
 
 class TWidget : public TNode {
-    VCL_CLASS(TWidget, TNode)
+    CCL_CLASS(TWidget, TNode)
 public:
     explicit TWidget(TComponent* owner);
     ~TWidget() override;
@@ -104,7 +104,7 @@ private:
 
 // A component without a parent (like an action or a menu).
 class TPlain : public TComponent {
-    VCL_CLASS(TPlain, TComponent)
+    CCL_CLASS(TPlain, TComponent)
 public:
     explicit TPlain(TComponent* owner) : TComponent(owner) {}
     int Value = 0;
@@ -112,7 +112,7 @@ public:
 
 // The root: its published methods are what events bind to.
 class TTestForm : public TNode {
-    VCL_CLASS(TTestForm, TNode)
+    CCL_CLASS(TTestForm, TNode)
 public:
     explicit TTestForm(TComponent* owner) : TNode(owner) {}
     void Click(TObject* sender) { Clicked.push_back(sender); }
@@ -125,7 +125,7 @@ public:
 
 // A form class derived from another, with a form resource for each.
 class TDerivedForm : public TTestForm {
-    VCL_CLASS(TDerivedForm, TTestForm)
+    CCL_CLASS(TDerivedForm, TTestForm)
 public:
     explicit TDerivedForm(TComponent* owner) : TTestForm(owner) {}
 };

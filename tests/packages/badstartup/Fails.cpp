@@ -3,11 +3,11 @@
 
 namespace Badstartup {
 class TFailsStart : public Classes::TPersistent {
-    VCL_CLASS(TFailsStart, Classes::TPersistent)
+    CCL_CLASS(TFailsStart, Classes::TPersistent)
 };
 }  // namespace Badstartup
 
-VCL_INITIALIZATION(Fails) {
+CCL_INITIALIZATION(Fails) {
     Classes::RegisterClass(Badstartup::TFailsStart::StaticClass());
     throw Sysutils::Exception("start-up refused");
 }

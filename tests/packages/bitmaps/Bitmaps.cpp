@@ -5,7 +5,7 @@ namespace Bitmaps {
 
 #define BITMAPS_CLASS(Cls, Parent)                                              \
     class Cls : public Parent {                                                 \
-        VCL_CLASS(Cls, Parent)                                                  \
+        CCL_CLASS(Cls, Parent)                                                  \
     public:                                                                     \
         explicit Cls(Classes::TComponent* owner) : Parent(owner) {}             \
     }
@@ -21,7 +21,7 @@ BITMAPS_CLASS(TBmpDeep, TBmpUnregistered);    // none: the grandparent counts
 
 }  // namespace Bitmaps
 
-VCL_REGISTER_PROC(Bitmaps) {
+CCL_REGISTER_PROC(Bitmaps) {
     using namespace Bitmaps;
     Classes::RegisterComponents("Bitmaps", {TBmpOwn::StaticClass(), TBmpSecond::StaticClass(),
                                             TBmpSameCall::StaticClass(), TBmpBroken::StaticClass(),

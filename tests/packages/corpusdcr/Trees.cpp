@@ -3,18 +3,18 @@
 
 namespace Corpusdcr {
 class TVirtualStringTree : public Classes::TComponent {
-    VCL_CLASS(TVirtualStringTree, Classes::TComponent)
+    CCL_CLASS(TVirtualStringTree, Classes::TComponent)
 public:
     explicit TVirtualStringTree(Classes::TComponent* owner) : TComponent(owner) {}
 };
 class TVirtualDrawTree : public Classes::TComponent {
-    VCL_CLASS(TVirtualDrawTree, Classes::TComponent)
+    CCL_CLASS(TVirtualDrawTree, Classes::TComponent)
 public:
     explicit TVirtualDrawTree(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Corpusdcr
 
-VCL_REGISTER_PROC(Trees) {
+CCL_REGISTER_PROC(Trees) {
     Classes::RegisterComponents("Trees", {Corpusdcr::TVirtualStringTree::StaticClass(),
                                           Corpusdcr::TVirtualDrawTree::StaticClass()});
 }

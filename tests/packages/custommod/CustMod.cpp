@@ -5,17 +5,17 @@
 namespace Custommod {
 
 class TModRoot : public Classes::TComponent {
-    VCL_CLASS(TModRoot, Classes::TComponent)
+    CCL_CLASS(TModRoot, Classes::TComponent)
 public:
     explicit TModRoot(Classes::TComponent* owner) : TComponent(owner) {}
 };
 class TModChild : public TModRoot {
-    VCL_CLASS(TModChild, TModRoot)
+    CCL_CLASS(TModChild, TModRoot)
 public:
     explicit TModChild(Classes::TComponent* owner) : TModRoot(owner) {}
 };
 class TModOther : public Classes::TComponent {
-    VCL_CLASS(TModOther, Classes::TComponent)
+    CCL_CLASS(TModOther, Classes::TComponent)
 public:
     explicit TModOther(Classes::TComponent* owner) : TComponent(owner) {}
 };
@@ -25,20 +25,20 @@ int Made = 0;
 int Freed = 0;
 
 class TChildModule : public Dsgnintf::TCustomModule {
-    VCL_CLASS(TChildModule, Dsgnintf::TCustomModule)
+    CCL_CLASS(TChildModule, Dsgnintf::TCustomModule)
 public:
     explicit TChildModule(const IntfPtr<Dsgnintf::IComponent>& root) : TCustomModule(root) { ++Made; }
     ~TChildModule() override { ++Freed; }
 };
-VCL_CUSTOM_MODULE(TChildModule);
+CCL_CUSTOM_MODULE(TChildModule);
 
 class TRootModule : public Dsgnintf::TCustomModule {
-    VCL_CLASS(TRootModule, Dsgnintf::TCustomModule)
+    CCL_CLASS(TRootModule, Dsgnintf::TCustomModule)
 public:
     explicit TRootModule(const IntfPtr<Dsgnintf::IComponent>& root) : TCustomModule(root) { ++Made; }
     ~TRootModule() override { ++Freed; }
 };
-VCL_CUSTOM_MODULE(TRootModule);
+CCL_CUSTOM_MODULE(TRootModule);
 
 void Counts(int& made, int& freed) {
     made = Made;
@@ -47,9 +47,9 @@ void Counts(int& made, int& freed) {
 
 }  // namespace Custommod
 
-VCL_EXPORT_PROC("CustModCounts", &Custommod::Counts);
+CCL_EXPORT_PROC("CustModCounts", &Custommod::Counts);
 
-VCL_REGISTER_PROC(CustMod) {
+CCL_REGISTER_PROC(CustMod) {
     using namespace Custommod;
     Classes::RegisterComponents("Modules", {TModRoot::StaticClass(), TModChild::StaticClass(), TModOther::StaticClass()});
     Dsgnintf::RegisterCustomModule(TModChild::StaticClass(), TChildModule::StaticClass());

@@ -6,7 +6,7 @@
 namespace Formres {
 
 class TPanelItem : public Classes::TComponent {
-    VCL_CLASS(TPanelItem, Classes::TComponent)
+    CCL_CLASS(TPanelItem, Classes::TComponent)
 public:
     explicit TPanelItem(Classes::TComponent* owner) : TComponent(owner) {}
     AnsiString Caption;
@@ -14,19 +14,19 @@ public:
 };
 
 class TPanelForm : public Classes::TComponent {
-    VCL_CLASS(TPanelForm, Classes::TComponent)
+    CCL_CLASS(TPanelForm, Classes::TComponent)
 public:
     explicit TPanelForm(Classes::TComponent* owner) : TComponent(owner) {}
     AnsiString Caption;
     int Columns = 1;
 };
 
-VCL_PUBLISHED(TPanelItem) {
+CCL_PUBLISHED(TPanelItem) {
     Property("Caption", &TPanelItem::Caption);
     Property("Next", &TPanelItem::Next);
 }
 
-VCL_PUBLISHED(TPanelForm) {
+CCL_PUBLISHED(TPanelForm) {
     Property("Caption", &TPanelForm::Caption);
     Property("Columns", &TPanelForm::Columns, &TPanelForm::Columns, 1);
 }
@@ -34,6 +34,6 @@ VCL_PUBLISHED(TPanelForm) {
 }  // namespace Formres
 
 // Known to streaming by name while the package is loaded.
-VCL_INITIALIZATION(FormRes) {
+CCL_INITIALIZATION(FormRes) {
     Classes::RegisterClasses({Formres::TPanelForm::StaticClass(), Formres::TPanelItem::StaticClass()});
 }

@@ -3,13 +3,13 @@
 
 namespace Regfail {
 class TFailBroken : public Classes::TComponent {
-    VCL_CLASS(TFailBroken, Classes::TComponent)
+    CCL_CLASS(TFailBroken, Classes::TComponent)
 public:
     explicit TFailBroken(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Regfail
 
-VCL_REGISTER_PROC(Broken) {
+CCL_REGISTER_PROC(Broken) {
     Classes::RegisterComponents("Fail", {Regfail::TFailBroken::StaticClass()});
     throw Sysutils::Exception("registration refused");
 }

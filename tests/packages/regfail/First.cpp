@@ -3,10 +3,10 @@
 
 namespace Regfail {
 class TFailFirst : public Classes::TComponent {
-    VCL_CLASS(TFailFirst, Classes::TComponent)
+    CCL_CLASS(TFailFirst, Classes::TComponent)
 public:
     explicit TFailFirst(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Regfail
 
-VCL_REGISTER_PROC(First) { Classes::RegisterComponents("Fail", {Regfail::TFailFirst::StaticClass()}); }
+CCL_REGISTER_PROC(First) { Classes::RegisterComponents("Fail", {Regfail::TFailFirst::StaticClass()}); }

@@ -3,10 +3,10 @@
 
 namespace Regfail {
 class TFailThird : public Classes::TComponent {
-    VCL_CLASS(TFailThird, Classes::TComponent)
+    CCL_CLASS(TFailThird, Classes::TComponent)
 public:
     explicit TFailThird(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Regfail
 
-VCL_REGISTER_PROC(Third) { Classes::RegisterComponents("Fail", {Regfail::TFailThird::StaticClass()}); }
+CCL_REGISTER_PROC(Third) { Classes::RegisterComponents("Fail", {Regfail::TFailThird::StaticClass()}); }

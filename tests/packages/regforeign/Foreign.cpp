@@ -1,3 +1,3 @@
 #include "Modules.h"
 
-VCL_REGISTER_PROC(Foreign) { throw 42; }
+CCL_REGISTER_PROC(Foreign) { throw 42; }

@@ -3,10 +3,10 @@
 
 namespace Regforeign {
 class TForeignLast : public Classes::TComponent {
-    VCL_CLASS(TForeignLast, Classes::TComponent)
+    CCL_CLASS(TForeignLast, Classes::TComponent)
 public:
     explicit TForeignLast(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Regforeign
 
-VCL_REGISTER_PROC(Last) { Classes::RegisterComponents("Foreign", {Regforeign::TForeignLast::StaticClass()}); }
+CCL_REGISTER_PROC(Last) { Classes::RegisterComponents("Foreign", {Regforeign::TForeignLast::StaticClass()}); }

@@ -3,10 +3,10 @@
 
 namespace Regorder {
 class TOrderMYUNIT : public Classes::TComponent {
-    VCL_CLASS(TOrderMYUNIT, Classes::TComponent)
+    CCL_CLASS(TOrderMYUNIT, Classes::TComponent)
 public:
     explicit TOrderMYUNIT(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Regorder
 
-VCL_REGISTER_PROC(MYUNIT) { Classes::RegisterComponents("Order", {Regorder::TOrderMYUNIT::StaticClass()}); }
+CCL_REGISTER_PROC(MYUNIT) { Classes::RegisterComponents("Order", {Regorder::TOrderMYUNIT::StaticClass()}); }

@@ -3,10 +3,10 @@
 
 namespace Regorder {
 class TOrderTools : public Classes::TComponent {
-    VCL_CLASS(TOrderTools, Classes::TComponent)
+    CCL_CLASS(TOrderTools, Classes::TComponent)
 public:
     explicit TOrderTools(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Regorder
 
-VCL_REGISTER_PROC(Tools) { Classes::RegisterComponents("Order", {Regorder::TOrderTools::StaticClass()}); }
+CCL_REGISTER_PROC(Tools) { Classes::RegisterComponents("Order", {Regorder::TOrderTools::StaticClass()}); }

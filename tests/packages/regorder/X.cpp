@@ -3,10 +3,10 @@
 
 namespace Regorder {
 class TOrderX : public Classes::TComponent {
-    VCL_CLASS(TOrderX, Classes::TComponent)
+    CCL_CLASS(TOrderX, Classes::TComponent)
 public:
     explicit TOrderX(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Regorder
 
-VCL_REGISTER_PROC(X) { Classes::RegisterComponents("Order", {Regorder::TOrderX::StaticClass()}); }
+CCL_REGISTER_PROC(X) { Classes::RegisterComponents("Order", {Regorder::TOrderX::StaticClass()}); }

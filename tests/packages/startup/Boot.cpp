@@ -3,17 +3,17 @@
 
 namespace Startup {
 class TBootEarly : public Classes::TComponent {
-    VCL_CLASS(TBootEarly, Classes::TComponent)
+    CCL_CLASS(TBootEarly, Classes::TComponent)
 public:
     explicit TBootEarly(Classes::TComponent* owner) : TComponent(owner) {}
 };
 class TBootLate : public Classes::TComponent {
-    VCL_CLASS(TBootLate, Classes::TComponent)
+    CCL_CLASS(TBootLate, Classes::TComponent)
 public:
     explicit TBootLate(Classes::TComponent* owner) : TComponent(owner) {}
 };
 }  // namespace Startup
 
-VCL_INITIALIZATION(Boot) { Classes::RegisterComponents("Boot", {Startup::TBootEarly::StaticClass()}); }
+CCL_INITIALIZATION(Boot) { Classes::RegisterComponents("Boot", {Startup::TBootEarly::StaticClass()}); }
 
-VCL_REGISTER_PROC(Boot) { Classes::RegisterComponents("Boot", {Startup::TBootLate::StaticClass()}); }
+CCL_REGISTER_PROC(Boot) { Classes::RegisterComponents("Boot", {Startup::TBootLate::StaticClass()}); }
