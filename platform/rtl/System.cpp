@@ -4,7 +4,6 @@
 #include <memory>
 #include <mutex>
 
-#include "Classes.h"
 #include "SysUtils.h"
 
 namespace System {
@@ -62,10 +61,10 @@ Classes::TComponent* TMetaClass::Create(Classes::TComponent* owner) const {
     TClass maker = this;
     while (maker && !maker->factory_) maker = maker->parent_;
     if (!maker) throw Sysutils::EInvalidOperation(Sysutils::Format("Class %s is not a component class", {name_}));
-    Classes::TComponent* obj = maker->factory_(this, owner);
-    if (runtime_) obj->runtimeClass_ = this;
-    obj->AfterConstruction();
-    return obj;
+    const TCreated made = maker->factory_(this, owner);
+    if (runtime_) made.Object->runtimeClass_ = this;
+    made.Object->AfterConstruction();
+    return made.Component;
 }
 
 namespace {

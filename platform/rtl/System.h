@@ -290,7 +290,13 @@ struct TInterfaceEntry {
 // created at run time. A TClass is a pointer to it; class identity is pointer identity.
 class TMetaClass {
 public:
-    using ComponentFactory = Classes::TComponent* (*)(TClass cls, Classes::TComponent* owner);
+    // What a factory made, seen both ways: the object model finishes the object through
+    // its TObject side, the caller receives the component (Classes is not needed here).
+    struct TCreated {
+        TObject* Object;
+        Classes::TComponent* Component;
+    };
+    using ComponentFactory = TCreated (*)(TClass cls, Classes::TComponent* owner);
 
     TMetaClass(const char* name, TClass parent, const std::vector<TInterfaceEntry>& intf,
                ComponentFactory factory, bool abstract, std::size_t instanceSize);
@@ -486,8 +492,9 @@ bool IsExactly(const T* self) noexcept {
 // The type of &Cls::ObjQueryInterface when neither Cls nor an ancestor replaces TObject's.
 using TObjectQueryHook = HRESULT (TObject::*)(const TGUID&, void**);
 template <class T>
-Classes::TComponent* CreateComponentOf(TClass, Classes::TComponent* owner) {
-    return new T(owner);
+TMetaClass::TCreated CreateComponentOf(TClass, Classes::TComponent* owner) {
+    T* made = new T(owner);
+    return {made, made};
 }
 template <class T>
 TMetaClass::ComponentFactory FactoryOf() {
