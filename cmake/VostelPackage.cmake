@@ -3,10 +3,15 @@
 #
 #   add_design_package(<name>
 #       [UNITS unit.cpp ...]           units of the package, in unit-table order; a unit's name is
-#                                      its file name without the extension (MYUNIT.cpp -> MYUNIT)
+#                                      its file name without the extension (MYUNIT.cpp -> MYUNIT);
+#                                      each unit source is compiled with CCL_UNIT_NAME="<unit>",
+#                                      and CCL_REGISTER_PROC / CCL_INITIALIZATION /
+#                                      CCL_FINALIZATION that name another unit fail to compile
 #       [SOURCES other.cpp ...]        further sources that are not units
 #       [RESOURCES a.dcr b.res ...]    RES images to embed; their bitmaps are the module's resources
 #       [REQUIRES other_package ...]   packages (targets) this one requires; started before it
+#       [LINK lib ...]                 ordinary libraries (targets or names) the package links,
+#                                      privately; target_link_libraries(<name> ...) works as well
 #       [UNIT_TABLE <expr> UNIT_TABLE_HEADER <header>]
 #                                      use an existing System::TUnitTable (an expression giving a
 #                                      reference to it) in place of the units of UNITS
@@ -19,6 +24,26 @@
 #                                      compiles a form file (text or binary) at build time into a
 #                                      RES file holding it as the RCDATA resource RESNAME (upper
 #                                      case), ready for RESOURCES; read it with ReadComponentRes
+
+# Inside the source tree the targets are ccl50, formconv, ...; a project that found the installed
+# package sees them as Vostel::ccl50, Vostel::formconv, ... (VostelConfig.cmake includes this file
+# after the imported targets).
+if(TARGET Vostel::ccl50 AND NOT TARGET ccl50)
+  set_property(GLOBAL PROPERTY VOSTEL_TARGET_PREFIX "Vostel::")
+else()
+  set_property(GLOBAL PROPERTY VOSTEL_TARGET_PREFIX "")
+endif()
+
+# The target of one of ours (ccl50, formconv, Vostel, ...), or `name` itself for a target of the
+# caller's project.
+function(_vostel_target out name)
+  get_property(prefix GLOBAL PROPERTY VOSTEL_TARGET_PREFIX)
+  if(prefix AND TARGET ${prefix}${name} AND NOT TARGET ${name})
+    set(${out} ${prefix}${name} PARENT_SCOPE)
+  else()
+    set(${out} ${name} PARENT_SCOPE)
+  endif()
+endfunction()
 
 function(_vostel_module_stub out name)
   cmake_parse_arguments(M "" "UNIT_TABLE;UNIT_TABLE_HEADER;FLAGS" "UNITS;RESOURCES;REQUIRES" ${ARGN})
@@ -126,7 +151,7 @@ function(_vostel_absolute_paths out)
 endfunction()
 
 function(add_design_package name)
-  cmake_parse_arguments(P "RUN_ONLY" "UNIT_TABLE;UNIT_TABLE_HEADER" "UNITS;SOURCES;RESOURCES;REQUIRES" ${ARGN})
+  cmake_parse_arguments(P "RUN_ONLY" "UNIT_TABLE;UNIT_TABLE_HEADER" "UNITS;SOURCES;RESOURCES;REQUIRES;LINK" ${ARGN})
   if(P_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "add_design_package(${name}): unknown arguments ${P_UNPARSED_ARGUMENTS}")
   endif()
@@ -144,7 +169,21 @@ function(add_design_package name)
     UNITS ${P_UNITS} UNIT_TABLE ${P_UNIT_TABLE} UNIT_TABLE_HEADER ${P_UNIT_TABLE_HEADER}
     RESOURCES ${resources} REQUIRES ccl50 ${P_REQUIRES} FLAGS "${flags}")
   add_library(${name} SHARED ${P_UNITS} ${P_SOURCES} ${stub})
-  target_link_libraries(${name} PUBLIC ccl50 ${P_REQUIRES})
+  # Each unit source knows its own name, so that the unit macros can check the name they are given.
+  foreach(file ${P_UNITS})
+    get_filename_component(unit ${file} NAME_WLE)
+    set_property(SOURCE ${file} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_DEFINITIONS "CCL_UNIT_NAME=\"${unit}\"")
+  endforeach()
+  _vostel_target(ccl50 ccl50)
+  set(required "")
+  foreach(r ${P_REQUIRES})
+    _vostel_target(t ${r})
+    list(APPEND required ${t})
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${ccl50} ${required})
+  if(P_LINK)
+    target_link_libraries(${name} PRIVATE ${P_LINK})
+  endif()
   # A required package stays a dependency of the library even when no symbol of it is used, so
   # that opening the package opens the packages it requires.
   target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
@@ -159,7 +198,8 @@ function(vostel_module_resources target)
   set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_module.cpp)
   _vostel_module_stub(${stub} ${target} RESOURCES ${resources} FLAGS "System::pfExeModule")
   target_sources(${target} PRIVATE ${stub})
-  target_link_libraries(${target} PRIVATE ccl50)
+  _vostel_target(ccl50 ccl50)
+  target_link_libraries(${target} PRIVATE ${ccl50})
 endfunction()
 
 function(vostel_form_resource out)
@@ -170,10 +210,12 @@ function(vostel_form_resource out)
   get_filename_component(form ${F_FORM} ABSOLUTE)
   string(TOUPPER ${F_NAME} resname)
   set(stream ${out}.${resname}.bin)
+  _vostel_target(formconv formconv)
+  _vostel_target(mkres mkres)
   add_custom_command(OUTPUT ${out}
-    COMMAND formconv --to-binary ${form} ${stream}
-    COMMAND mkres ${out} --rcdata ${resname} ${stream}
-    DEPENDS formconv mkres ${form}
+    COMMAND $<TARGET_FILE:${formconv}> --to-binary ${form} ${stream}
+    COMMAND $<TARGET_FILE:${mkres}> ${out} --rcdata ${resname} ${stream}
+    DEPENDS ${formconv} ${mkres} ${form}
     COMMENT "Form resource ${resname} from ${F_FORM}"
     VERBATIM)
 endfunction()

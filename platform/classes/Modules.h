@@ -71,11 +71,33 @@ public:
 // helper generates for each package, so that every package reaches its own record.
 __attribute__((visibility("hidden"))) System::TModuleRecord& cclThisModule();
 
+// The build (add_design_package) compiles each unit source with CCL_UNIT_NAME, the unit's name
+// as its file name gives it. A unit macro that names another unit would never be called, so it
+// does not compile: the start-up and shut-down are found by the exact name, the registration
+// procedure by the name in any letter case (its exported name is case-folded anyway).
+namespace System::detail {
+consteval bool UnitNamesMatch(const char* given, const char* file, bool exactCase) {
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (; *given && *file; ++given, ++file)
+        if (exactCase ? *given != *file : fold(*given) != fold(*file)) return false;
+    return *given == *file;
+}
+}  // namespace System::detail
+#ifdef CCL_UNIT_NAME
+#define CCL_CHECK_UNIT_NAME_(Unit, exactCase, macro)                                                      \
+    static_assert(::System::detail::UnitNamesMatch(#Unit, CCL_UNIT_NAME, exactCase),                      \
+                  macro "(" #Unit ") names another unit than this source, unit " CCL_UNIT_NAME            \
+                  ": give the unit's name as its file name spells it")
+#else
+#define CCL_CHECK_UNIT_NAME_(Unit, exactCase, macro) static_assert(true)
+#endif
+
 // Exports the unit's registration procedure under "@" + N + "@Register$qqrv":
 //     CCL_REGISTER_PROC(MyUnit) {
 //         Classes::RegisterComponents("Samples", {TMyButton::StaticClass()});
 //     }
 #define CCL_REGISTER_PROC(Unit)                                                                           \
+    CCL_CHECK_UNIT_NAME_(Unit, false, "CCL_REGISTER_PROC");                                               \
     static void cclRegisterProc_##Unit();                                                                 \
     static const ::System::TModuleExportRegistrar cclRegisterExport_##Unit(                               \
         cclThisModule(), ::System::RegisterProcName(#Unit), &cclRegisterProc_##Unit);                     \
@@ -92,5 +114,9 @@ __attribute__((visibility("hidden"))) System::TModuleRecord& cclThisModule();
 //     CCL_INITIALIZATION(MyUnit) { ... }
 //     CCL_FINALIZATION(MyUnit) { ... }
 // The unit name is the file name of the unit's source without its extension.
-#define CCL_INITIALIZATION(Unit) __attribute__((visibility("hidden"))) void cclUnitInitialization_##Unit()
-#define CCL_FINALIZATION(Unit) __attribute__((visibility("hidden"))) void cclUnitFinalization_##Unit()
+#define CCL_INITIALIZATION(Unit)                                                                          \
+    CCL_CHECK_UNIT_NAME_(Unit, true, "CCL_INITIALIZATION");                                               \
+    __attribute__((visibility("hidden"))) void cclUnitInitialization_##Unit()
+#define CCL_FINALIZATION(Unit)                                                                            \
+    CCL_CHECK_UNIT_NAME_(Unit, true, "CCL_FINALIZATION");                                                 \
+    __attribute__((visibility("hidden"))) void cclUnitFinalization_##Unit()

@@ -1,6 +1,7 @@
 // SysUtils: exceptions of the platform, string routines, Format and code-page conversion.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -116,10 +117,33 @@ bool IsValidIdent(std::string_view s) noexcept;
 std::string AnsiToUtf8(std::string_view ansi);
 // UTF-8 to 1251 bytes; characters the code page lacks (and broken UTF-8) become '?'.
 AnsiString Utf8ToAnsi(std::string_view utf8);
+namespace detail {
+// Windows-1251, bytes 0x80..0xFF. 0x98 is unassigned.
+inline constexpr char16_t Cp1251High[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
+    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
+    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
+    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+}  // namespace detail
+
 // The Unicode code point of a 1251 byte (0 for the unassigned 0x98), and the reverse
 // (-1 when the code page has no such character).
-char32_t AnsiCharToUnicode(unsigned char c) noexcept;
-int UnicodeToAnsiChar(char32_t cp) noexcept;
+constexpr char32_t AnsiCharToUnicode(unsigned char c) noexcept { return c < 0x80 ? c : detail::Cp1251High[c - 0x80]; }
+constexpr int UnicodeToAnsiChar(char32_t cp) noexcept {
+    if (cp < 0x80) return static_cast<int>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(cp - 0x0410 + 0xC0);
+    for (int i = 0; i < 64; ++i)
+        if (detail::Cp1251High[i] == cp && cp != 0) return 0x80 + i;
+    return -1;
+}
+
 // UTF-16 code units to and from the ANSI code page (wide strings of the form stream).
 AnsiString WideToAnsi(std::u16string_view w);
 std::u16string AnsiToWide(std::string_view a);
@@ -132,7 +156,44 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Decodes the UTF-8 sequence at s[i] (i < s.size()) into cp and advances i. Overlong forms,
 // surrogates, code points beyond U+10FFFF and truncated or stray bytes give false, with i past
 // the bytes read so far; callers choose to replace the sequence or to reject the text.
-[[nodiscard]] bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) noexcept;
+[[nodiscard]] constexpr bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) noexcept {
+    auto b = static_cast<unsigned char>(s[i++]);
+    cp = b;
+    if (b < 0x80) return true;
+    int extra = (b >= 0xF0 && b < 0xF8) ? 3 : (b >= 0xE0) ? 2 : (b >= 0xC2 && b < 0xE0) ? 1 : -1;
+    if (extra < 0 || b >= 0xF8) return false;
+    cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return !((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+             (cp >= 0xD800 && cp < 0xE000));
+}
+
+// A UTF-8 string literal as ANSI (1251) bytes, converted while compiling: "Дополнительно"_ansi.
+// A character the code page lacks, or broken UTF-8, does not compile (where Utf8ToAnsi would
+// quietly write '?'). This is the way to give page names, captions and other texts of a
+// package in the source's own UTF-8.
+template <std::size_t N>
+struct TAnsiLiteral {
+    char Text[N] = {};
+    std::size_t Size = 0;
+
+    consteval TAnsiLiteral(const char (&utf8)[N]) {
+        const std::string_view text(utf8, N - 1);
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t cp = 0;
+            if (!DecodeUtf8(text, i, cp)) BrokenUtf8();
+            const int ansi = UnicodeToAnsiChar(cp);
+            if (ansi < 0) NotInAnsiCodePage();
+            Text[Size++] = static_cast<char>(ansi);
+        }
+    }
+    // Not constant expressions: reaching one while compiling stops the compile here.
+    static void BrokenUtf8() {}
+    static void NotInAnsiCodePage() {}
+};
 
 // ---------------------------------------------------------------------------
 // Packages (Packages.cpp; the module record is in Modules.h)
@@ -156,3 +217,8 @@ using TPackageInfoProc = void (*)(const AnsiString& name, TNameType nameType, st
 void GetPackageInfo(HMODULE module, void* param, std::int32_t& flags, TPackageInfoProc infoProc);
 
 }  // namespace Sysutils
+
+template <Sysutils::TAnsiLiteral S>
+[[nodiscard]] AnsiString operator""_ansi() {
+    return AnsiString(S.Text, S.Size);
+}

@@ -29,7 +29,7 @@ int TGauge::PercentDone() const noexcept {
 
 // The page name is Windows-1251 at run time, like every text of the platform.
 CCL_REGISTER_PROC(Gauges) {
-    Classes::RegisterComponents(Sysutils::Utf8ToAnsi("Дополнительно"), {TGauge::StaticClass()});
+    Classes::RegisterComponents("Дополнительно"_ansi, {TGauge::StaticClass()});
 }
 
 }  // namespace Gauges

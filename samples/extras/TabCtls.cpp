@@ -85,7 +85,7 @@ TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward) const 
 }
 
 CCL_REGISTER_PROC(TabCtls) {
-    Classes::RegisterComponents(Sysutils::Utf8ToAnsi("Дополнительно"), {TPageControl::StaticClass()});
+    Classes::RegisterComponents("Дополнительно"_ansi, {TPageControl::StaticClass()});
     Classes::RegisterNoIcon({TTabSheet::StaticClass()});
 }
 

@@ -29,6 +29,18 @@ TEST(CodePage, KnownLettersAndUnmappable) {
     EXPECT_EQ(WideToUtf8(Utf8ToWide("𝄞x")), "𝄞x");
 }
 
+// Texts of a package written as UTF-8 literals reach the platform as 1251 bytes, converted by
+// the compiler; the result is what the run-time conversion gives for every mappable text.
+TEST(CodePage, AnsiLiteralConvertsWhileCompiling) {
+    EXPECT_EQ("Дополнительно"_ansi, A("Дополнительно"));
+    EXPECT_EQ("Ошибка"_ansi, "\xCE\xF8\xE8\xE1\xEA\xE0");
+    EXPECT_EQ("Ёё№ €"_ansi, "\xA8\xB8\xB9 \x88");
+    EXPECT_EQ("Standard"_ansi, "Standard");
+    EXPECT_EQ(""_ansi, "");
+    EXPECT_EQ("a\0b"_ansi, AnsiString("a\0b", 3));  // an embedded zero is kept
+    static_assert(TAnsiLiteral("Я").Size == 1 && TAnsiLiteral("Я").Text[0] == '\xDF');
+}
+
 // One decoder serves the lenient conversions (which replace) and the form readers (which
 // reject), so where it stops after a broken sequence matters as much as what it accepts.
 TEST(CodePage, DecodeUtf8AcceptsOnlyShortestFormsOfScalarValues) {

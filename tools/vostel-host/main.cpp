@@ -16,6 +16,14 @@
 #include "SysUtils.h"
 #include "Windows.h"
 
+// Where an install puts the host package and the samples, relative to the program's folder.
+#ifndef VOSTEL_INSTALLED_LIB_DIR
+#define VOSTEL_INSTALLED_LIB_DIR ""
+#endif
+#ifndef VOSTEL_INSTALLED_SAMPLE_DIR
+#define VOSTEL_INSTALLED_SAMPLE_DIR ""
+#endif
+
 namespace {
 
 using namespace vostel_host;
@@ -82,6 +90,15 @@ std::string ExecutableDir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// A file of the host's own: next to the program (the build tree), else in the folder the install
+// puts it relative to the program's folder.
+std::string Locate(const std::string& dir, const std::string& file, const char* installedDir) {
+    const std::string beside = dir + "/" + file;
+    if (access(beside.c_str(), F_OK) == 0 || !*installedDir) return beside;
+    const std::string installed = dir + "/" + installedDir + "/" + file;
+    return access(installed.c_str(), F_OK) == 0 ? installed : beside;
+}
+
 std::vector<std::string> SplitList(std::string_view list) {
     std::vector<std::string> out;
     while (!list.empty()) {
@@ -141,7 +158,8 @@ int main(int argc, char** argv) {
 
     const std::string dir = ExecutableDir();
     if (opt.packages.empty())
-        for (const std::string& file : SplitList(VOSTEL_SAMPLE_PACKAGES)) opt.packages.push_back(dir + "/" + file);
+        for (const std::string& file : SplitList(VOSTEL_SAMPLE_PACKAGES))
+            opt.packages.push_back(Locate(dir, file, VOSTEL_INSTALLED_SAMPLE_DIR));
 
     Palette palette;
     palette.showServices = opt.services;
@@ -157,7 +175,7 @@ int main(int argc, char** argv) {
     // The host package starts through its own unit table, as any package does.
     HMODULE vostel = 0;
     try {
-        vostel = Sysutils::LoadPackage(dir + "/" + VOSTEL_PACKAGE_FILE);
+        vostel = Sysutils::LoadPackage(Locate(dir, VOSTEL_PACKAGE_FILE, VOSTEL_INSTALLED_LIB_DIR));
     } catch (const Sysutils::Exception& e) {
         std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
         return 1;
