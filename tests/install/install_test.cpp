@@ -1,0 +1,160 @@
+// The installed CMake package, used as a package author uses it: install the build into a fresh
+// prefix, build the example package of examples/ with nothing but find_package(Vostel), and load
+// it with the installed host.
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Graphics.h"
+#include "Palette.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct CommandRun {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CommandRun Shell(const std::string& command) {
+    CommandRun r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return r;
+}
+
+const std::string CMake = Quote(VOSTEL_CMAKE_COMMAND);
+
+// Configures a project against the prefix, with the compiler and generator of this build.
+CommandRun Configure(const fs::path& source, const fs::path& build, const fs::path& prefix) {
+    return Shell(CMake + " -S " + Quote(source) + " -B " + Quote(build) + " -G " + Quote(VOSTEL_CMAKE_GENERATOR) +
+                 " -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=" + Quote(VOSTEL_CXX_COMPILER) +
+                 " -DCMAKE_PREFIX_PATH=" + Quote(prefix));
+}
+
+CommandRun Build(const fs::path& build, const std::string& target = "") {
+    return Shell(CMake + " --build " + Quote(build) + (target.empty() ? "" : " --target " + target));
+}
+
+class InstalledPackage : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string dir = testing::TempDir() + "vostel-install-XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        root = dir;
+        prefix = root / "prefix";
+        const CommandRun install = Shell(CMake + " --install " + Quote(VOSTEL_BUILD_DIR) + " --prefix " + Quote(prefix));
+        ASSERT_EQ(install.exitCode, 0) << install.output;
+        example = root / "example";
+        const CommandRun configure = Configure(fs::path(VOSTEL_SOURCE_DIR) / "examples/mybuttons", example, prefix);
+        ASSERT_EQ(configure.exitCode, 0) << configure.output;
+        const CommandRun build = Build(example);
+        ASSERT_EQ(build.exitCode, 0) << build.output;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!root.empty()) fs::remove_all(root, ec);
+    }
+
+    static json HostJson(const std::string& args) {
+        const CommandRun r = Shell(Quote(prefix / "bin/vostel-host") + " --json " + args + " 2>/dev/null");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return json::parse(r.output);
+    }
+
+    static inline fs::path root, prefix, example;
+};
+
+TEST_F(InstalledPackage, LibrariesCarrySonamesAndHeadersOfEveryPlatformUnitAreInstalled) {
+    for (const char* lib : {"libccl50.so", "libVostel.so"}) {
+        const CommandRun r = Shell("readelf -d " + Quote(prefix / "lib" / lib));
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(std::string("Library soname: [") + lib + "]"), std::string::npos) << r.output;
+    }
+    for (const char* tool : {"vostel-host", "formconv", "mkres"})
+        EXPECT_TRUE(fs::exists(prefix / "bin" / tool)) << tool;
+    EXPECT_TRUE(fs::exists(prefix / "lib/cmake/Vostel/VostelConfigVersion.cmake"));
+    // Every header of the source tree's platform, by layer, and of the package's folders.
+    int headers = 0;
+    for (const char* folder : {"platform", "host", "designer", "adapters", "services", "menudesigner"}) {
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(VOSTEL_SOURCE_DIR) / folder)) {
+            if (e.path().extension() != ".h") continue;
+            const fs::path rel = fs::relative(e.path(), VOSTEL_SOURCE_DIR);
+            EXPECT_TRUE(fs::exists(prefix / "include/vostel" / rel)) << rel;
+            ++headers;
+        }
+    }
+    EXPECT_GT(headers, 20);
+}
+
+TEST_F(InstalledPackage, ExampleLoadsIntoTheInstalledHostWithItsPagesAndBitmaps) {
+    const json doc = HostJson(Quote(example / "libmybuttons.so"));
+    EXPECT_EQ(doc["pages"], json::parse(R"(["Samples", "Панели"])"));
+    ASSERT_EQ(doc["classes"].size(), 2u);
+    const struct {
+        const char* cls;
+        const char* page;
+        const char* icon;
+    } expected[] = {{"TMyButton", "Samples", "tmybutton.bmp"}, {"TMyPanel", "Панели", "tmypanel.bmp"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const json& c = doc["classes"][i];
+        EXPECT_EQ(c["class"], expected[i].cls);
+        EXPECT_EQ(c["page"], expected[i].page);
+        EXPECT_EQ(c["package"], (example / "libmybuttons.so").string());
+        // The bitmap in the registry is the one the build drew for the class.
+        Graphics::TBitmap icon;
+        icon.LoadFromFile((example / expected[i].icon).string());
+        char checksum[16];
+        std::snprintf(checksum, sizeof checksum, "%08x", vostel_host::BitmapChecksum(icon));
+        EXPECT_EQ(c["bitmap"]["width"], 24);
+        EXPECT_EQ(c["bitmap"]["height"], 24);
+        EXPECT_EQ(c["bitmap"]["checksum"], checksum) << expected[i].cls;
+    }
+    EXPECT_TRUE(doc["errors"].empty());
+    EXPECT_TRUE(doc["messageBoxes"].empty());
+}
+
+TEST_F(InstalledPackage, InstalledHostFindsItsPackageAndSamplesWithoutArguments) {
+    const json doc = HostJson("");
+    EXPECT_EQ(doc["packages"].size(), 3u);
+    EXPECT_EQ(doc["errors"].size(), 0u);
+}
+
+// A unit macro that names another unit, and a text the code page cannot hold, stop the build
+// with a message that says what is wrong; the same code spelled right builds.
+TEST_F(InstalledPackage, AuthoringMistakesFailToCompile) {
+    const fs::path build = root / "trap";
+    const CommandRun configure = Configure(VOSTEL_TRAP_DIR, build, prefix);
+    ASSERT_EQ(configure.exitCode, 0) << configure.output;
+    const CommandRun good = Build(build, "good");
+    EXPECT_EQ(good.exitCode, 0) << good.output;
+    const CommandRun mismatch = Build(build, "mismatch");
+    EXPECT_NE(mismatch.exitCode, 0);
+    EXPECT_NE(mismatch.output.find("CCL_INITIALIZATION(Wrong) names another unit than this source, unit Mismatch"),
+              std::string::npos)
+        << mismatch.output;
+    const CommandRun unmappable = Build(build, "unmappable");
+    EXPECT_NE(unmappable.exitCode, 0);
+    EXPECT_NE(unmappable.output.find("NotInAnsiCodePage"), std::string::npos) << unmappable.output;
+}
+
+}  // namespace

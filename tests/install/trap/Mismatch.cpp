@@ -1,0 +1,3 @@
+#include "Modules.h"
+
+CCL_INITIALIZATION(Wrong) {}
