@@ -1,24 +1,50 @@
 // formconv: converts form files between the text form and the binary form.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Classes.h"
 #include "SysUtils.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kUsage =
-    "usage: formconv --to-binary [--resource] IN OUT\n"
-    "       formconv --to-text [--resource] IN OUT\n"
+    "usage: formconv [--to-text | --to-binary] [--resource] IN OUT\n"
+    "       formconv [--to-text | --to-binary] [--resource] --out-dir DIR IN...\n"
     "\n"
-    "Converts one form file. IN or OUT may be '-' for standard input or output.\n"
-    "  --to-binary  text form to a binary form stream ('TPF0')\n"
-    "  --to-text    binary form to text; a 16-bit resource header in front is skipped\n"
-    "  --resource   with --to-binary: write the resource header of a binary .dfm file;\n"
-    "               with --to-text: require it\n";
+    "Converts form files. Without a direction, each input is converted the other way: a binary\n"
+    "form (with or without the resource header) to text, text to a binary form.\n"
+    "IN or OUT may be '-' for standard input or output (not with --out-dir).\n"
+    "  --to-binary     text form to a binary form stream ('TPF0')\n"
+    "  --to-text       binary form to text; a 16-bit resource header in front is skipped\n"
+    "  --resource      to binary: write the resource header of a binary .dfm file;\n"
+    "                  to text: require it\n"
+    "  --out-dir DIR   convert every IN into DIR, each output with its input's file name;\n"
+    "                  a summary line follows\n"
+    "\n"
+    "A file that fails is named with the position of the fault, and nothing is written for it.\n"
+    "The exit code is 1 when any file failed, 2 for a wrong command line.\n";
+
+enum class Direction { FromInput, ToText, ToBinary };
+
+struct Options {
+    Direction direction = Direction::FromInput;
+    bool resource = false;
+    std::string outDir;
+    std::vector<std::string> files;
+};
 
 bool ReadAll(const std::string& name, std::string& data) {
     std::FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
@@ -31,77 +57,171 @@ bool ReadAll(const std::string& name, std::string& data) {
     return ok;
 }
 
-bool WriteAll(const std::string& name, const std::string& data) {
-    std::FILE* f = name == "-" ? stdout : std::fopen(name.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (f == stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
+// Writes the file whole or not at all: into a new file beside it, renamed over it when every
+// byte is out. A failed write leaves neither a half file nor a changed old one.
+bool WriteAll(const std::string& name, const std::string& data, std::string& error) {
+    if (name == "-") {
+        const bool ok = std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0;
+        if (!ok) error = std::strerror(errno);
+        return ok;
+    }
+    const fs::path target(name);
+    std::string temp = (target.parent_path().empty() ? fs::path(".") : target.parent_path()).string() + "/." +
+                       target.filename().string() + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // mkstemp makes the file private; a converted form gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    for (std::size_t done = 0; ok && done < data.size();) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (!ok) error = std::strerror(errno);
+    if (close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(temp.c_str(), name.c_str()) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) unlink(temp.c_str());
     return ok;
+}
+
+// Line and column of a byte offset, for a fault found after the parser finished.
+std::string LineColumn(const std::string& text, std::size_t at) {
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+            lineStart = i + 1;
+        }
+    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+}
+
+// Converts `in` into `out` in memory; raises the platform's errors, which name the position.
+void Convert(const std::string& in, Classes::TMemoryStream& output, const Options& opt) {
+    Classes::TReadOnlyMemoryStream input(in.data(), static_cast<std::int64_t>(in.size()));
+    Direction direction = opt.direction;
+    if (direction == Direction::FromInput)
+        direction = Classes::TestStreamFormat(&input) == Classes::TStreamOriginalFormat::sofBinary ? Direction::ToText
+                                                                                                   : Direction::ToBinary;
+    if (direction == Direction::ToBinary) {
+        if (opt.resource) Classes::ObjectTextToResource(&input, &output);
+        else Classes::ObjectTextToBinary(&input, &output);
+        // One form per file: anything after the root's 'end' would be lost.
+        const auto at = static_cast<std::size_t>(input.Position());
+        if (at < in.size() && in[at] != '\0')
+            throw Classes::EParserError("End of file expected on " + LineColumn(in, at));
+    } else {
+        if (opt.resource) {
+            Classes::ReadResHeader(&input);
+            input.SetPosition(0);
+        }
+        Classes::ObjectResourceToText(&input, &output);
+    }
+}
+
+// One file: true when it was converted and written. Failures are reported on standard error.
+bool ConvertFile(const std::string& inName, const std::string& outName, const Options& opt) {
+    std::string in;
+    if (!ReadAll(inName, in)) {
+        std::fprintf(stderr, "formconv: cannot read %s: %s\n", inName.c_str(), std::strerror(errno));
+        return false;
+    }
+    Classes::TMemoryStream output;
+    try {
+        Convert(in, output, opt);
+    } catch (const Sysutils::Exception& e) {
+        std::fprintf(stderr, "formconv: %s: %s\n", inName.c_str(), Sysutils::AnsiToUtf8(e.Message()).c_str());
+        return false;
+    }
+    std::string error;
+    if (!WriteAll(outName, output.ToString(), error)) {
+        std::fprintf(stderr, "formconv: cannot write %s: %s\n", outName.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Returns 2 for a wrong command line, after saying why; 0 otherwise.
+int ParseArgs(int argc, char** argv, Options& opt) {
+    bool toBinary = false, toText = false, onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (onlyFiles || a == "-" || a.empty() || a[0] != '-') opt.files.emplace_back(a);
+        else if (a == "--") onlyFiles = true;
+        else if (a == "--to-binary") toBinary = true;
+        else if (a == "--to-text") toText = true;
+        else if (a == "--resource") opt.resource = true;
+        else if (a == "--out-dir" && i + 1 < argc) opt.outDir = argv[++i];
+        else if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "formconv: unknown argument '%s'\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+    const char* wrong = nullptr;
+    if (toBinary && toText) wrong = "--to-binary and --to-text exclude each other";
+    else if (opt.outDir.empty() && opt.files.size() != 2) wrong = "give one input and one output file";
+    else if (!opt.outDir.empty() && opt.files.empty()) wrong = "give the files to convert";
+    else if (!opt.outDir.empty())
+        for (const std::string& f : opt.files)
+            if (f == "-") wrong = "'-' is not a file for --out-dir";
+    if (wrong) {
+        std::fprintf(stderr, "formconv: %s\n%s", wrong, kUsage);
+        return 2;
+    }
+    opt.direction = toBinary ? Direction::ToBinary : toText ? Direction::ToText : Direction::FromInput;
+    return 0;
+}
+
+int ConvertMany(const Options& opt) {
+    std::error_code ec;
+    if (!fs::is_directory(opt.outDir, ec)) {
+        std::fprintf(stderr, "formconv: %s is not a folder\n", opt.outDir.c_str());
+        return 1;
+    }
+    int converted = 0, failed = 0;
+    std::set<fs::path> written;
+    for (const std::string& in : opt.files) {
+        const fs::path out = fs::path(opt.outDir) / fs::path(in).filename();
+        // Two inputs of one name would leave only the second; an output over its own input
+        // would lose the input.
+        const fs::path key = fs::weakly_canonical(out, ec);
+        if (written.count(key)) {
+            std::fprintf(stderr, "formconv: %s: %s was written already for another input\n", in.c_str(),
+                         out.c_str());
+            ++failed;
+        } else if (fs::exists(out, ec) && fs::equivalent(in, out, ec)) {
+            std::fprintf(stderr, "formconv: %s: the output would replace the input\n", in.c_str());
+            ++failed;
+        } else if (ConvertFile(in, out.string(), opt)) {
+            written.insert(key);
+            ++converted;
+        } else {
+            ++failed;
+        }
+    }
+    std::printf("formconv: %d converted, %d failed\n", converted, failed);
+    return failed ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool toBinary = false, toText = false, resource = false;
-    std::string files[2];
-    int nfiles = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (a == "--to-binary") toBinary = true;
-        else if (a == "--to-text") toText = true;
-        else if (a == "--resource") resource = true;
-        else if (a == "-h" || a == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if ((a.size() < 2 || a[0] != '-') && nfiles < 2) files[nfiles++] = std::string(a);
-        else if (a == "-" && nfiles < 2) files[nfiles++] = "-";
-        else {
-            std::fprintf(stderr, "formconv: unknown argument '%s'\n%s", argv[i], kUsage);
-            return 2;
-        }
-    }
-    if (toBinary == toText || nfiles != 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-
-    std::string in;
-    if (!ReadAll(files[0], in)) {
-        std::fprintf(stderr, "formconv: cannot read %s: %s\n", files[0].c_str(), std::strerror(errno));
-        return 1;
-    }
-    Classes::TReadOnlyMemoryStream input(in.data(), static_cast<std::int64_t>(in.size()));
-    Classes::TMemoryStream output;
-    try {
-        if (toBinary) {
-            if (resource) Classes::ObjectTextToResource(&input, &output);
-            else Classes::ObjectTextToBinary(&input, &output);
-            // One form per file: anything after the root's 'end' would be lost.
-            std::size_t at = static_cast<std::size_t>(input.Position());
-            if (at < in.size() && in[at] != '\0') {
-                std::size_t line = 1, lineStart = 0;
-                for (std::size_t i = 0; i < at; ++i)
-                    if (in[i] == '\n' || (in[i] == '\r' && (i + 1 >= in.size() || in[i + 1] != '\n'))) {
-                        ++line;
-                        lineStart = i + 1;
-                    }
-                throw Classes::EParserError(Sysutils::Format("End of file expected on line %d, column %d",
-                                                             {line, at - lineStart + 1}));
-            }
-        } else {
-            if (resource) {
-                Classes::ReadResHeader(&input);
-                input.SetPosition(0);
-            }
-            Classes::ObjectResourceToText(&input, &output);
-        }
-    } catch (const Sysutils::Exception& e) {
-        std::fprintf(stderr, "formconv: %s: %s\n", files[0].c_str(), Sysutils::AnsiToUtf8(e.Message()).c_str());
-        return 1;
-    }
-    if (!WriteAll(files[1], output.ToString())) {
-        std::fprintf(stderr, "formconv: cannot write %s: %s\n", files[1].c_str(), std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    Options opt;
+    if (const int wrong = ParseArgs(argc, argv, opt)) return wrong;
+    if (!opt.outDir.empty()) return ConvertMany(opt);
+    return ConvertFile(opt.files[0], opt.files[1], opt) ? 0 : 1;
 }
