@@ -11,8 +11,9 @@ include_guard(GLOBAL)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# Libraries exported when the build has them (kormaq50 comes with the companion package).
-set(VOSTEL_EXPORTED_LIBRARIES ccl50 Vostel kormaq50)
+# Libraries exported when the build has them (kormaq50 comes with the companion package;
+# cclpaint draws pictures for the tools).
+set(VOSTEL_EXPORTED_LIBRARIES ccl50 cclpaint Vostel kormaq50)
 set(VOSTEL_EXPORTED_TOOLS formconv mkres vostel-host)
 set(VOSTEL_INCLUDE_DEST ${CMAKE_INSTALL_INCLUDEDIR}/vostel)
 set(VOSTEL_CMAKE_DEST ${CMAKE_INSTALL_LIBDIR}/cmake/Vostel)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that the build tools and libraries are present; installs what is missing with
+# Checks that the build tools, libraries and the font are present; installs what is missing with
 # apt-get when run as root, otherwise prints the apt-get line to run and stops.
 set -euo pipefail
 
@@ -15,6 +15,11 @@ have_header gmock/gmock.h || missing+=(libgmock-dev)
 have_header benchmark/benchmark.h || missing+=(libbenchmark-dev)
 have_header boost/signals2.hpp || missing+=(libboost-dev)
 have_header nlohmann/json.hpp || missing+=(nlohmann-json3-dev)
+# Pictures (library cclpaint): PNG files, FreeType, and the one pinned font face its
+# reference pictures were drawn with.
+have_header png.h || missing+=(libpng-dev)
+have_header freetype2/ft2build.h || missing+=(libfreetype-dev)
+[ -e /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] && [ -e /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] || missing+=(fonts-dejavu-core)
 if [ "${VOSTEL_NEED_CLANG:-0}" = 1 ]; then
   have clang++ || missing+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || missing+=(libclang-rt-dev)

@@ -12,7 +12,9 @@
 #include "Graphics.h"
 #include "LibReg.h"
 #include "Libintf.h"
+#include "Paint.h"
 #include "Palette.h"
+#include "PalettePicture.h"
 #include "SysUtils.h"
 #include "Windows.h"
 
@@ -29,7 +31,8 @@ namespace {
 using namespace vostel_host;
 
 constexpr const char* Usage =
-    "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
+    "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [--palette-png FILE.png]\n"
+    "                   [PACKAGE...]\n"
     "\n"
     "Starts the Vostel design-time host package, loads the design packages named (or, when\n"
     "none is named, the sample packages next to this program) and prints the palette they\n"
@@ -39,6 +42,8 @@ constexpr const char* Usage =
     "  --services              also list the design-time service globals and adapter factories\n"
     "                          and whether each is installed\n"
     "  --contact-sheet FILE    also write the palette bitmaps as a picture (.bmp), one row per page\n"
+    "  --palette-png FILE      also draw the palette as a PNG picture: one row per page, each\n"
+    "                          class's bitmap with its name under it\n"
     "  --help                  show this text\n"
     "\n"
     "The exit code is 1 when a package could not be loaded (what did load is still printed),\n"
@@ -49,6 +54,7 @@ struct Options {
     bool help = false;
     bool services = false;
     std::string contactSheet;
+    std::string palettePng;
     std::vector<std::string> packages;
 };
 
@@ -73,6 +79,12 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
                 return false;
             }
             opt.contactSheet = argv[++i];
+        } else if (a == "--palette-png") {
+            if (i + 1 >= argc) {
+                error = "--palette-png needs a file name";
+                return false;
+            }
+            opt.palettePng = argv[++i];
         } else {
             error = "unknown option " + std::string(a);
             return false;
@@ -207,6 +219,17 @@ int main(int argc, char** argv) {
             Graphics::TBitmap sheet;
             DrawContactSheet(palette, sheet);
             sheet.SaveToFile(opt.contactSheet);
+        } catch (const Sysutils::Exception& e) {
+            std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
+            exitCode = 1;
+        }
+    }
+
+    if (!opt.palettePng.empty()) {
+        try {
+            Graphics::TBitmap picture;
+            DrawPalettePicture(palette, picture);
+            Paint::SavePng(picture, opt.palettePng);
         } catch (const Sysutils::Exception& e) {
             std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
             exitCode = 1;
