@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Graphics.h"
+#include "Paint.h"
 #include "Palette.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +132,16 @@ TEST_F(InstalledPackage, ExampleLoadsIntoTheInstalledHostWithItsPagesAndBitmaps)
     }
     EXPECT_TRUE(doc["errors"].empty());
     EXPECT_TRUE(doc["messageBoxes"].empty());
+
+    // The installed host draws the palette too: two rows, wide enough for both classes.
+    const fs::path png = root / "example-palette.png";
+    const CommandRun drawn = Shell(Quote(prefix / "bin/vostel-host") + " --palette-png " + Quote(png) + " " +
+                                   Quote(example / "libmybuttons.so") + " >/dev/null");
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+    Graphics::TBitmap picture;
+    Paint::LoadPng(picture, png.string());
+    EXPECT_GT(picture.Width(), 48);
+    EXPECT_GT(picture.Height(), 2 * 24);
 }
 
 TEST_F(InstalledPackage, InstalledHostFindsItsPackageAndSamplesWithoutArguments) {
