@@ -31,8 +31,7 @@ namespace {
 using namespace vostel_host;
 
 constexpr const char* Usage =
-    "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [--palette-png FILE.png]\n"
-    "                   [PACKAGE...]\n"
+    "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
     "\n"
     "Starts the Vostel design-time host package, loads the design packages named (or, when\n"
     "none is named, the sample packages next to this program) and prints the palette they\n"
@@ -41,9 +40,9 @@ constexpr const char* Usage =
     "  --json                  print the palette as one JSON document\n"
     "  --services              also list the design-time service globals and adapter factories\n"
     "                          and whether each is installed\n"
-    "  --contact-sheet FILE    also write the palette bitmaps as a picture (.bmp), one row per page\n"
     "  --palette-png FILE      also draw the palette as a PNG picture: one row per page, each\n"
     "                          class's bitmap with its name under it\n"
+    "  --contact-sheet FILE    also write the palette bitmaps as a picture (.bmp), one row per page\n"
     "  --help                  show this text\n"
     "\n"
     "The exit code is 1 when a package could not be loaded (what did load is still printed),\n"
@@ -53,8 +52,8 @@ struct Options {
     bool json = false;
     bool help = false;
     bool services = false;
-    std::string contactSheet;
     std::string palettePng;
+    std::string contactSheet;
     std::vector<std::string> packages;
 };
 
@@ -73,18 +72,18 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
             opt.services = true;
         } else if (a == "--help" || a == "-h") {
             opt.help = true;
-        } else if (a == "--contact-sheet") {
-            if (i + 1 >= argc) {
-                error = "--contact-sheet needs a file name";
-                return false;
-            }
-            opt.contactSheet = argv[++i];
         } else if (a == "--palette-png") {
             if (i + 1 >= argc) {
                 error = "--palette-png needs a file name";
                 return false;
             }
             opt.palettePng = argv[++i];
+        } else if (a == "--contact-sheet") {
+            if (i + 1 >= argc) {
+                error = "--contact-sheet needs a file name";
+                return false;
+            }
+            opt.contactSheet = argv[++i];
         } else {
             error = "unknown option " + std::string(a);
             return false;
