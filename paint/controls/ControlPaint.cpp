@@ -1,0 +1,399 @@
+#include "ControlPaint.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Paint {
+
+using Graphics::TColor;
+
+namespace {
+
+// A sunken client edge, two pixels deep, as edit-like controls have; gives the inside.
+TRect SunkenEdge(TCanvas& canvas, const TRect& r) {
+    canvas.Frame3D(r, Graphics::clBtnShadow, Graphics::clBtnHighlight);
+    canvas.Frame3D(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), Graphics::cl3DDkShadow, Graphics::cl3DLight);
+    return Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+}
+
+// Every other pixel of a line: the dotted lines of a tree.
+void DottedLine(TCanvas& canvas, int x0, int y0, int x1, int y1, TColor color) {
+    for (int x = x0, y = y0;; x += x0 == x1 ? 0 : 1, y += y0 == y1 ? 0 : 1) {
+        if (((x + y) & 1) == 0) canvas.SetPixel(x, y, color);
+        if (x == x1 && y == y1) break;
+    }
+}
+
+// Text with '&' marking the accelerator: the marked letter underlined, "&&" a plain '&'.
+void AcceleratorText(TCanvas& canvas, int x, int y, const AnsiString& caption) {
+    AnsiString shown;
+    int underline = -1;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+            if (caption[i] != '&' && underline < 0) underline = static_cast<int>(shown.size());
+        }
+        shown += caption[i];
+    }
+    canvas.TextOut(x, y, shown);
+    if (underline >= 0) {
+        const int left = x + canvas.TextWidth(shown.substr(0, static_cast<std::size_t>(underline)));
+        const int right = x + canvas.TextWidth(shown.substr(0, static_cast<std::size_t>(underline) + 1));
+        const int base = y + canvas.TextHeight(shown) - 2;
+        const TColor keep = canvas.Pen.Color;
+        canvas.Pen.Color = canvas.Font.Color;
+        canvas.MoveTo(left, base);
+        canvas.LineTo(right, base);
+        canvas.Pen.Color = keep;
+    }
+}
+
+// Disabled text: embossed, a highlight one pixel down and right under the shadow.
+void DisabledText(TCanvas& canvas, int x, int y, const AnsiString& caption) {
+    const TColor keep = canvas.Font.Color;
+    canvas.Font.Color = Graphics::clBtnHighlight;
+    AcceleratorText(canvas, x + 1, y + 1, caption);
+    canvas.Font.Color = Graphics::clBtnShadow;
+    AcceleratorText(canvas, x, y, caption);
+    canvas.Font.Color = keep;
+}
+
+bool ShowsSelection(const Controls::TWinControl& control, bool hideSelection) {
+    return control.Focused() || !hideSelection;
+}
+
+// The colours of a selected entry: the highlight while the control has the focus, the face
+// colour otherwise (a selection that stays visible without the focus).
+void SelectionColors(TCanvas& canvas, const Controls::TWinControl& control) {
+    canvas.Brush.Color = control.Focused() ? Graphics::clHighlight : Graphics::clBtnFace;
+    canvas.Font.Color = control.Focused() ? Graphics::clHighlightText : Graphics::clBtnText;
+}
+
+void PaintChildren(TCanvas& canvas, Controls::TWinControl& parent, int x, int y) {
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        Controls::TControl* child = parent.Controls(i);
+        if (child && child->Visible()) PaintControl(canvas, *child, x + child->Left(), y + child->Top());
+    }
+}
+
+void PaintTreeNode(TCanvas& canvas, Comctrls::TTreeView& tree, Comctrls::TTreeNode& node, const TRect& client, int& y,
+                   int rowHeight) {
+    const int indent = std::max(tree.Indent, 8);
+    const int level = node.Level() + (tree.ShowRoot ? 1 : 0);
+    const int markX = client.Left + (level - 1) * indent + indent / 2 + 2;  // centre of the button column
+    const int midY = y + rowHeight / 2;
+    const Imglist::TCustomImageList* images = tree.Images();
+    int x = client.Left + level * indent + 2;
+    if (level > 0 && tree.ShowLines) {
+        DottedLine(canvas, markX, y, markX, node.GetNextSibling() ? y + rowHeight : midY, Graphics::clGray);
+        DottedLine(canvas, markX, midY, markX + indent / 2, midY, Graphics::clGray);
+        // The lines of the ancestors that have siblings still to come.
+        int ancestorX = markX - indent;
+        for (Comctrls::TTreeNode* a = node.Parent(); a && ancestorX > client.Left; a = a->Parent(), ancestorX -= indent)
+            if (a->GetNextSibling()) DottedLine(canvas, ancestorX, y, ancestorX, y + rowHeight, Graphics::clGray);
+    }
+    if (level > 0 && tree.ShowButtons && node.HasChildren()) {
+        canvas.Brush.Color = Graphics::clWindow;
+        canvas.Pen.Color = Graphics::clGray;
+        canvas.Rectangle(Rect(markX - 4, midY - 4, markX + 5, midY + 5));
+        canvas.Pen.Color = Graphics::clBlack;
+        canvas.MoveTo(markX - 2, midY);
+        canvas.LineTo(markX + 3, midY);
+        if (!node.Expanded()) {
+            canvas.MoveTo(markX, midY - 2);
+            canvas.LineTo(markX, midY + 3);
+        }
+    }
+    if (images) {
+        const int index = node.Selected() ? node.SelectedIndex() : node.ImageIndex();
+        if (index >= 0 && index < images->Count())
+            DrawImage(canvas, *images, index, x, y + (rowHeight - images->Height()) / 2, true);
+        x += images->Width() + 2;
+    }
+    const int textWidth = canvas.TextWidth(node.Text()) + 4;
+    const int textTop = y + (rowHeight - canvas.TextHeight(node.Text())) / 2;
+    canvas.Font.Color = Graphics::clWindowText;
+    if (node.Selected() && ShowsSelection(tree, tree.HideSelection)) {
+        SelectionColors(canvas, tree);
+        canvas.FillRect(Rect(x, y + 1, x + textWidth, y + rowHeight - 1));
+    }
+    canvas.TextOut(x + 2, textTop, node.Text());
+    y += rowHeight;
+    if (node.Expanded())
+        for (Comctrls::TTreeNode* child = node.GetFirstChild(); child && y < client.Bottom; child = child->GetNextSibling())
+            PaintTreeNode(canvas, tree, *child, client, y, rowHeight);
+}
+
+}  // namespace
+
+void DrawImage(TCanvas& canvas, const Imglist::TCustomImageList& images, int index, int x, int y, bool enabled) {
+    if (index < 0 || index >= images.Count()) return;
+    const std::unique_ptr<Graphics::TBitmap> image = images.GetBitmap(index);
+    for (int row = 0; row < image->Height(); ++row)
+        for (int col = 0; col < image->Width(); ++col) {
+            if (images.IsTransparent(index, col, row)) continue;
+            if (enabled) {
+                canvas.SetPixel(x + col, y + row, image->Pixel(col, row));
+                continue;
+            }
+            // Disabled: dark pixels become a shadow with a highlight below and right of it.
+            const TColor c = image->Pixel(col, row);
+            const int light = ((c & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + ((c >> 16) & 0xFF) * 11) / 100;
+            if (light < 192) {
+                canvas.SetPixel(x + col + 1, y + row + 1, Graphics::clBtnHighlight);
+                canvas.SetPixel(x + col, y + row, Graphics::clBtnShadow);
+            }
+        }
+}
+
+TRect PaintFormFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& caption, bool active) {
+    canvas.Brush.Color = Graphics::clBtnFace;
+    canvas.FillRect(bounds);
+    canvas.Frame3D(bounds, Graphics::cl3DLight, Graphics::cl3DDkShadow);
+    canvas.Frame3D(Rect(bounds.Left + 1, bounds.Top + 1, bounds.Right - 1, bounds.Bottom - 1), Graphics::clBtnHighlight,
+                   Graphics::clBtnShadow);
+    const TRect bar = Rect(bounds.Left + FormBorder, bounds.Top + FormBorder, bounds.Right - FormBorder,
+                           bounds.Top + FormBorder + CaptionHeight);
+    canvas.Brush.Color = active ? Graphics::clActiveCaption : Graphics::clInactiveCaption;
+    canvas.FillRect(bar);
+    canvas.Font.Bold = true;
+    canvas.Font.Color = active ? Graphics::clCaptionText : Graphics::clInactiveCaptionText;
+    canvas.SetClipRect(Rect(bar.Left, bar.Top, bar.Right - 3 * (CaptionHeight - 2) - 4, bar.Bottom));
+    canvas.TextOut(bar.Left + 4, bar.Top + (CaptionHeight - canvas.TextHeight(caption)) / 2, caption);
+    canvas.ClearClip();
+    canvas.Font.Bold = false;
+    // Minimize, maximize and close buttons.
+    for (int i = 0; i < 3; ++i) {
+        const int size = CaptionHeight - 4;
+        const int left = bar.Right - 2 - (3 - i) * (size + 2) + (i == 2 ? 2 : 0);
+        const TRect b = Bounds(left, bar.Top + 2, size, size);
+        canvas.Brush.Color = Graphics::clBtnFace;
+        canvas.FillRect(b);
+        canvas.Frame3D(b, Graphics::clBtnHighlight, Graphics::cl3DDkShadow);
+        canvas.Pen.Color = Graphics::clBtnText;
+        const int cx = b.Left + size / 2, cy = b.Top + size / 2;
+        if (i == 0) {
+            canvas.MoveTo(b.Left + 3, b.Bottom - 4);
+            canvas.LineTo(b.Right - 5, b.Bottom - 4);
+        } else if (i == 1) {
+            canvas.FrameRect(Rect(b.Left + 3, b.Top + 3, b.Right - 4, b.Bottom - 3));
+            canvas.MoveTo(b.Left + 3, b.Top + 4);
+            canvas.LineTo(b.Right - 4, b.Top + 4);
+        } else {
+            for (int d = -3; d <= 3; ++d) {
+                canvas.SetPixel(cx + d - 1, cy + d, Graphics::clBtnText);
+                canvas.SetPixel(cx + d - 1, cy - d, Graphics::clBtnText);
+            }
+        }
+    }
+    return Rect(bounds.Left + FormBorder, bar.Bottom + 1, bounds.Right - FormBorder, bounds.Bottom - FormBorder);
+}
+
+void PaintForm(Forms::TCustomForm& form, Graphics::TBitmap& picture) {
+    const int width = form.Width() > 0 ? form.Width() : form.ClientWidth() + 2 * FormBorder;
+    const int height = form.Height() > 0 ? form.Height() : form.ClientHeight() + 2 * FormBorder + CaptionHeight + 1;
+    Graphics::TBitmap result;
+    result.SetSize(std::max(width, 1), std::max(height, 1));
+    TCanvas canvas(result);
+    const TRect client = PaintFormFrame(canvas, Rect(0, 0, width, height), form.Caption(), form.Active());
+    canvas.SetClipRect(client);
+    PaintChildren(canvas, form, client.Left, client.Top);
+    canvas.ClearClip();
+    picture.Assign(&result);
+}
+
+void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
+    const TRect bounds = Bounds(x, y, control.Width(), control.Height());
+    if (bounds.Empty()) return;
+    if (auto* toolBar = dynamic_cast<Toolwin::TToolBar*>(&control)) {
+        PaintToolBar(canvas, *toolBar, bounds);
+    } else if (auto* tree = dynamic_cast<Comctrls::TTreeView*>(&control)) {
+        PaintTreeView(canvas, *tree, bounds);
+    } else if (auto* list = dynamic_cast<Comctrls::TListView*>(&control)) {
+        PaintListView(canvas, *list, bounds);
+    } else if (auto* splitter = dynamic_cast<Extctrls::TSplitter*>(&control)) {
+        PaintSplitter(canvas, *splitter, bounds);
+    } else if (dynamic_cast<Toolwin::TToolButton*>(&control)) {
+        // Drawn by its tool bar.
+    } else {
+        canvas.Brush.Color = Graphics::clBtnFace;
+        canvas.Pen.Color = Graphics::clBtnShadow;
+        canvas.Rectangle(bounds);
+        canvas.Font.Color = control.Enabled() ? Graphics::clBtnText : Graphics::clGrayText;
+        canvas.TextOut(bounds.Left + 4, bounds.Top + 3, control.Caption());
+        if (auto* win = dynamic_cast<Controls::TWinControl*>(&control)) PaintChildren(canvas, *win, x, y);
+    }
+}
+
+void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& bounds) {
+    canvas.Brush.Color = Graphics::clBtnFace;
+    canvas.FillRect(bounds);
+    // The etched line along the top that separates the bar from the menu or caption.
+    canvas.Pen.Color = Graphics::clBtnShadow;
+    canvas.MoveTo(bounds.Left, bounds.Top);
+    canvas.LineTo(bounds.Right, bounds.Top);
+    canvas.Pen.Color = Graphics::clBtnHighlight;
+    canvas.MoveTo(bounds.Left, bounds.Top + 1);
+    canvas.LineTo(bounds.Right, bounds.Top + 1);
+    Imglist::TCustomImageList* images = toolBar.Images();
+    for (int i = 0; i < toolBar.ButtonCount(); ++i) {
+        Toolwin::TToolButton* button = toolBar.Buttons(i);
+        if (!button || !button->Visible()) continue;
+        const TRect b = Bounds(bounds.Left + button->Left(), bounds.Top + button->Top(), button->Width(), button->Height());
+        const Toolwin::TToolButtonStyle style = button->Style();
+        if (style == Toolwin::TToolButtonStyle::tbsSeparator || style == Toolwin::TToolButtonStyle::tbsDivider) {
+            const int mid = b.Left + b.Width() / 2 - 1;
+            canvas.Pen.Color = Graphics::clBtnShadow;
+            canvas.MoveTo(mid, b.Top + 2);
+            canvas.LineTo(mid, b.Bottom - 2);
+            canvas.Pen.Color = Graphics::clBtnHighlight;
+            canvas.MoveTo(mid + 1, b.Top + 2);
+            canvas.LineTo(mid + 1, b.Bottom - 2);
+            continue;
+        }
+        const bool down = button->Down();
+        if (down) {
+            // Pressed (or a checked button held down): sunken, on a lighter face.
+            for (int yy = b.Top + 1; yy < b.Bottom - 1; ++yy)
+                for (int xx = b.Left + 1; xx < b.Right - 1; ++xx)
+                    if (((xx + yy) & 1) == 0) canvas.SetPixel(xx, yy, Graphics::clBtnHighlight);
+            canvas.Frame3D(b, Graphics::clBtnShadow, Graphics::clBtnHighlight);
+        }
+        const bool enabled = button->Enabled();
+        Imglist::TCustomImageList* list = !enabled && toolBar.DisabledImages() ? toolBar.DisabledImages() : images;
+        const int offset = down ? 1 : 0;
+        if (list && button->ImageIndex() >= 0) {
+            DrawImage(canvas, *list, button->ImageIndex(), b.Left + (b.Width() - list->Width()) / 2 + offset,
+                      b.Top + (b.Height() - list->Height()) / 2 + offset, enabled || list == toolBar.DisabledImages());
+        } else if (!button->Caption().empty()) {
+            const int tx = b.Left + (b.Width() - canvas.TextWidth(button->Caption())) / 2 + offset;
+            const int ty = b.Top + (b.Height() - canvas.TextHeight(button->Caption())) / 2 + offset;
+            canvas.Font.Color = Graphics::clBtnText;
+            if (enabled) AcceleratorText(canvas, tx, ty, button->Caption());
+            else DisabledText(canvas, tx, ty, button->Caption());
+        }
+    }
+}
+
+void PaintTreeView(TCanvas& canvas, Comctrls::TTreeView& treeView, const TRect& bounds) {
+    const TRect client = SunkenEdge(canvas, bounds);
+    canvas.Brush.Color = Graphics::clWindow;
+    canvas.FillRect(client);
+    canvas.SetClipRect(client);
+    const Imglist::TCustomImageList* images = treeView.Images();
+    const int rowHeight = std::max(images ? images->Height() + 1 : 0, canvas.TextHeight("Ag") + 3);
+    int y = client.Top + 1;
+    for (Comctrls::TTreeNode* node = treeView.Items()->GetFirstNode(); node && y < client.Bottom;
+         node = node->GetNextSibling())
+        PaintTreeNode(canvas, treeView, *node, client, y, rowHeight);
+    canvas.ClearClip();
+}
+
+void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& bounds) {
+    const TRect client = SunkenEdge(canvas, bounds);
+    canvas.Brush.Color = Graphics::clWindow;
+    canvas.FillRect(client);
+    canvas.SetClipRect(client);
+    // List style: small icons with the caption right of them, top to bottom, then the next
+    // column; every column as wide as the widest entry.
+    const Imglist::TCustomImageList* images = listView.SmallImages();
+    const int iconWidth = images ? images->Width() + 2 : 0;
+    const int rowHeight = std::max(images ? images->Height() + 2 : 0, canvas.TextHeight("Ag") + 2);
+    int columnWidth = 16;
+    Comctrls::TListItems& items = *listView.Items();
+    for (int i = 0; i < items.Count(); ++i)
+        columnWidth = std::max(columnWidth, iconWidth + canvas.TextWidth(items.Item(i)->Caption()) + 4 + 12);
+    const int rows = std::max(1, (client.Height() - 2) / rowHeight);
+    for (int i = 0; i < items.Count(); ++i) {
+        Comctrls::TListItem& item = *items.Item(i);
+        const int x = client.Left + 2 + (i / rows) * columnWidth;
+        const int y = client.Top + 2 + (i % rows) * rowHeight;
+        if (images && item.ImageIndex() >= 0)
+            DrawImage(canvas, *images, item.ImageIndex(), x, y + (rowHeight - images->Height()) / 2, true);
+        const int tx = x + iconWidth;
+        canvas.Font.Color = Graphics::clWindowText;
+        if (item.Selected() && ShowsSelection(listView, listView.HideSelection)) {
+            SelectionColors(canvas, listView);
+            canvas.FillRect(Rect(tx, y, tx + canvas.TextWidth(item.Caption()) + 4, y + rowHeight));
+        }
+        canvas.TextOut(tx + 2, y + (rowHeight - canvas.TextHeight(item.Caption())) / 2, item.Caption());
+    }
+    canvas.ClearClip();
+}
+
+void PaintSplitter(TCanvas& canvas, Extctrls::TSplitter& splitter, const TRect& bounds) {
+    canvas.Brush.Color = Graphics::clBtnFace;
+    canvas.FillRect(bounds);
+    if (splitter.Beveled) canvas.Frame3D(bounds, Graphics::clBtnHighlight, Graphics::clBtnShadow);
+}
+
+TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y) {
+    Menus::TMenuItem* root = menu.Items();
+    int width = 80, height = 4;
+    int shortcutWidth = 0;
+    for (int i = 0; root && i < root->Count(); ++i) {
+        Menus::TMenuItem* item = root->Items(i);
+        if (!item->Visible()) continue;
+        height += item->IsLine() ? MenuSeparatorHeight : MenuItemHeight;
+        width = std::max(width, canvas.TextWidth(item->Caption()) + 48);
+        if (item->ShortCut()) shortcutWidth = std::max(shortcutWidth, canvas.TextWidth(Menus::ShortCutToText(item->ShortCut())) + 16);
+    }
+    width += shortcutWidth;
+    const TRect box = Bounds(x, y, width, height);
+    canvas.Brush.Color = Graphics::clMenu;
+    canvas.FillRect(box);
+    canvas.Frame3D(box, Graphics::cl3DLight, Graphics::cl3DDkShadow);
+    canvas.Frame3D(Rect(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1), Graphics::clBtnHighlight,
+                   Graphics::clBtnShadow);
+    int top = box.Top + 2;
+    for (int i = 0; root && i < root->Count(); ++i) {
+        Menus::TMenuItem* item = root->Items(i);
+        if (!item->Visible()) continue;
+        if (item->IsLine()) {
+            const int mid = top + MenuSeparatorHeight / 2;
+            canvas.Pen.Color = Graphics::clBtnShadow;
+            canvas.MoveTo(box.Left + 3, mid);
+            canvas.LineTo(box.Right - 3, mid);
+            canvas.Pen.Color = Graphics::clBtnHighlight;
+            canvas.MoveTo(box.Left + 3, mid + 1);
+            canvas.LineTo(box.Right - 3, mid + 1);
+            top += MenuSeparatorHeight;
+            continue;
+        }
+        const int textTop = top + (MenuItemHeight - canvas.TextHeight(item->Caption())) / 2;
+        canvas.Font.Color = Graphics::clMenuText;
+        canvas.Font.Bold = item->Default();
+        if (item->Checked()) {
+            // A check mark in the margin.
+            const int cx = box.Left + 8, cy = top + MenuItemHeight / 2;
+            const TColor mark = item->Enabled() ? Graphics::clMenuText : Graphics::clGrayText;
+            for (int d = 0; d < 3; ++d) {
+                canvas.SetPixel(cx + d, cy - 1 + d, mark);
+                canvas.SetPixel(cx + d, cy + d, mark);
+            }
+            for (int d = 0; d < 5; ++d) {
+                canvas.SetPixel(cx + 3 + d, cy + 1 - d, mark);
+                canvas.SetPixel(cx + 3 + d, cy + 2 - d, mark);
+            }
+        }
+        if (item->Enabled()) AcceleratorText(canvas, box.Left + 22, textTop, item->Caption());
+        else DisabledText(canvas, box.Left + 22, textTop, item->Caption());
+        if (item->ShortCut()) {
+            const AnsiString keys = Menus::ShortCutToText(item->ShortCut());
+            const int kx = box.Right - 10 - canvas.TextWidth(keys);
+            if (item->Enabled()) canvas.TextOut(kx, textTop, keys);
+            else DisabledText(canvas, kx, textTop, keys);
+        }
+        if (item->Count() > 0) {
+            // The submenu's arrow.
+            const int ax = box.Right - 10, ay = top + MenuItemHeight / 2;
+            for (int d = 0; d < 4; ++d)
+                for (int k = -d; k <= d; ++k) canvas.SetPixel(ax - 3 + (3 - d), ay + k, Graphics::clMenuText);
+        }
+        canvas.Font.Bold = false;
+        top += MenuItemHeight;
+    }
+    return box;
+}
+
+}  // namespace Paint

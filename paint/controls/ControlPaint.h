@@ -1,0 +1,49 @@
+// ControlPaint: paint routines that draw forms and the headless controls on a canvas as the
+// native ones would look, so that a host without a window system can show what a form holds.
+#pragma once
+
+#include "ComCtrls.h"
+#include "Controls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "ImgList.h"
+#include "Menus.h"
+#include "Paint.h"
+#include "ToolWin.h"
+
+namespace Paint {
+
+// Geometry of the frame a form is drawn with.
+inline constexpr int FormBorder = 4;         // raised edge around a sizeable form
+inline constexpr int CaptionHeight = 18;     // the caption bar
+inline constexpr int MenuItemHeight = 20;    // a popup menu's item
+inline constexpr int MenuSeparatorHeight = 9;
+
+// The whole form, frame, caption and every visible control on it, into `picture`, which takes
+// the form's size (its client size plus the frame when only the client size is set).
+void PaintForm(Forms::TCustomForm& form, Graphics::TBitmap& picture);
+
+// The frame and caption bar of a form whose outer bounds are `bounds`; gives the client area.
+TRect PaintFormFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& caption, bool active);
+
+// A control and, for a windowed one, its visible children, with the control's own top-left
+// corner at (x, y). Tool bars, tree views, list views and splitters have routines of their
+// own (below); any other control is drawn as a framed box with its caption.
+void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y);
+
+// Each at `bounds`, in the canvas's coordinates.
+void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& bounds);
+void PaintTreeView(TCanvas& canvas, Comctrls::TTreeView& treeView, const TRect& bounds);
+void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& bounds);
+void PaintSplitter(TCanvas& canvas, Extctrls::TSplitter& splitter, const TRect& bounds);
+
+// The items of a shown popup menu (its Items' visible children) as a box with its top-left
+// corner at (x, y): check marks, shortcuts, separators, disabled items and submenu arrows.
+// Gives the box's bounds.
+TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y);
+
+// Image `index` of an image list, its transparent pixels left out; a disabled one is drawn
+// embossed in the shadow colours, as disabled buttons show their images.
+void DrawImage(TCanvas& canvas, const Imglist::TCustomImageList& images, int index, int x, int y, bool enabled);
+
+}  // namespace Paint
