@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Classes.h"
 #include "Graphics.h"
 #include "Paint.h"
 #include "Palette.h"
@@ -150,14 +151,21 @@ TEST_F(InstalledPackage, InstalledHostFindsItsPackageAndSamplesWithoutArguments)
     EXPECT_EQ(doc["errors"].size(), 0u);
 }
 
-// A unit macro that names another unit, and a text the code page cannot hold, stop the build
-// with a message that says what is wrong; the same code spelled right builds.
-TEST_F(InstalledPackage, AuthoringMistakesFailToCompile) {
-    const fs::path build = root / "trap";
-    const CommandRun configure = Configure(VOSTEL_TRAP_DIR, build, prefix);
+// The helpers as the README shows them work from the install: a package requiring the host
+// package, and a program with a form compiled into its own resources. A unit macro that names
+// another unit, and a text the code page cannot hold, stop the build with a message that says
+// what is wrong.
+TEST_F(InstalledPackage, AuthorsHelpersWorkAndMistakesFailToCompile) {
+    const fs::path build = root / "authoring";
+    const CommandRun configure = Configure(VOSTEL_AUTHORING_DIR, build, prefix);
     ASSERT_EQ(configure.exitCode, 0) << configure.output;
     const CommandRun good = Build(build, "good");
     EXPECT_EQ(good.exitCode, 0) << good.output;
+    const CommandRun formprog = Build(build, "formprog");
+    ASSERT_EQ(formprog.exitCode, 0) << formprog.output;
+    const CommandRun printed = Shell(Quote(build / "formprog"));
+    EXPECT_EQ(printed.exitCode, 0);
+    EXPECT_EQ(printed.output, Classes::ReadFileBytes((fs::path(VOSTEL_AUTHORING_DIR) / "Greeting.dfm").string()));
     const CommandRun mismatch = Build(build, "mismatch");
     EXPECT_NE(mismatch.exitCode, 0);
     EXPECT_NE(mismatch.output.find("CCL_INITIALIZATION(Wrong) names another unit than this source, unit Mismatch"),

@@ -1,0 +1,4 @@
+object Greeting: TForm
+  Caption = 'Hello'
+  Tag = 7
+end
