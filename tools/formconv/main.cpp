@@ -1,5 +1,4 @@
 // formconv: converts form files between the text form and the binary form.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,44 +56,82 @@ bool ReadAll(const std::string& name, std::string& data) {
     return ok;
 }
 
-// Writes the file whole or not at all: into a new file beside it, renamed over it when every
-// byte is out. A failed write leaves neither a half file nor a changed old one.
-bool WriteAll(const std::string& name, const std::string& data, std::string& error) {
-    if (name == "-") {
-        const bool ok = std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0;
-        if (!ok) error = std::strerror(errno);
+// An output file that appears whole or not at all: written under a temporary name beside it,
+// it takes the name only on Commit; otherwise the temporary file goes and whatever the name held
+// before stays. Text forms are written through it as they are made (they can be many times
+// larger than the binary form). "-" is standard output.
+class TOutputFile : public Classes::TStream {
+public:
+    explicit TOutputFile(const std::string& name) : FName(name) {
+        if (name == "-") {
+            FFile = stdout;
+            return;
+        }
+        const fs::path target(name);
+        FTemp = (target.parent_path().empty() ? fs::path(".") : target.parent_path()).string() + "/." +
+                target.filename().string() + ".XXXXXX";
+        const int fd = mkstemp(FTemp.data());
+        if (fd < 0) {
+            FError = errno;
+            return;
+        }
+        // mkstemp makes the file private; a converted form gets the usual permissions.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        FFile = fdopen(fd, "wb");
+        if (!FFile) {
+            FError = errno;
+            close(fd);
+            unlink(FTemp.c_str());
+        }
+    }
+    ~TOutputFile() override {
+        if (FFile && FFile != stdout) {
+            std::fclose(FFile);
+            unlink(FTemp.c_str());
+        }
+    }
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
+
+    [[nodiscard]] bool Opened() const noexcept { return FFile != nullptr; }
+    // The reason the file could not be opened or finished.
+    [[nodiscard]] std::string Error() const { return std::strerror(FError); }
+
+    std::int64_t Read(void*, std::int64_t) override { return 0; }
+    std::int64_t Write(const void* buffer, std::int64_t count) override {
+        const std::size_t n = std::fwrite(buffer, 1, static_cast<std::size_t>(count), FFile);
+        if (n != static_cast<std::size_t>(count) && !FError) FError = errno ? errno : EIO;
+        FWritten += static_cast<std::int64_t>(n);
+        return static_cast<std::int64_t>(n);
+    }
+    std::int64_t Seek(std::int64_t, Classes::TSeekOrigin) override { return FWritten; }
+    void SetSize(std::int64_t) override {}
+
+    // Finishes the file: true when every byte reached it under its name.
+    bool Commit() {
+        if (FFile == stdout) return !FError && std::fflush(stdout) == 0;
+        bool ok = !FError;
+        if (std::fclose(FFile) != 0 && ok) {
+            FError = errno;
+            ok = false;
+        }
+        FFile = nullptr;
+        if (ok && std::rename(FTemp.c_str(), FName.c_str()) != 0) {
+            FError = errno;
+            ok = false;
+        }
+        if (!ok) unlink(FTemp.c_str());
         return ok;
     }
-    const fs::path target(name);
-    std::string temp = (target.parent_path().empty() ? fs::path(".") : target.parent_path()).string() + "/." +
-                       target.filename().string() + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    // mkstemp makes the file private; a converted form gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    for (std::size_t done = 0; ok && done < data.size();) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    if (!ok) error = std::strerror(errno);
-    if (close(fd) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temp.c_str(), name.c_str()) != 0) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
+
+private:
+    std::string FName, FTemp;
+    std::FILE* FFile = nullptr;
+    std::int64_t FWritten = 0;
+    int FError = 0;
+};
 
 // Line and column of a byte offset, for a fault found after the parser finished.
 std::string LineColumn(const std::string& text, std::size_t at) {
@@ -107,26 +144,31 @@ std::string LineColumn(const std::string& text, std::size_t at) {
     return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
 }
 
-// Converts `in` into `out` in memory; raises the platform's errors, which name the position.
-void Convert(const std::string& in, Classes::TMemoryStream& output, const Options& opt) {
+// Converts `in` and writes the result to `out`; raises the platform's errors, which name the
+// position. A binary form is made in memory (its writer goes back to fill in sizes), a text form
+// goes to the file as it is made.
+void Convert(const std::string& in, TOutputFile& out, const Options& opt) {
     Classes::TReadOnlyMemoryStream input(in.data(), static_cast<std::int64_t>(in.size()));
     Direction direction = opt.direction;
     if (direction == Direction::FromInput)
         direction = Classes::TestStreamFormat(&input) == Classes::TStreamOriginalFormat::sofBinary ? Direction::ToText
                                                                                                    : Direction::ToBinary;
     if (direction == Direction::ToBinary) {
+        Classes::TMemoryStream output;
         if (opt.resource) Classes::ObjectTextToResource(&input, &output);
         else Classes::ObjectTextToBinary(&input, &output);
         // One form per file: anything after the root's 'end' would be lost.
         const auto at = static_cast<std::size_t>(input.Position());
         if (at < in.size() && in[at] != '\0')
             throw Classes::EParserError("End of file expected on " + LineColumn(in, at));
+        const std::string bytes = output.ToString();
+        out.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     } else {
         if (opt.resource) {
             Classes::ReadResHeader(&input);
             input.SetPosition(0);
         }
-        Classes::ObjectResourceToText(&input, &output);
+        Classes::ObjectResourceToText(&input, &out);
     }
 }
 
@@ -137,16 +179,19 @@ bool ConvertFile(const std::string& inName, const std::string& outName, const Op
         std::fprintf(stderr, "formconv: cannot read %s: %s\n", inName.c_str(), std::strerror(errno));
         return false;
     }
-    Classes::TMemoryStream output;
+    TOutputFile out(outName);
+    if (!out.Opened()) {
+        std::fprintf(stderr, "formconv: cannot write %s: %s\n", outName.c_str(), out.Error().c_str());
+        return false;
+    }
     try {
-        Convert(in, output, opt);
+        Convert(in, out, opt);
     } catch (const Sysutils::Exception& e) {
         std::fprintf(stderr, "formconv: %s: %s\n", inName.c_str(), Sysutils::AnsiToUtf8(e.Message()).c_str());
         return false;
     }
-    std::string error;
-    if (!WriteAll(outName, output.ToString(), error)) {
-        std::fprintf(stderr, "formconv: cannot write %s: %s\n", outName.c_str(), error.c_str());
+    if (!out.Commit()) {
+        std::fprintf(stderr, "formconv: cannot write %s: %s\n", outName.c_str(), out.Error().c_str());
         return false;
     }
     return true;

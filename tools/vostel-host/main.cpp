@@ -18,7 +18,8 @@
 #include "SysUtils.h"
 #include "Windows.h"
 
-// Where an install puts the host package and the samples, relative to the program's folder.
+// Where an install puts the host package (relative to the program's folder) and the samples
+// (relative to the host package's folder).
 #ifndef VOSTEL_INSTALLED_LIB_DIR
 #define VOSTEL_INSTALLED_LIB_DIR ""
 #endif
@@ -101,12 +102,22 @@ std::string ExecutableDir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-// A file of the host's own: next to the program (the build tree), else in the folder the install
-// puts it relative to the program's folder.
-std::string Locate(const std::string& dir, const std::string& file, const char* installedDir) {
+// The folder of the host's own packages: the program's folder in the build tree, the library
+// folder the install puts them in (relative to the program's folder) otherwise.
+std::string PackageDir() {
+    const std::string exe = ExecutableDir();
+    const std::string installed = exe + "/" + VOSTEL_INSTALLED_LIB_DIR;
+    const auto has = [](const std::string& folder) {
+        return access((folder + "/" + VOSTEL_PACKAGE_FILE).c_str(), F_OK) == 0;
+    };
+    return *VOSTEL_INSTALLED_LIB_DIR && !has(exe) && has(installed) ? installed : exe;
+}
+
+// A sample package: beside the host package (the build tree) or in the install's sample folder.
+std::string SampleFile(const std::string& dir, const std::string& file) {
     const std::string beside = dir + "/" + file;
-    if (access(beside.c_str(), F_OK) == 0 || !*installedDir) return beside;
-    const std::string installed = dir + "/" + installedDir + "/" + file;
+    if (access(beside.c_str(), F_OK) == 0 || !*VOSTEL_INSTALLED_SAMPLE_DIR) return beside;
+    const std::string installed = dir + "/" + VOSTEL_INSTALLED_SAMPLE_DIR + "/" + file;
     return access(installed.c_str(), F_OK) == 0 ? installed : beside;
 }
 
@@ -167,10 +178,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string dir = ExecutableDir();
+    const std::string dir = PackageDir();
     if (opt.packages.empty())
         for (const std::string& file : SplitList(VOSTEL_SAMPLE_PACKAGES))
-            opt.packages.push_back(Locate(dir, file, VOSTEL_INSTALLED_SAMPLE_DIR));
+            opt.packages.push_back(SampleFile(dir, file));
 
     Palette palette;
     palette.showServices = opt.services;
@@ -186,7 +197,7 @@ int main(int argc, char** argv) {
     // The host package starts through its own unit table, as any package does.
     HMODULE vostel = 0;
     try {
-        vostel = Sysutils::LoadPackage(Locate(dir, VOSTEL_PACKAGE_FILE, VOSTEL_INSTALLED_LIB_DIR));
+        vostel = Sysutils::LoadPackage(dir + "/" + VOSTEL_PACKAGE_FILE);
     } catch (const Sysutils::Exception& e) {
         std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
         return 1;
