@@ -50,7 +50,9 @@ const std::string CMake = Quote(VOSTEL_CMAKE_COMMAND);
 CommandRun Configure(const fs::path& source, const fs::path& build, const fs::path& prefix) {
     return Shell(CMake + " -S " + Quote(source) + " -B " + Quote(build) + " -G " + Quote(VOSTEL_CMAKE_GENERATOR) +
                  " -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=" + Quote(VOSTEL_CXX_COMPILER) +
-                 " -DCMAKE_PREFIX_PATH=" + Quote(prefix));
+                 " -DCMAKE_PREFIX_PATH=" + Quote(prefix) + " -DCMAKE_CXX_FLAGS=" + Quote(VOSTEL_USER_FLAGS) +
+                 " -DCMAKE_EXE_LINKER_FLAGS=" + Quote(VOSTEL_USER_FLAGS) +
+                 " -DCMAKE_SHARED_LINKER_FLAGS=" + Quote(VOSTEL_USER_FLAGS));
 }
 
 CommandRun Build(const fs::path& build, const std::string& target = "") {
