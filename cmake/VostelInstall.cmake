@@ -44,8 +44,9 @@ function(_vostel_export_includes target)
       continue()
     endif()
     list(APPEND result "$<BUILD_INTERFACE:${dir}>" "$<INSTALL_INTERFACE:${VOSTEL_INCLUDE_DEST}/${rel}>")
-    install(DIRECTORY ${dir}/ DESTINATION ${VOSTEL_INCLUDE_DEST}/${rel}
-      COMPONENT Development FILES_MATCHING PATTERN "*.h")
+    # The folder's own headers; a subfolder that is an include folder itself is listed on its own.
+    file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+    install(FILES ${headers} DESTINATION ${VOSTEL_INCLUDE_DEST}/${rel} COMPONENT Development)
   endforeach()
   set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${result}")
 endfunction()
