@@ -94,6 +94,25 @@ AnsiString MessageOf(std::exception_ptr p) {
 
 void StopModule(ModuleEntry& e);
 
+std::vector<TModuleCleanupProc>& CleanupProcs() {
+    static auto* procs = new std::vector<TModuleCleanupProc>();
+    return *procs;
+}
+
+// Everything the module's units registered leaves: the streaming classes, then what the
+// installed clean-up procedures keep, newest procedure first.
+void CleanUpModule(HMODULE module) noexcept {
+    Classes::UnRegisterModuleClasses(module);
+    const auto& procs = CleanupProcs();
+    for (std::size_t i = procs.size(); i-- > 0;) {
+        if (i >= procs.size()) continue;  // a procedure removed itself or another one
+        try {
+            procs[i](module);
+        } catch (...) {
+        }
+    }
+}
+
 // Starts the required packages that carry a module record, then the module's own units.
 // When anything fails, what was started here is stopped again and the exception goes on.
 void StartModule(ModuleEntry& e) {
@@ -111,7 +130,7 @@ void StartModule(ModuleEntry& e) {
             try {
                 e.record->Units->InitializeAll();
             } catch (...) {
-                if (e.starts == 0) Classes::UnRegisterModuleClasses(e.handle);
+                if (e.starts == 0) CleanUpModule(e.handle);
                 throw;
             }
         }
@@ -142,7 +161,7 @@ void StopModule(ModuleEntry& e) {
             failure = std::current_exception();
         }
     }
-    if (e.starts == 0) Classes::UnRegisterModuleClasses(e.handle);
+    if (e.starts == 0) CleanUpModule(e.handle);
     const auto& req = e.record->Requires;
     for (auto it = req.rbegin(); it != req.rend(); ++it)
         if (ModuleEntry* r = FindByName(*it); r && r != &e && r->starts > 0) {
@@ -190,6 +209,19 @@ void RegisterModule(TModuleRecord& record) noexcept {
         Modules().push_back(std::move(e));
     } catch (...) {
     }
+}
+
+void AddModuleCleanupProc(TModuleCleanupProc proc) {
+    if (proc) CleanupProcs().push_back(proc);
+}
+
+void RemoveModuleCleanupProc(TModuleCleanupProc proc) noexcept {
+    auto& procs = CleanupProcs();
+    for (auto it = procs.rbegin(); it != procs.rend(); ++it)
+        if (*it == proc) {
+            procs.erase(std::next(it).base());
+            return;
+        }
 }
 
 void UnregisterModule(TModuleRecord& record) noexcept {

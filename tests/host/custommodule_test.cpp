@@ -1,4 +1,6 @@
 // The custom module registry, with the custom modules of a real design package.
+#include <dlfcn.h>
+
 #include <stdexcept>
 
 #include "HostFixture.h"
@@ -144,6 +146,25 @@ TEST_F(CustomModuleTest, AFailedCreationIsTriedAgainNextTime) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Dsgnintf::InstanceOf(m->Root()), root);
     EXPECT_EQ(Made(), 1);
+}
+
+TEST_F(CustomModuleTest, APackageStoppedForGoodTakesItsRecordsAndModuleObjectsWithIt) {
+    LoadCustomModules();
+    HMODULE package = Libreg::CurrentPackage;
+    Classes::TComponent owner(nullptr);
+    ASSERT_NE(Registry().GetCustomModule(Make("TModRoot", &owner)), nullptr);
+    owner.DestroyComponents();
+    // Held open here so that the counters can still be read once its units have stopped.
+    std::string file = PackagePath("testpkg_custommod");
+    void* keep = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(keep, nullptr);
+    Sysutils::UnloadPackage(package);
+    EXPECT_EQ(Registry().CustomModules().Count(), 0);
+    EXPECT_EQ(Registry().GetCount(), 0);
+    EXPECT_EQ(Registry().GetPages()->Count(), 0);
+    EXPECT_EQ(Freed(), 1);
+    EXPECT_EQ(Sysutils::LoadPackage(file), package);  // balances the unload of the fixture
+    dlclose(keep);
 }
 
 }  // namespace

@@ -58,6 +58,26 @@ TEST(LoadPackage, FailedStartUpUndoesTheUnitsThatStartedAndTheirClasses) {
     EXPECT_EQ(Classes::GetClass("TFailsStart"), nullptr);
 }
 
+std::vector<std::string> cleanups;
+void CleanupA(HMODULE m) { cleanups.push_back("A " + std::to_string(m != 0)); }
+void CleanupB(HMODULE) {
+    cleanups.push_back("B");
+    throw Sysutils::Exception("a clean-up that fails");
+}
+
+TEST(LoadPackage, AFailedStartUpRunsEveryCleanUpProcedureNewestFirst) {
+    cleanups.clear();
+    System::AddModuleCleanupProc(&CleanupA);
+    System::AddModuleCleanupProc(&CleanupB);
+    EXPECT_THROW(Sysutils::LoadPackage(Path("testpkg_badstartup")), Sysutils::EPackageError);
+    EXPECT_EQ(cleanups, (std::vector<std::string>{"B", "A 1"})) << "B's exception stops neither A nor the load's own error";
+    System::RemoveModuleCleanupProc(&CleanupB);
+    System::RemoveModuleCleanupProc(&CleanupA);
+    cleanups.clear();
+    EXPECT_THROW(Sysutils::LoadPackage(Path("testpkg_badstartup")), Sysutils::EPackageError);
+    EXPECT_TRUE(cleanups.empty());
+}
+
 struct InfoName {
     std::string name;
     Sysutils::TNameType type;
