@@ -460,6 +460,18 @@ TEST(FormConverterTool, ConvertsFilesAndFailsOnBrokenInput) {
     EXPECT_EQ(run("--to-text --resource " + (dir / "a.txt").string() + " -"), 1);
     EXPECT_NE(ReadBytes(dir / "err").find("resource header expected"), std::string::npos);
     EXPECT_EQ(run("--to-text"), 2);
+
+    // File names are UTF-8 and reach every message as given.
+    fs::create_directories(dir / "папка с пробелами");
+    const std::string missing = (dir / "папка с пробелами" / "нет такого.dfm").string();
+    EXPECT_EQ(run("--to-text '" + missing + "' -"), 1);
+    EXPECT_NE(ReadBytes(dir / "err").find("cannot read " + missing + ": "), std::string::npos) << ReadBytes(dir / "err");
+    const std::string broken = (dir / "папка с пробелами" / "сломан.txt").string();
+    fs::copy_file(dir / "broken.txt", broken);
+    EXPECT_EQ(run("--to-binary '" + broken + "' -"), 1);
+    EXPECT_NE(ReadBytes(dir / "err").find("formconv: " + broken + ": '='"), std::string::npos) << ReadBytes(dir / "err");
+    EXPECT_EQ(run("--to-binary " + (dir / "a.txt").string() + " '" + (dir / "нет" / "такого.dfm").string() + "'"), 1);
+    EXPECT_NE(ReadBytes(dir / "err").find("cannot write " + (dir / "нет" / "такого.dfm").string()), std::string::npos);
     fs::remove_all(dir);
 }
 
