@@ -52,6 +52,17 @@ IntfPtr<IComponent> MakeFake(Classes::TComponent* c) {
     return IntfPtr<IComponent>(new TFakeIComponent(c));
 }
 
+// A custom module whose construction completes but whose next step raises.
+int refusingFreed = 0;
+class TRefusingModule : public Dsgnintf::TCustomModule {
+    CCL_CLASS(TRefusingModule, Dsgnintf::TCustomModule)
+public:
+    explicit TRefusingModule(const IntfPtr<IComponent>& root) : TCustomModule(root) {}
+    ~TRefusingModule() override { ++refusingFreed; }
+    void AfterConstruction() override { throw Sysutils::Exception("refused after construction"); }
+};
+CCL_CUSTOM_MODULE(TRefusingModule);
+
 class CustomModuleTest : public HostTest {
 protected:
     void SetUp() override {
@@ -146,6 +157,15 @@ TEST_F(CustomModuleTest, AFailedCreationIsTriedAgainNextTime) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Dsgnintf::InstanceOf(m->Root()), root);
     EXPECT_EQ(Made(), 1);
+}
+
+TEST_F(CustomModuleTest, AModuleObjectWhoseStepAfterConstructionRaisesIsFreed) {
+    Dsgnintf::RegisterCustomModule(Classes::TComponent::StaticClass(), TRefusingModule::StaticClass());
+    Classes::TComponent c(nullptr);
+    refusingFreed = 0;
+    EXPECT_THROW((void)Registry().GetCustomModule(&c), Sysutils::Exception);
+    EXPECT_EQ(refusingFreed, 1);
+    EXPECT_EQ(static_cast<Libreg::TCustomModuleInfo*>(Registry().CustomModules().Get(0))->CustomModule, nullptr);
 }
 
 TEST_F(CustomModuleTest, APackageStoppedForGoodTakesItsRecordsAndModuleObjectsWithIt) {

@@ -32,6 +32,10 @@ TEST_F(HostTest, StartsAsHostWithAnEmptyRegistryAndEveryHookInstalled) {
     EXPECT_FALSE(Registry().IsNoIcon(Classes::TComponent::StaticClass()));
     EXPECT_EQ(Registry().Packages().Count(), 0);
     EXPECT_EQ(Registry().FieldClasses().Count(), 0);
+    // No class is none of the no-icon classes, as FindClass finds no record of it.
+    Classes::RegisterNoIcon({Classes::TComponent::StaticClass()});
+    EXPECT_FALSE(Registry().IsNoIcon(nullptr));
+    EXPECT_EQ(Registry().FindClass(nullptr), nullptr);
 }
 
 TEST_F(HostTest, ShutDownFreesTheRegistryAndLateRegistrationsNeverReachIt) {
