@@ -313,7 +313,8 @@ TEST(Bitmap, BrokenRunLengthDataRaises) {
 TEST(Bitmap, ShortRunLengthDataIsRefusedBeforeThePixelsAreAllocated) {
     Dib file;
     file.u8({'B', 'M'}).u32(349).u32(0).u32(14 + 40 + 4);
-    file.b.insert(file.b.end(), Dib::Info(8192, 8192, 8, 1, 1).b.begin(), Dib::Info(8192, 8192, 8, 1, 1).b.end());
+    const std::vector<std::uint8_t> info = Dib::Info(8192, 8192, 8, 1, 1).b;
+    file.b.insert(file.b.end(), info.begin(), info.end());
     file.table({kC0});
     while (file.b.size() < 349) file.u8({0});  // end-of-line codes, then no end-of-bitmap
     ASSERT_EQ(file.b.size(), 349u);
