@@ -1307,8 +1307,11 @@ void TWriter::WriteComponent(TComponent* component) {
         explicit Writing(TComponent* x) : c(x) { c->SetWriting(true); }
         ~Writing() { c->SetWriting(false); }
     } writing(component);
-    if (component->ComponentState().Contains(TComponentStateFlag::csInline) && component != FRoot) {
-        std::uint8_t prefix = 0xF0 | TFilerFlags{TFilerFlag::ffInline}.ToBits();
+    const bool isInline = component->ComponentState().Contains(TComponentStateFlag::csInline) && component != FRoot;
+    // A class name of 240 characters or more starts with a byte that readers take for the flags
+    // prefix: such a name gets the prefix, without flags.
+    if (isInline || component->ClassName().size() >= 0xF0) {
+        std::uint8_t prefix = 0xF0 | (isInline ? TFilerFlags{TFilerFlag::ffInline}.ToBits() : 0);
         WriteBuffer(&prefix, 1);
     }
     WriteStr(component->ClassName());

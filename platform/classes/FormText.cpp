@@ -170,6 +170,12 @@ private:
         Byte(static_cast<unsigned>(s.size()));
         out += s;
     }
+    // The current symbol token as a component or class name.
+    AnsiString NameToken() {
+        AnsiString s = P.TokenString();
+        if (s.size() > 255) P.Error("Identifier too long");
+        return s;
+    }
     void Integer(std::int64_t v) {
         if (v >= -128 && v <= 127) {
             Type(VT::vaInt8);
@@ -197,13 +203,14 @@ private:
         else P.CheckTokenSymbol("object");
         P.NextToken();
         P.CheckToken(toSymbol);
-        AnsiString name = P.TokenString();
+        // Each name is checked at its own token, so that an error names the place of the name.
+        AnsiString name = NameToken();
         AnsiString className = name;
         P.NextToken();
         if (P.Token() == ':') {
             P.NextToken();
             P.CheckToken(toSymbol);
-            className = P.TokenString();
+            className = NameToken();
             P.NextToken();
         } else {
             name.clear();
@@ -220,7 +227,9 @@ private:
             P.NextToken();
             flags |= 2;
         }
-        if (flags) Byte(0xF0 | flags);
+        // A class name of 240 characters or more starts with a byte that readers take for the
+        // flags prefix: such a name gets the prefix, without flags.
+        if (flags || className.size() >= 0xF0) Byte(0xF0 | flags);
         if (flags & 2) Integer(position);
         ShortString(className);
         ShortString(name);

@@ -143,6 +143,33 @@ TEST(FormConversion, ComponentsConvertBothWays) {
     EXPECT_EQ(TextToBinary("OBJECT f : tf  Left=1 END"), TextToBinary("object f: tf\n  Left = 1\nend\n"));
 }
 
+// A class name's length byte of 240 and more would read as the flags prefix: such a name gets a
+// prefix without flags, wherever the class name stands, and every reader reads it back.
+TEST(FormConversion, LongClassAndComponentNamesReadBack) {
+    for (int length : {239, 240, 255}) {
+        SCOPED_TRACE(length);
+        const std::string cls = "T" + Repeat("c", length - 1), name = "N" + Repeat("n", length - 1);
+        const std::string len(1, static_cast<char>(length));
+        const std::string prefix = length >= 240 ? "\xF0" : "";
+        struct Row {
+            std::string text, bytes;
+        } rows[] = {
+            {"object " + cls + "\r\nend\r\n", prefix + len + cls + std::string("\0\0\0", 3)},
+            {"object " + name + ": TF\r\nend\r\n", "\x02TF" + len + name + std::string("\0\0", 2)},
+            {"object F: " + cls + "\r\n  object " + name + ": " + cls + "\r\n  end\r\nend\r\n",
+             prefix + len + cls + "\x01" "F" + std::string("\0", 1) + prefix + len + cls + len + name + std::string("\0\0\0", 3)},
+            {"inline F: " + cls + "\r\nend\r\n", "\xF4" + len + cls + "\x01" "F" + std::string("\0\0", 2)},
+        };
+        for (const Row& row : rows) {
+            const std::string bin = TextToBinary(row.text);
+            EXPECT_EQ(FirstDifference(bin, "TPF0" + row.bytes), "");
+            EXPECT_EQ(BinaryToText(bin), row.text);
+            const std::string res = TextToResource(row.text);
+            EXPECT_EQ(res.substr(res.size() - bin.size()), bin);
+        }
+    }
+}
+
 // What other writers put in binary forms and the text shows the same way as our own types.
 TEST(FormConversion, BinaryOnlyTypesReadAsText) {
     struct Row {
@@ -259,6 +286,9 @@ TEST(FormConversion, BrokenTextNamesLineAndColumn) {
         {"object A: TA\r\n  X = ;\r\nend", "Invalid property value on line 2, column 7"},
         {"object A: TA\r\n  Font..Style = 1\r\nend", "Identifier expected on line 2, column 8"},
         {"object A: TA\r\n  " + Repeat("a", 256) + " = 1\r\nend", "Identifier too long on line 2, column 3"},
+        {"object " + Repeat("a", 256) + "\r\nend", "Identifier too long on line 1, column 8"},
+        {"object A: " + Repeat("a", 256) + "\r\nend", "Identifier too long on line 1, column 11"},
+        {"object A: TA\r\n  object " + Repeat("b", 256) + ": TB\r\n  end\r\nend", "Identifier too long on line 2, column 10"},
         {"object A: TA\r\n  X = " + Repeat("(", 300), "Nesting too deep on line 2, column "},
         {Repeat("object A: TA\r\n", 300), "Nesting too deep on line 258, column 1"},
         {"\xEF\xBB\xBFobject A: TA\r\n  X = '\xC3\x28'\r\nend", "Invalid UTF-8 text on line 2, column 8"},
