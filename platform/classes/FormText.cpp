@@ -1,6 +1,7 @@
 // Conversion between the text and the binary form of form files, on the structure alone.
 #include "Classes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -484,9 +485,22 @@ bool IsNameText(std::string_view s, bool dotted) {
     return !start;
 }
 
+// Text is handed to the output in pieces of about this size, so that the converter's memory
+// stays bounded by the nesting depth however far the text expands.
+constexpr std::size_t kTextFlushSize = 64 * 1024;
+
 class BinaryToText {
 public:
-    BinaryToText(BinaryReader& reader, std::string& out) : R(reader), out(out) {}
+    BinaryToText(BinaryReader& reader, std::string& out, TStream* sink) : R(reader), out(out), sink(sink) {}
+
+    // Writes what the text holds so far to the output.
+    void Flush() {
+        if (out.empty()) return;
+        sink->WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+        out.clear();
+        flushed = true;
+    }
+    bool flushed = false;
 
     void Run() {
         const std::uint8_t* sig = R.Take(4, "'TPF0'");
@@ -497,6 +511,7 @@ public:
 private:
     void Indent() { out.append(static_cast<std::size_t>(nesting) * 2, ' '); }
     void NewLine() {
+        if (out.size() >= kTextFlushSize) Flush();
         out += kLineBreak;
         Indent();
     }
@@ -775,6 +790,7 @@ private:
 
     BinaryReader& R;
     std::string& out;
+    TStream* sink;
     int nesting = 0;
 };
 
@@ -783,10 +799,23 @@ void ConvertBinary(TStream* output, const std::uint8_t* data, std::size_t size, 
                    std::size_t& consumed) {
     BinaryReader reader(data, size, origin);
     std::string text;
-    text.reserve(size * 2);
-    BinaryToText(reader, text).Run();
+    text.reserve(std::min(size * 2, kTextFlushSize * 2));
+    BinaryToText converter(reader, text, output);
+    const std::int64_t start = output->Position();
+    try {
+        converter.Run();
+    } catch (...) {
+        // A broken stream leaves the output as it was, as far as the output can be cut back.
+        if (converter.flushed) {
+            try {
+                output->SetSize(start);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
     consumed = reader.pos;
-    output->WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    converter.Flush();
 }
 
 std::size_t ParseResHeader(BinaryReader& r) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -385,6 +386,45 @@ TEST(FormConversion, InputIsLeftAfterTheConvertedComponent) {
     fs::remove(file);
 }
 
+// An output that keeps nothing but the count of bytes written to it.
+class TCountingStream : public Classes::TStream {
+public:
+    std::int64_t Read(void*, std::int64_t) override { return 0; }
+    std::int64_t Write(const void*, std::int64_t count) override { return written += count, count; }
+    std::int64_t Seek(std::int64_t, Classes::TSeekOrigin) override { return written; }
+    std::int64_t written = 0;
+};
+
+[[noreturn]] void ConvertAndExitByGrowth(const std::string& bin, long limitKb) {
+    rusage before{};
+    rusage after{};
+    getrusage(RUSAGE_SELF, &before);
+    Classes::TReadOnlyMemoryStream in(bin.data(), static_cast<std::int64_t>(bin.size()));
+    TCountingStream out;
+    Classes::ObjectBinaryToText(&in, &out);
+    getrusage(RUSAGE_SELF, &after);
+    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    std::fprintf(stderr, "text of %lld bytes, grown by %ld KB\n", static_cast<long long>(out.written), grownKb);
+    std::exit(out.written > 50'000'000 && grownKb < limitKb ? 0 : 1);
+}
+
+// Deeply nested lists expand a few hundred times as text: the text goes to the output as it is
+// made, so memory stays bounded by the nesting (checked in a child process by its resident set).
+TEST(FormConversion, BinaryToTextStreamsItsOutput) {
+    std::string bin("TPF0\x02TX\x01X\x01P", 11);
+    bin += std::string(200, '\x01');  // vaList, nested
+    for (int i = 0; i < 200000; ++i) bin += "\x02\x01";  // vaInt8 1
+    bin += std::string(200 + 2, '\0');
+    EXPECT_EXIT(ConvertAndExitByGrowth(bin, 32 * 1024), testing::ExitedWithCode(0), "grown by");
+
+    // A broken stream leaves an output that can be cut back as it was.
+    Classes::TMemoryStream out;
+    out.WriteBuffer("kept", 4);
+    Classes::TReadOnlyMemoryStream in(bin.data(), static_cast<std::int64_t>(bin.size() - 3));
+    EXPECT_THROW(Classes::ObjectBinaryToText(&in, &out), Classes::EReadError);
+    EXPECT_EQ(out.ToString(), "kept");
+}
+
 TEST(FormConversion, ResourceHeaderIsWrittenAndSkipped) {
     const std::string text = "inherited Main: TMainForm [3]\r\n  Tag = 1\r\nend\r\n";
     std::string bin = TextToBinary(text);
@@ -487,6 +527,14 @@ TEST(FormConverterTool, ConvertsFilesAndFailsOnBrokenInput) {
     write("two.txt", text + text);
     EXPECT_EQ(run("--to-binary " + (dir / "two.txt").string() + " " + (dir / "c.dfm").string()), 1);
     EXPECT_NE(ReadBytes(dir / "err").find("End of file expected on line 4, column 1"), std::string::npos);
+    // The text goes to its file as it is made; a failure leaves what the file held before.
+    write("keep.txt", "before");
+    write("cut.dfm", ReadBytes(dir / "a.dfm").substr(0, 30));
+    EXPECT_EQ(run("--to-text --resource " + (dir / "cut.dfm").string() + " " + (dir / "keep.txt").string()), 1);
+    EXPECT_EQ(ReadBytes(dir / "keep.txt"), "before");
+    EXPECT_EQ(run("--to-text --resource " + (dir / "a.dfm").string() + " " + (dir / "keep.txt").string()), 0);
+    EXPECT_EQ(ReadBytes(dir / "keep.txt"), text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 8) << "no temporary file stays";
     EXPECT_EQ(run("--to-text --resource " + (dir / "a.txt").string() + " -"), 1);
     EXPECT_NE(ReadBytes(dir / "err").find("resource header expected"), std::string::npos);
     EXPECT_EQ(run("--to-text"), 2);

@@ -1,7 +1,11 @@
 // formconv: converts form files between the text form and the binary form.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,6 +34,58 @@ bool ReadAll(const std::string& name, std::string& data) {
     if (f != stdin) std::fclose(f);
     return ok;
 }
+
+// The text form can be hundreds of times larger than the binary one: it goes to its file as it
+// is made. A file is written under a temporary name next to it and takes its place only when
+// the conversion succeeded, so a failure leaves whatever the name held before.
+class TOutputFile : public Classes::TStream {
+public:
+    explicit TOutputFile(const std::string& name) : FName(name) {
+        if (name == "-") {
+            FFile = stdout;
+            return;
+        }
+        FTemp = name + ".XXXXXX";
+        const int fd = mkstemp(FTemp.data());
+        if (fd < 0) return;
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        FFile = fdopen(fd, "wb");
+        if (!FFile) {
+            close(fd);
+            std::remove(FTemp.c_str());
+        }
+    }
+    ~TOutputFile() override {
+        if (FFile && FFile != stdout) {
+            std::fclose(FFile);
+            std::remove(FTemp.c_str());
+        }
+    }
+    [[nodiscard]] bool Opened() const noexcept { return FFile != nullptr; }
+    std::int64_t Read(void*, std::int64_t) override { return 0; }
+    std::int64_t Write(const void* buffer, std::int64_t count) override {
+        const std::size_t n = std::fwrite(buffer, 1, static_cast<std::size_t>(count), FFile);
+        FWritten += static_cast<std::int64_t>(n);
+        return static_cast<std::int64_t>(n);
+    }
+    std::int64_t Seek(std::int64_t, Classes::TSeekOrigin) override { return FWritten; }
+    void SetSize(std::int64_t) override {}
+    // Finishes the file: true when every byte reached it.
+    bool Commit() {
+        if (FFile == stdout) return std::fflush(stdout) == 0;
+        const bool ok = std::fclose(FFile) == 0 && std::rename(FTemp.c_str(), FName.c_str()) == 0;
+        FFile = nullptr;
+        if (!ok) std::remove(FTemp.c_str());
+        return ok;
+    }
+
+private:
+    std::string FName, FTemp;
+    std::FILE* FFile = nullptr;
+    std::int64_t FWritten = 0;
+};
 
 bool WriteAll(const std::string& name, const std::string& data) {
     std::FILE* f = name == "-" ? stdout : std::fopen(name.c_str(), "wb");
@@ -72,6 +128,14 @@ int main(int argc, char** argv) {
     }
     Classes::TReadOnlyMemoryStream input(in.data(), static_cast<std::int64_t>(in.size()));
     Classes::TMemoryStream output;
+    std::unique_ptr<TOutputFile> text;
+    if (toText) {
+        text = std::make_unique<TOutputFile>(files[1]);
+        if (!text->Opened()) {
+            std::fprintf(stderr, "formconv: cannot write %s: %s\n", files[1].c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
     try {
         if (toBinary) {
             if (resource) Classes::ObjectTextToResource(&input, &output);
@@ -93,13 +157,13 @@ int main(int argc, char** argv) {
                 Classes::ReadResHeader(&input);
                 input.SetPosition(0);
             }
-            Classes::ObjectResourceToText(&input, &output);
+            Classes::ObjectResourceToText(&input, text.get());
         }
     } catch (const Sysutils::Exception& e) {
         std::fprintf(stderr, "formconv: %s: %s\n", files[0].c_str(), Sysutils::AnsiToUtf8(e.Message()).c_str());
         return 1;
     }
-    if (!WriteAll(files[1], output.ToString())) {
+    if (toText ? !text->Commit() : !WriteAll(files[1], output.ToString())) {
         std::fprintf(stderr, "formconv: cannot write %s: %s\n", files[1].c_str(), std::strerror(errno));
         return 1;
     }
