@@ -151,7 +151,7 @@ std::string FormatCurrency(std::int64_t v) {
 
 class TextToBinary {
 public:
-    TextToBinary(TParser& parser, std::string& out) : P(parser), out(out) {}
+    TextToBinary(TParser& parser, std::string& out, detail::TextMap* map = nullptr) : P(parser), out(out), map(map) {}
 
     void Run() {
         out.append(kSignature, 4);
@@ -159,7 +159,15 @@ public:
     }
 
 private:
-    void Byte(unsigned v) { out += static_cast<char>(v); }
+    void Byte(unsigned v) {
+        if (map && P.SourcePos() != markedPos) Mark(P.SourceLine(), P.SourceColumn());
+        out += static_cast<char>(v);
+    }
+    // The bytes written from here on come from this place of the text.
+    void Mark(int line, int column) {
+        markedPos = P.SourcePos();
+        if (map) map->push_back({static_cast<std::int64_t>(out.size()), line, column});
+    }
     void Type(VT t) { Byte(static_cast<unsigned>(t)); }
     template <class T>
     void Little(T v) {
@@ -198,6 +206,8 @@ private:
 
     void ConvertObject(int depth) {
         Nest(depth);
+        // The component's header is written after its names were read: it comes from the keyword.
+        const int line = P.SourceLine(), column = P.SourceColumn();
         unsigned flags = 0;
         if (P.TokenSymbolIs("inherited")) flags |= 1;
         else if (P.TokenSymbolIs("inline")) flags |= 4;
@@ -230,6 +240,7 @@ private:
         }
         // A class name of 240 characters or more starts with a byte that readers take for the
         // flags prefix: such a name gets the prefix, without flags.
+        Mark(line, column);
         if (flags || className.size() >= 0xF0) Byte(0xF0 | flags);
         if (flags & 2) Integer(position);
         ShortString(className);
@@ -301,6 +312,7 @@ private:
     // Quoted runs and character codes, continued over '+'. One character beyond the
     // ANSI code page makes the whole value a wide string.
     void ConvertString() {
+        const int line = P.SourceLine(), column = P.SourceColumn();
         AnsiString ansi = P.TokenString();
         std::u16string wide = P.TokenWideString();
         bool isWide = P.Token() == toWString;
@@ -311,6 +323,7 @@ private:
             wide += P.TokenWideString();
             isWide = isWide || P.Token() == toWString;
         }
+        Mark(line, column);  // the value comes from its first part
         if (isWide) {
             if (wide.size() > std::numeric_limits<std::uint32_t>::max()) P.Error("String too long");
             Type(VT::vaWString);
@@ -411,6 +424,8 @@ private:
 
     TParser& P;
     std::string& out;
+    detail::TextMap* map;
+    std::int64_t markedPos = -1;  // the text position of the last mark
 };
 
 // ---------------------------------------------------------------------------
@@ -850,6 +865,25 @@ void ObjectTextToBinary(TStream* input, TStream* output) {
         TextToBinary(parser, bin).Run();
     }
     output->WriteBuffer(bin.data(), static_cast<std::int64_t>(bin.size()));
+}
+
+void detail::ObjectTextToBinary(TStream* input, TStream* output, TextMap& map) {
+    std::string bin;
+    {
+        TParser parser(input);
+        TextToBinary(parser, bin, &map).Run();
+    }
+    const std::int64_t base = output->Position();
+    for (TextMark& m : map) m.Offset += base;
+    output->WriteBuffer(bin.data(), static_cast<std::int64_t>(bin.size()));
+}
+
+AnsiString detail::TextPlace(const TextMap& map, std::int64_t offset) {
+    auto it = std::upper_bound(map.begin(), map.end(), offset,
+                               [](std::int64_t o, const TextMark& m) { return o < m.Offset; });
+    if (it == map.begin()) return Format("on line %d, column %d", {1, 1});
+    --it;
+    return Format("on line %d, column %d", {it->Line, it->Column});
 }
 
 void ObjectBinaryToText(TStream* input, TStream* output) {
