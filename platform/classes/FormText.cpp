@@ -159,22 +159,32 @@ public:
     }
 
 private:
-    void Byte(unsigned v) {
+    void Byte(unsigned v) { out += static_cast<char>(v); }
+    // The end of a list of properties, values, items or children, at its closing token.
+    void End() {
+        MarkToken();
+        Byte(0);
+    }
+    // A value or a name starts: its bytes come from the current token (marked once per token).
+    void MarkToken() {
         if (map && P.SourcePos() != markedPos) Mark(P.SourceLine(), P.SourceColumn());
-        out += static_cast<char>(v);
     }
     // The bytes written from here on come from this place of the text.
     void Mark(int line, int column) {
         markedPos = P.SourcePos();
         if (map) map->push_back({static_cast<std::int64_t>(out.size()), line, column});
     }
-    void Type(VT t) { Byte(static_cast<unsigned>(t)); }
+    void Type(VT t) {
+        MarkToken();
+        Byte(static_cast<unsigned>(t));
+    }
     template <class T>
     void Little(T v) {
         for (std::size_t i = 0; i < sizeof(T); ++i) Byte(static_cast<unsigned>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
     }
     // Names and identifiers are short strings: longer ones cannot be written.
     void ShortString(const AnsiString& s) {
+        MarkToken();
         if (s.size() > 255) P.Error("Identifier too long");
         Byte(static_cast<unsigned>(s.size()));
         out += s;
@@ -250,9 +260,9 @@ private:
             if (P.Token() == toEOF) P.CheckTokenSymbol("end");
             ConvertProperty(depth);
         }
-        Byte(0);
+        End();
         while (!P.TokenSymbolIs("end")) ConvertObject(depth + 1);
-        Byte(0);
+        End();
         P.NextToken();
     }
 
@@ -293,7 +303,7 @@ private:
                 if (P.Token() == toEOF) P.CheckToken(')');
                 ConvertValue(depth + 1);
             }
-            Byte(0);
+            End();
             P.NextToken();
             return;
         case '{': {
@@ -388,7 +398,7 @@ private:
                 P.NextToken();
             }
         }
-        Byte(0);
+        End();
         P.NextToken();
     }
 
@@ -415,10 +425,10 @@ private:
                 if (P.Token() == toEOF) P.CheckTokenSymbol("end");
                 ConvertProperty(depth + 1);
             }
-            Byte(0);
+            End();
             P.NextToken();
         }
-        Byte(0);
+        End();
         P.NextToken();
     }
 
