@@ -21,8 +21,10 @@ TDesignerManager::~TDesignerManager() {
 // ---------------------------------------------------------------------------
 
 void TDesignerManager::AddClient(const IntfPtr<IUnknown>& client) {
-    // An empty entry would only be queried in vain by every later pass.
+    // An empty entry would only be queried in vain by every later pass; the manager as its own
+    // client would pass every event on to itself without end.
     if (!client) return;
+    if (System::QueryIntf<IDesignerNotify>(client).get() == static_cast<IDesignerNotify*>(this)) return;
     FSerials.push_back(FNextSerial);
     try {
         FClients->Add(client);

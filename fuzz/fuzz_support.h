@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes.h"
+#include "Graphics.h"
 
 namespace fuzz {
 
@@ -35,6 +36,20 @@ inline void CheckCanonical(const std::string& bin) {
         Broken("our own output converts back", e.Message() + "\n" + text);
     }
     if (again != bin) Broken("text of our stream gives the same stream", text);
+}
+
+// A decoded bitmap, saved as a file and read back, is the same image.
+inline void CheckSavedBitmap(Graphics::TBitmap& bitmap) {
+    Classes::TMemoryStream saved;
+    Graphics::TBitmap back;
+    try {
+        bitmap.SaveToStream(&saved);
+        saved.SetPosition(0);
+        back.LoadFromStream(&saved);
+    } catch (const Sysutils::Exception& e) {
+        Broken("a saved bitmap reads back", e.Message());
+    }
+    if (!back.SameImage(bitmap)) Broken("a saved bitmap reads back as the same image", "");
 }
 
 }  // namespace fuzz

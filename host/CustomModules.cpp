@@ -9,6 +9,7 @@ void RegisterCustomModuleHook(int group, TClass componentBaseClass, Dsgnintf::TC
     info->ComponentBaseClass = componentBaseClass;
     info->CustomModuleClass = customModuleClass;
     info->Package = CurrentPackage;
+    info->RegisteredBy = Classes::RegisteringModule;
     PackageMng->AddCustomModuleInfo(info.release());
 }
 

@@ -3,6 +3,7 @@
 
 #include "Install.h"
 #include "Libintf.h"
+#include "Modules.h"
 
 namespace Libreg {
 
@@ -14,6 +15,22 @@ namespace {
 
 void* ClassItem(TClass cls) { return const_cast<void*>(static_cast<const void*>(cls)); }
 
+// Adds the class with the registering module as its owner, both or neither.
+void AddOwnedClass(Classes::TList& list, std::vector<HMODULE>& owners, TClass cls) {
+    owners.push_back(Classes::RegisteringModule);
+    try {
+        list.Add(ClassItem(cls));
+    } catch (...) {
+        owners.pop_back();
+        throw;
+    }
+}
+
+// What a package registered leaves with it when its start-up fails or it stops for good.
+void RemoveModuleRegistrations(HMODULE module) {
+    if (PackageMng) PackageMng->RemoveModule(module);
+}
+
 // A hook still pointing at ours is cleared at shut-down, so that a registration arriving
 // later never reaches the freed registry; one that the host replaced meanwhile stays.
 template <class Proc>
@@ -21,12 +38,19 @@ void ClearHook(Proc& hook, Proc ours) {
     if (hook == ours) hook = nullptr;
 }
 
+// Everything start-up did, taken back in reverse order: what still points into this package
+// must not outlive it, since an unloaded package is really unmapped. A value the host replaced
+// meanwhile stays.
 void Finalization() {
-    ClearHook(Classes::RegisterComponentsProc, &RegisterComponentsHook);
-    ClearHook(Classes::RegisterNoIconProc, &RegisterNoIconHook);
-    ClearHook(Classes::RegisterNonActiveXProc, &RegisterNonActiveXHook);
-    ClearHook(Db::RegisterFieldsProc, &RegisterFieldsHook);
+    // The standard editor registrations are taken back here.
+    UninstallIdeServices();
+    UninstallAdapterFactories();
     ClearHook(Dsgnintf::RegisterCustomModuleProc, &RegisterCustomModuleHook);
+    ClearHook(Db::RegisterFieldsProc, &RegisterFieldsHook);
+    ClearHook(Classes::RegisterNonActiveXProc, &RegisterNonActiveXHook);
+    ClearHook(Classes::RegisterNoIconProc, &RegisterNoIconHook);
+    ClearHook(Classes::RegisterComponentsProc, &RegisterComponentsHook);
+    System::RemoveModuleCleanupProc(&RemoveModuleRegistrations);
     System::FreeAndNil(PackageMng);
 }
 
@@ -34,9 +58,10 @@ void Initialization() {
     // What a fresh load of the library would start with.
     CurrentPackage = 0;
     PackageMng = new TPackageMng;
-    Runtime = !Libintf::CompLib;
-    if (!Runtime) return;  // inside the IDE: nothing is installed
     try {
+        System::AddModuleCleanupProc(&RemoveModuleRegistrations);
+        Runtime = !Libintf::CompLib;
+        if (!Runtime) return;  // inside the IDE: nothing is installed
         Classes::RegisterComponentsProc = &RegisterComponentsHook;
         Classes::RegisterNoIconProc = &RegisterNoIconHook;
         Classes::RegisterNonActiveXProc = &RegisterNonActiveXHook;
@@ -46,7 +71,7 @@ void Initialization() {
         InstallIdeServices();
         // The standard editor registrations come here.
     } catch (...) {
-        // The failed load closes the library: leave no hook pointing into it.
+        // The failed load closes the library: leave nothing pointing into it.
         Finalization();
         throw;
     }
@@ -71,7 +96,7 @@ void RegisterComponentsHook(const AnsiString& page, const TComponentClass* compo
 
 void RegisterNoIconHook(const TComponentClass* componentClasses, int high) {
     for (int i = 0; i <= high; ++i) {
-        PackageMng->FNoIconClasses->Add(ClassItem(componentClasses[i]));
+        AddOwnedClass(*PackageMng->FNoIconClasses, PackageMng->FNoIconOwners, componentClasses[i]);
         SafeRegisterClass(componentClasses[i]);
     }
 }
@@ -82,7 +107,7 @@ void RegisterNonActiveXHook(const TComponentClass* componentClasses, int high, C
 
 void RegisterFieldsHook(const Db::TFieldClass* fieldClasses, int high) {
     for (int i = 0; i <= high; ++i) {
-        PackageMng->FFieldClasses->Add(ClassItem(fieldClasses[i]));
+        AddOwnedClass(*PackageMng->FFieldClasses, PackageMng->FFieldOwners, fieldClasses[i]);
         SafeRegisterClass(fieldClasses[i]);
     }
 }

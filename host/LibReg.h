@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Classes.h"
 #include "Db.h"
@@ -27,6 +28,7 @@ public:
 
     TClass CompClass = nullptr;
     HMODULE Package = 0;  // CurrentPackage at registration
+    HMODULE RegisteredBy = 0;  // Classes::RegisteringModule at registration: the record leaves with it
     std::unique_ptr<Graphics::TBitmap> Bitmap;  // never null; empty when no bitmap was found
     AnsiString Page;      // as the registration gave it
 };
@@ -45,6 +47,7 @@ public:
     Dsgnintf::TCustomModuleClass CustomModuleClass = nullptr;
     std::unique_ptr<Dsgnintf::TCustomModule> CustomModule;
     HMODULE Package = 0;  // CurrentPackage at registration
+    HMODULE RegisteredBy = 0;  // Classes::RegisteringModule at registration: the record leaves with it
 };
 
 // The component registry: what the host builds its palette from.
@@ -88,6 +91,11 @@ public:
     // The custom module registrations (TCustomModuleInfo records), in order of registration.
     [[nodiscard]] const Classes::TList& CustomModules() const noexcept { return *FCustomModules; }
 
+    // Drops everything registered while `module` was the registering module: its class records
+    // (and pages that no record names any more), no-icon and field classes, and custom module
+    // records with their module objects. Run by the loader's per-module clean-up.
+    void RemoveModule(HMODULE module);
+
 private:
     std::unique_ptr<Classes::TList> FComponentClasses;  // owns its TComponentClassInfo records
     std::unique_ptr<Classes::TStringList> FPackages;
@@ -99,6 +107,9 @@ private:
     // what a scan from index 0 finds, without a scan: the ancestor search of every registration
     // would otherwise cost a pass over the whole registry.
     std::unordered_map<TClass, TComponentClassInfo*> FFirstRecord;
+    // The registering module of each entry of FNoIconClasses and FFieldClasses, index by index.
+    std::vector<HMODULE> FNoIconOwners;
+    std::vector<HMODULE> FFieldOwners;
 
     void ResolveBitmap(TComponentClassInfo& info);
 

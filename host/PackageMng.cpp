@@ -34,6 +34,7 @@ void TPackageMng::AddComponents(const AnsiString& page, const TComponentClass* c
         auto info = std::make_unique<TComponentClassInfo>();
         info->CompClass = componentClasses[i];
         info->Package = CurrentPackage;
+        info->RegisteredBy = Classes::RegisteringModule;
         info->Page = page;
         ResolveBitmap(*info);
         FComponentClasses->Add(info.get());
@@ -93,9 +94,49 @@ TComponentClassInfo* TPackageMng::FindClass(TClass cls) const {
 Classes::TStringList* TPackageMng::GetPages() const { return FPages.get(); }
 
 bool TPackageMng::IsNoIcon(TClass cls) const {
+    if (!cls) return false;  // as FindClass(nullptr) finds none
     for (void* p : *FNoIconClasses)
         if (cls->InheritsFrom(static_cast<TClass>(p))) return true;
     return false;
+}
+
+void TPackageMng::RemoveModule(HMODULE module) {
+    bool removedRecords = false;
+    for (int i = FComponentClasses->Count() - 1; i >= 0; --i) {
+        auto* info = static_cast<TComponentClassInfo*>(FComponentClasses->Get(i));
+        if (info->RegisteredBy != module) continue;
+        FComponentClasses->Delete(i);
+        delete info;
+        removedRecords = true;
+    }
+    if (removedRecords) {
+        FFirstRecord.clear();
+        for (void* p : *FComponentClasses) {
+            auto* info = static_cast<TComponentClassInfo*>(p);
+            FFirstRecord.emplace(info->CompClass, info);
+        }
+        for (int i = FPages->Count() - 1; i >= 0; --i) {
+            const AnsiString page = FPages->Get(i);
+            bool named = false;
+            for (void* p : *FComponentClasses) named = named || static_cast<TComponentClassInfo*>(p)->Page == page;
+            if (!named) FPages->Delete(i);
+        }
+    }
+    auto dropClasses = [module](Classes::TList& list, std::vector<HMODULE>& owners) {
+        for (int i = list.Count() - 1; i >= 0; --i)
+            if (owners[static_cast<std::size_t>(i)] == module) {
+                list.Delete(i);
+                owners.erase(owners.begin() + i);
+            }
+    };
+    dropClasses(*FNoIconClasses, FNoIconOwners);
+    dropClasses(*FFieldClasses, FFieldOwners);
+    for (int i = FCustomModules->Count() - 1; i >= 0; --i) {
+        auto* info = static_cast<TCustomModuleInfo*>(FCustomModules->Get(i));
+        if (info->RegisteredBy != module) continue;
+        FCustomModules->Delete(i);
+        delete info;  // and its custom module object, whose code is the module's
+    }
 }
 
 HMODULE TPackageMng::PackageHandle(const Classes::TStringList& packages, int index) {

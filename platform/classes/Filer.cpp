@@ -233,6 +233,12 @@ struct THeader {
     AnsiString Name;
     std::int64_t ClassAt = 0;
 };
+
+// What the binary copy of a text form came from: set for the next reader made (Pending), and
+// while that reader exists (Reading); a reader made meanwhile for other bytes clears it for
+// its own lifetime.
+thread_local const detail::TextMap* PendingText = nullptr;
+thread_local const detail::TextMap* ReadingText = nullptr;
 }  // namespace
 
 struct TReader::TState {
@@ -245,6 +251,7 @@ struct TReader::TState {
 
     // One read of components.
     bool Active = false;
+    const detail::TextMap* SavedText = nullptr;  // the text map of the reader made before this one
     std::vector<TComponent*> Created;  // in creation order
     std::vector<TComponent*> Loaded;   // every component read (created or existing)
     TComponent* PreexistingRoot = nullptr;
@@ -265,11 +272,18 @@ struct TReader::TState {
     [[nodiscard]] std::int64_t Offset() const noexcept { return Base + static_cast<std::int64_t>(Pos); }
 
     [[noreturn]] void Truncated(const char* expected) const {
-        throw EReadError(Format("Unexpected end of stream at offset %d: expected %s", {Offset(), expected}));
+        throw EReadError(Format("Unexpected end of stream %s: expected %s", {Place(Offset()), expected}));
     }
     [[noreturn]] static void Invalid(std::int64_t at, const AnsiString& expected, const AnsiString& found) {
-        throw EReadError(Format("Invalid stream format at offset %d: expected %s, found %s", {at, expected, found}));
+        throw EReadError(Format("Invalid stream format %s: expected %s, found %s", {Place(at), expected, found}));
     }
+    // Where the reader is, for messages: the byte offset, or for the binary copy of a text form
+    // the line and column of the text.
+    static AnsiString Place(std::int64_t offset) {
+        if (ReadingText) return detail::TextPlace(*ReadingText, offset);
+        return Format("at offset %d", {offset});
+    }
+
     void Need(std::size_t n, const char* expected) const {
         if (Size - Pos < n) Truncated(expected);
     }
@@ -385,9 +399,11 @@ TReader::TReader(TStream* stream) : TFiler(stream), FState(std::make_unique<TSta
     s.Data = s.In.data;
     s.Size = s.In.size;
     s.Base = s.In.origin;
+    s.SavedText = std::exchange(ReadingText, std::exchange(PendingText, nullptr));
 }
 
 TReader::~TReader() {
+    ReadingText = FState->SavedText;
     if (FState->Active) FState->Rollback();
     FStream->SetPosition(FState->Offset());
 }
@@ -1307,8 +1323,11 @@ void TWriter::WriteComponent(TComponent* component) {
         explicit Writing(TComponent* x) : c(x) { c->SetWriting(true); }
         ~Writing() { c->SetWriting(false); }
     } writing(component);
-    if (component->ComponentState().Contains(TComponentStateFlag::csInline) && component != FRoot) {
-        std::uint8_t prefix = 0xF0 | TFilerFlags{TFilerFlag::ffInline}.ToBits();
+    const bool isInline = component->ComponentState().Contains(TComponentStateFlag::csInline) && component != FRoot;
+    // A class name of 240 characters or more starts with a byte that readers take for the flags
+    // prefix: such a name gets the prefix, without flags.
+    if (isInline || component->ClassName().size() >= 0xF0) {
+        std::uint8_t prefix = 0xF0 | (isInline ? TFilerFlags{TFilerFlag::ffInline}.ToBits() : 0);
         WriteBuffer(&prefix, 1);
     }
     WriteStr(component->ClassName());
@@ -1375,8 +1394,14 @@ TComponent* ReadComponentData(const void* data, std::size_t size, TComponent* in
         case TStreamOriginalFormat::sofText:
         case TStreamOriginalFormat::sofUTF8Text: {
             TMemoryStream binary;
-            ObjectTextToBinary(&in, &binary);
+            detail::TextMap map;
+            detail::ObjectTextToBinary(&in, &binary, map);
             binary.SetPosition(0);
+            // Errors of the copy name the place in the text that the user can find.
+            struct Pending {
+                explicit Pending(const detail::TextMap* m) { PendingText = m; }
+                ~Pending() { PendingText = nullptr; }
+            } pending(&map);
             return binary.ReadComponent(instance);
         }
         default:

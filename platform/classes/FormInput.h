@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 #include "Classes.h"
 
@@ -57,5 +58,20 @@ inline float ParseFloat(const char* s) { return strtof_l(s, nullptr, CLocale());
 // Deeper nesting of objects, lists and collections than any real form has: refused, so a
 // hostile file cannot exhaust the stack.
 inline constexpr int kMaxFormNesting = 256;
+
+// Where the bytes of a binary copy of a text form came from: for each piece written, its offset
+// in the copy and the line and column of the text it was made from, in the order written.
+struct TextMark {
+    std::int64_t Offset;
+    int Line;
+    int Column;
+};
+using TextMap = std::vector<TextMark>;
+
+// ObjectTextToBinary that also fills `map` (offsets counted from the start of the output).
+void ObjectTextToBinary(TStream* input, TStream* output, TextMap& map);
+
+// "on line L, column C" of the text that the copy's byte at `offset` came from.
+AnsiString TextPlace(const TextMap& map, std::int64_t offset);
 
 }  // namespace Classes::detail

@@ -1,6 +1,7 @@
 // Conversion between the text and the binary form of form files, on the structure alone.
 #include "Classes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -150,7 +151,7 @@ std::string FormatCurrency(std::int64_t v) {
 
 class TextToBinary {
 public:
-    TextToBinary(TParser& parser, std::string& out) : P(parser), out(out) {}
+    TextToBinary(TParser& parser, std::string& out, detail::TextMap* map = nullptr) : P(parser), out(out), map(map) {}
 
     void Run() {
         out.append(kSignature, 4);
@@ -159,16 +160,40 @@ public:
 
 private:
     void Byte(unsigned v) { out += static_cast<char>(v); }
-    void Type(VT t) { Byte(static_cast<unsigned>(t)); }
+    // The end of a list of properties, values, items or children, at its closing token.
+    void End() {
+        MarkToken();
+        Byte(0);
+    }
+    // A value or a name starts: its bytes come from the current token (marked once per token).
+    void MarkToken() {
+        if (map && P.SourcePos() != markedPos) Mark(P.SourceLine(), P.SourceColumn());
+    }
+    // The bytes written from here on come from this place of the text.
+    void Mark(int line, int column) {
+        markedPos = P.SourcePos();
+        if (map) map->push_back({static_cast<std::int64_t>(out.size()), line, column});
+    }
+    void Type(VT t) {
+        MarkToken();
+        Byte(static_cast<unsigned>(t));
+    }
     template <class T>
     void Little(T v) {
         for (std::size_t i = 0; i < sizeof(T); ++i) Byte(static_cast<unsigned>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
     }
     // Names and identifiers are short strings: longer ones cannot be written.
     void ShortString(const AnsiString& s) {
+        MarkToken();
         if (s.size() > 255) P.Error("Identifier too long");
         Byte(static_cast<unsigned>(s.size()));
         out += s;
+    }
+    // The current symbol token as a component or class name.
+    AnsiString NameToken() {
+        AnsiString s = P.TokenString();
+        if (s.size() > 255) P.Error("Identifier too long");
+        return s;
     }
     void Integer(std::int64_t v) {
         if (v >= -128 && v <= 127) {
@@ -191,19 +216,22 @@ private:
 
     void ConvertObject(int depth) {
         Nest(depth);
+        // The component's header is written after its names were read: it comes from the keyword.
+        const int line = P.SourceLine(), column = P.SourceColumn();
         unsigned flags = 0;
         if (P.TokenSymbolIs("inherited")) flags |= 1;
         else if (P.TokenSymbolIs("inline")) flags |= 4;
         else P.CheckTokenSymbol("object");
         P.NextToken();
         P.CheckToken(toSymbol);
-        AnsiString name = P.TokenString();
+        // Each name is checked at its own token, so that an error names the place of the name.
+        AnsiString name = NameToken();
         AnsiString className = name;
         P.NextToken();
         if (P.Token() == ':') {
             P.NextToken();
             P.CheckToken(toSymbol);
-            className = P.TokenString();
+            className = NameToken();
             P.NextToken();
         } else {
             name.clear();
@@ -220,7 +248,10 @@ private:
             P.NextToken();
             flags |= 2;
         }
-        if (flags) Byte(0xF0 | flags);
+        // A class name of 240 characters or more starts with a byte that readers take for the
+        // flags prefix: such a name gets the prefix, without flags.
+        Mark(line, column);
+        if (flags || className.size() >= 0xF0) Byte(0xF0 | flags);
         if (flags & 2) Integer(position);
         ShortString(className);
         ShortString(name);
@@ -229,9 +260,9 @@ private:
             if (P.Token() == toEOF) P.CheckTokenSymbol("end");
             ConvertProperty(depth);
         }
-        Byte(0);
+        End();
         while (!P.TokenSymbolIs("end")) ConvertObject(depth + 1);
-        Byte(0);
+        End();
         P.NextToken();
     }
 
@@ -272,7 +303,7 @@ private:
                 if (P.Token() == toEOF) P.CheckToken(')');
                 ConvertValue(depth + 1);
             }
-            Byte(0);
+            End();
             P.NextToken();
             return;
         case '{': {
@@ -291,6 +322,7 @@ private:
     // Quoted runs and character codes, continued over '+'. One character beyond the
     // ANSI code page makes the whole value a wide string.
     void ConvertString() {
+        const int line = P.SourceLine(), column = P.SourceColumn();
         AnsiString ansi = P.TokenString();
         std::u16string wide = P.TokenWideString();
         bool isWide = P.Token() == toWString;
@@ -301,6 +333,7 @@ private:
             wide += P.TokenWideString();
             isWide = isWide || P.Token() == toWString;
         }
+        Mark(line, column);  // the value comes from its first part
         if (isWide) {
             if (wide.size() > std::numeric_limits<std::uint32_t>::max()) P.Error("String too long");
             Type(VT::vaWString);
@@ -365,7 +398,7 @@ private:
                 P.NextToken();
             }
         }
-        Byte(0);
+        End();
         P.NextToken();
     }
 
@@ -392,15 +425,17 @@ private:
                 if (P.Token() == toEOF) P.CheckTokenSymbol("end");
                 ConvertProperty(depth + 1);
             }
-            Byte(0);
+            End();
             P.NextToken();
         }
-        Byte(0);
+        End();
         P.NextToken();
     }
 
     TParser& P;
     std::string& out;
+    detail::TextMap* map;
+    std::int64_t markedPos = -1;  // the text position of the last mark
 };
 
 // ---------------------------------------------------------------------------
@@ -475,9 +510,22 @@ bool IsNameText(std::string_view s, bool dotted) {
     return !start;
 }
 
+// Text is handed to the output in pieces of about this size, so that the converter's memory
+// stays bounded by the nesting depth however far the text expands.
+constexpr std::size_t kTextFlushSize = 64 * 1024;
+
 class BinaryToText {
 public:
-    BinaryToText(BinaryReader& reader, std::string& out) : R(reader), out(out) {}
+    BinaryToText(BinaryReader& reader, std::string& out, TStream* sink) : R(reader), out(out), sink(sink) {}
+
+    // Writes what the text holds so far to the output.
+    void Flush() {
+        if (out.empty()) return;
+        sink->WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+        out.clear();
+        flushed = true;
+    }
+    bool flushed = false;
 
     void Run() {
         const std::uint8_t* sig = R.Take(4, "'TPF0'");
@@ -488,6 +536,7 @@ public:
 private:
     void Indent() { out.append(static_cast<std::size_t>(nesting) * 2, ' '); }
     void NewLine() {
+        if (out.size() >= kTextFlushSize) Flush();
         out += kLineBreak;
         Indent();
     }
@@ -766,6 +815,7 @@ private:
 
     BinaryReader& R;
     std::string& out;
+    TStream* sink;
     int nesting = 0;
 };
 
@@ -774,10 +824,23 @@ void ConvertBinary(TStream* output, const std::uint8_t* data, std::size_t size, 
                    std::size_t& consumed) {
     BinaryReader reader(data, size, origin);
     std::string text;
-    text.reserve(size * 2);
-    BinaryToText(reader, text).Run();
+    text.reserve(std::min(size * 2, kTextFlushSize * 2));
+    BinaryToText converter(reader, text, output);
+    const std::int64_t start = output->Position();
+    try {
+        converter.Run();
+    } catch (...) {
+        // A broken stream leaves the output as it was, as far as the output can be cut back.
+        if (converter.flushed) {
+            try {
+                output->SetSize(start);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
     consumed = reader.pos;
-    output->WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    converter.Flush();
 }
 
 std::size_t ParseResHeader(BinaryReader& r) {
@@ -812,6 +875,25 @@ void ObjectTextToBinary(TStream* input, TStream* output) {
         TextToBinary(parser, bin).Run();
     }
     output->WriteBuffer(bin.data(), static_cast<std::int64_t>(bin.size()));
+}
+
+void detail::ObjectTextToBinary(TStream* input, TStream* output, TextMap& map) {
+    std::string bin;
+    {
+        TParser parser(input);
+        TextToBinary(parser, bin, &map).Run();
+    }
+    const std::int64_t base = output->Position();
+    for (TextMark& m : map) m.Offset += base;
+    output->WriteBuffer(bin.data(), static_cast<std::int64_t>(bin.size()));
+}
+
+AnsiString detail::TextPlace(const TextMap& map, std::int64_t offset) {
+    auto it = std::upper_bound(map.begin(), map.end(), offset,
+                               [](std::int64_t o, const TextMark& m) { return o < m.Offset; });
+    if (it == map.begin()) return Format("on line %d, column %d", {1, 1});
+    --it;
+    return Format("on line %d, column %d", {it->Line, it->Column});
 }
 
 void ObjectBinaryToText(TStream* input, TStream* output) {

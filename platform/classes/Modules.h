@@ -48,6 +48,17 @@ struct TModuleRecord {
 void RegisterModule(TModuleRecord& record) noexcept;
 void UnregisterModule(TModuleRecord& record) noexcept;
 
+// Per-module clean-up. Whatever a module's units register while Classes::RegisteringModule is
+// that module (from their start-ups as well as from their registration procedures) is the
+// module's own and must not outlive its code. When a module's start-up fails, and when its last
+// start is stopped again, the loader drops the module's streaming classes and then calls every
+// clean-up procedure installed here, the most recently installed first, with the module's
+// handle; an exception from one of them is discarded so that the others still run. Registries
+// that keep what a package registers install a procedure and remove it before they go.
+using TModuleCleanupProc = void (*)(HMODULE module);
+void AddModuleCleanupProc(TModuleCleanupProc proc);
+void RemoveModuleCleanupProc(TModuleCleanupProc proc) noexcept;
+
 // The handle of the module whose code or data holds `address`: 0 for the executable (and for an
 // address in no module), the load address for a shared library.
 [[nodiscard]] HMODULE FindHInstance(const void* address) noexcept;

@@ -3,8 +3,15 @@
 #include "Modules.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -13,6 +20,10 @@
 #include "Resources.h"
 #include "SysUtils.h"
 #include "Windows.h"
+
+// The ELF header of this library, placed by the linker: the class, byte order and machine that
+// a package must share with it.
+extern "C" const ElfW(Ehdr) __ehdr_start __attribute__((visibility("hidden")));
 
 namespace System {
 
@@ -94,6 +105,25 @@ AnsiString MessageOf(std::exception_ptr p) {
 
 void StopModule(ModuleEntry& e);
 
+std::vector<TModuleCleanupProc>& CleanupProcs() {
+    static auto* procs = new std::vector<TModuleCleanupProc>();
+    return *procs;
+}
+
+// Everything the module's units registered leaves: the streaming classes, then what the
+// installed clean-up procedures keep, newest procedure first.
+void CleanUpModule(HMODULE module) noexcept {
+    Classes::UnRegisterModuleClasses(module);
+    const auto& procs = CleanupProcs();
+    for (std::size_t i = procs.size(); i-- > 0;) {
+        if (i >= procs.size()) continue;  // a procedure removed itself or another one
+        try {
+            procs[i](module);
+        } catch (...) {
+        }
+    }
+}
+
 // Starts the required packages that carry a module record, then the module's own units.
 // When anything fails, what was started here is stopped again and the exception goes on.
 void StartModule(ModuleEntry& e) {
@@ -111,7 +141,7 @@ void StartModule(ModuleEntry& e) {
             try {
                 e.record->Units->InitializeAll();
             } catch (...) {
-                if (e.starts == 0) Classes::UnRegisterModuleClasses(e.handle);
+                if (e.starts == 0) CleanUpModule(e.handle);
                 throw;
             }
         }
@@ -142,7 +172,7 @@ void StopModule(ModuleEntry& e) {
             failure = std::current_exception();
         }
     }
-    if (e.starts == 0) Classes::UnRegisterModuleClasses(e.handle);
+    if (e.starts == 0) CleanUpModule(e.handle);
     const auto& req = e.record->Requires;
     for (auto it = req.rbegin(); it != req.rend(); ++it)
         if (ModuleEntry* r = FindByName(*it); r && r != &e && r->starts > 0) {
@@ -173,6 +203,68 @@ AnsiString ResolvePackagePath(const AnsiString& name) {
     return FileExists(beside) ? beside : name;
 }
 
+// Reads exactly `size` bytes at `offset`; false when the file ends before.
+bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
+    auto* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = pread(fd, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+// What is wrong with the file as a shared library for this process, before the system loader
+// maps it (a segment that runs past the end of the file faults when it is touched, or loads as
+// zeros); empty when nothing is. A file that is not ELF at all is left to the loader, whose
+// message says so; a file that cannot be opened is left to it too.
+AnsiString CheckPackageFile(const AnsiString& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    unsigned char ident[EI_NIDENT] = {};
+    if (!ReadAt(fd, ident, sizeof ident, 0) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) return {};
+
+    const ElfW(Ehdr)& self = __ehdr_start;
+    if (ident[EI_CLASS] != self.e_ident[EI_CLASS])
+        return ident[EI_CLASS] == ELFCLASS32 ? "A 32-bit library; this program needs a 64-bit one"
+                                             : "Not a library of this program's word size (ELF class)";
+    if (ident[EI_DATA] != self.e_ident[EI_DATA]) return "A library of the other byte order";
+    const AnsiString cut = "The file is cut short: " + std::to_string(fileSize) + " bytes, ";
+    ElfW(Ehdr) h{};
+    if (!ReadAt(fd, &h, sizeof h, 0)) return cut + "within the ELF header";
+    if (h.e_machine != self.e_machine)
+        return "A library for another machine (ELF machine " + std::to_string(h.e_machine) + ", this program runs on " +
+               std::to_string(self.e_machine) + ")";
+    if (h.e_type != ET_DYN) return "Not a shared library (ELF type " + std::to_string(h.e_type) + ")";
+    if (h.e_phnum == 0) return "The ELF header lists no program headers";
+    if (h.e_phentsize != sizeof(ElfW(Phdr)))
+        return "Program headers of an unknown size (" + std::to_string(h.e_phentsize) + " bytes each)";
+    const std::uint64_t tableSize = std::uint64_t{h.e_phnum} * sizeof(ElfW(Phdr));
+    if (h.e_phoff > fileSize || tableSize > fileSize - h.e_phoff) return cut + "within the program headers";
+    for (unsigned i = 0; i < h.e_phnum; ++i) {
+        ElfW(Phdr) ph{};
+        if (!ReadAt(fd, &ph, sizeof ph, h.e_phoff + std::uint64_t{i} * sizeof ph)) return "The program headers cannot be read";
+        if (ph.p_type != PT_LOAD) continue;
+        if (ph.p_offset > fileSize || ph.p_filesz > fileSize - ph.p_offset)
+            return "Loadable segment " + std::to_string(i) + " runs past the end of the file (cut short or damaged): " +
+                   std::to_string(ph.p_filesz) + " bytes from offset " + std::to_string(ph.p_offset) + ", the file has " +
+                   std::to_string(fileSize) + " bytes";
+        if (ph.p_filesz > ph.p_memsz)
+            return "Loadable segment " + std::to_string(i) + " holds more bytes in the file than in memory";
+    }
+    return {};
+}
+
 }  // namespace
 
 void RegisterModule(TModuleRecord& record) noexcept {
@@ -190,6 +282,19 @@ void RegisterModule(TModuleRecord& record) noexcept {
         Modules().push_back(std::move(e));
     } catch (...) {
     }
+}
+
+void AddModuleCleanupProc(TModuleCleanupProc proc) {
+    if (proc) CleanupProcs().push_back(proc);
+}
+
+void RemoveModuleCleanupProc(TModuleCleanupProc proc) noexcept {
+    auto& procs = CleanupProcs();
+    for (auto it = procs.rbegin(); it != procs.rend(); ++it)
+        if (*it == proc) {
+            procs.erase(std::next(it).base());
+            return;
+        }
 }
 
 void UnregisterModule(TModuleRecord& record) noexcept {
@@ -231,6 +336,7 @@ using System::ModuleEntry;
 
 HMODULE LoadPackage(const AnsiString& name) {
     AnsiString path = System::ResolvePackagePath(name);
+    if (AnsiString fault = System::CheckPackageFile(path); !fault.empty()) System::RaiseLoadError(name, fault);
     dlerror();
     // Global, so that every package and the program agree on the one copy of each class's
     // metaclass record, whichever of them was loaded first.

@@ -1,5 +1,6 @@
 #include "Resources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -153,6 +154,9 @@ void TResourceWriter::Add(const TResId& type, const TResId& name, std::span<cons
     Put16(header, languageId);
     Put32(header, 0);  // Version
     Put32(header, 0);  // Characteristics
+    // Empty type and name make a header shorter than any reader accepts: zeros after the fixed
+    // part fill it to the minimum (readers find the data by the header size).
+    header.resize(std::max(header.size(), kMinHeaderSize), 0);
     const auto hs = static_cast<std::uint32_t>(header.size());
     for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<std::uint8_t>(hs >> (8 * i));
     FImage.insert(FImage.end(), header.begin(), header.end());

@@ -1,6 +1,7 @@
 #include "Dsgnintf.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Dsgnintf {
 
@@ -92,13 +93,14 @@ TCustomModule* CreateCustomModule(TCustomModuleClass cls, const IntfPtr<ICompone
     for (TClass c = cls; c; c = c->ClassParent())
         for (const auto& e : Factories())
             if (e.cls == c) {
-                TCustomModule* m = e.factory(root);
+                // Owned here until it is handed out: a failing step after construction frees it.
+                std::unique_ptr<TCustomModule> m(e.factory(root));
                 if (cls->IsRuntime() && c != cls) {
                     // A run-time class reports itself, like components made through the metaclass.
-                    System::TMetaClass::MarkInstance(m, cls);
+                    System::TMetaClass::MarkInstance(m.get(), cls);
                 }
                 m->AfterConstruction();
-                return m;
+                return m.release();
             }
     throw Sysutils::EInvalidOperation(Sysutils::Format("%s has no constructor", {cls->ClassName()}));
 }

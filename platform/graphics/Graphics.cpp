@@ -228,22 +228,23 @@ void DecodeRows(const std::uint8_t* d, const Layout& l, const std::vector<TColor
     }
 }
 
-// Run-length coded rows, bottom-up. Pixels the codes skip keep colour 0 of the table.
-void DecodeRle(const std::uint8_t* d, std::size_t size, const Layout& l, const std::vector<TColor>& table,
-               Decoded& out) {
+// Run-length coded rows, bottom-up. Pixels the codes skip keep colour 0 of the table. Without
+// `pixels` the codes are only checked: a few bytes can claim an image of the platform's largest
+// size, so the whole stream is found sound before the pixels are allocated.
+void WalkRle(const std::uint8_t* d, std::size_t size, const Layout& l, const std::vector<TColor>& table,
+             TColor* pixels) {
     if (table.empty()) Invalid("a run-length compressed bitmap without a colour table");
-    std::fill(out.pixels.begin(), out.pixels.end(), table[0]);
     const bool four = l.compression == BI_RLE4;
     std::size_t pos = l.bitsOffset;
     std::int64_t x = 0, row = 0;  // row counts from the bottom
     auto put = [&](std::int64_t n, auto indexAt) {
         if (row >= l.height) Invalid(Format("run-length data at offset %u goes past the last row", {pos}));
         if (x + n > l.width) Invalid(Format("a run at offset %u goes past the end of row %d", {pos, row}));
-        TColor* dst = out.pixels.data() + (l.height - 1 - row) * l.width + x;
+        TColor* dst = pixels ? pixels + (l.height - 1 - row) * l.width + x : nullptr;
         for (std::int64_t i = 0; i < n; ++i) {
             const unsigned idx = indexAt(i);
             if (idx >= table.size()) IndexBeyondTable(idx, table.size(), l.height - 1 - row);
-            dst[i] = table[idx];
+            if (dst) dst[i] = table[idx];
         }
         x += n;
     };
@@ -281,12 +282,16 @@ Decoded DecodeDIB(const std::uint8_t* d, std::size_t size, std::optional<std::si
     out.width = static_cast<int>(l.width);
     out.height = static_cast<int>(l.height);
     out.bitCount = l.bitCount;
-    out.pixels.resize(static_cast<std::size_t>(l.width * l.height));
     const std::vector<TColor> table = ReadTable(d, l);
-    if (l.compression == BI_RLE8 || l.compression == BI_RLE4)
-        DecodeRle(d, size, l, table, out);
-    else
+    if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
+        WalkRle(d, size, l, table, nullptr);
+        out.pixels.assign(static_cast<std::size_t>(l.width * l.height), table[0]);
+        WalkRle(d, size, l, table, out.pixels.data());
+    } else {
+        // ReadLayout made sure that the data holds every row.
+        out.pixels.resize(static_cast<std::size_t>(l.width * l.height));
         DecodeRows(d, l, table, out);
+    }
     return out;
 }
 

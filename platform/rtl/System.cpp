@@ -113,6 +113,11 @@ void TObject::operator delete(TObject* p, std::destroying_delete_t) {
     ::operator delete(whole);
 }
 
+void* TObject::operator new(std::size_t size) { return ::operator new(size); }
+void* TObject::operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void TObject::operator delete(void* p) noexcept { ::operator delete(p); }
+void TObject::operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+
 TInterfacedObject::~TInterfacedObject() = default;
 
 // ---------------------------------------------------------------------------

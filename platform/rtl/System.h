@@ -397,6 +397,17 @@ public:
     // Every delete of a TObject runs BeforeDestruction first, while the object is still whole,
     // so that notifications sent while an object dies reach the overrides of its own class.
     static void operator delete(TObject* p, std::destroying_delete_t);
+    // The allocation that pairs with it, so that the compiler's check of matching new and delete
+    // sees the class's own pair in user code; placement and non-throwing forms stay available.
+    // Out of line, so that the check sees this pair and not the global functions behind it.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept;
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    // Free the memory of an object whose constructor raised (a delete expression takes the
+    // destroying delete above).
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t& tag) noexcept;
+    static void operator delete(void*, void*) noexcept {}
 
     static TClass StaticClass();
 

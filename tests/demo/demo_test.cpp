@@ -168,6 +168,13 @@ TEST(DemoHost, PackageThatCannotBeLoadedFailsTheRunButTheOthersLoad) {
         << doc["errors"][0]["message"];
     EXPECT_EQ(doc["packages"], json({Extras}));
     EXPECT_EQ(doc["pages"], json({"Дополнительно"}));
+
+    // A UTF-8 name stays as the user gave it, in the document and on standard error.
+    const std::string utf8 = testing::TempDir() + "папка с пробелами/нет такого.so";
+    const HostRun r = RunHost({"--json", utf8});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(json::parse(r.out)["errors"][0]["message"], "Can't load package " + utf8 + ".\nFile not found");
+    EXPECT_NE(r.err.find("Can't load package " + utf8 + ".\nFile not found"), std::string::npos) << r.err;
 }
 
 // Package names come from the command line unchanged; the document stays valid JSON whatever

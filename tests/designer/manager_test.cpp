@@ -139,6 +139,7 @@ TEST_F(ManagerTest, ClientsStandOncePerAdditionAndGoByTheReferenceTheyCameWith) 
     Add("B", kNotify);
     M.AddClient(a->Ref());
     M.AddClient(nullptr);  // adds nothing
+    M.AddClient(IntfPtr<IUnknown>(static_cast<Dsgnintf::IDesignerNotify*>(&M)));  // nor does the manager itself
     EXPECT_EQ(M.ClientCount(), 3);
     EXPECT_EQ(a->RefCount(), 3);  // ours and one per entry
     M.ItemsModified(nullptr);

@@ -1,6 +1,10 @@
 // TBitmap: decoding real and made-up bitmaps, broken input, saving, Assign, resources.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -283,6 +287,39 @@ TEST(Bitmap, BrokenRunLengthDataRaises) {
         }
         EXPECT_TRUE(b.Empty()) << r.why;
     }
+}
+
+// Loads the file in a death test's child and exits 0 when it was refused and the resident set
+// grew by less than `limitKb`.
+[[noreturn]] void LoadAndExitByGrowth(const std::vector<std::uint8_t>& bytes, long limitKb) {
+    rusage before{};
+    rusage after{};
+    getrusage(RUSAGE_SELF, &before);
+    TBitmap b;
+    bool refused = false;
+    try {
+        LoadFile(b, bytes);
+    } catch (const EInvalidGraphic&) {
+        refused = true;
+    }
+    getrusage(RUSAGE_SELF, &after);
+    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    std::fprintf(stderr, "refused %d, grown by %ld KB\n", refused, grownKb);
+    std::exit(refused && grownKb < limitKb ? 0 : 1);
+}
+
+// A few hundred bytes that claim the largest image the platform takes are found broken before
+// the pixels are allocated (checked in a child process, by the growth of its resident set).
+TEST(Bitmap, ShortRunLengthDataIsRefusedBeforeThePixelsAreAllocated) {
+    Dib file;
+    file.u8({'B', 'M'}).u32(349).u32(0).u32(14 + 40 + 4);
+    const std::vector<std::uint8_t> info = Dib::Info(8192, 8192, 8, 1, 1).b;
+    file.b.insert(file.b.end(), info.begin(), info.end());
+    file.table({kC0});
+    while (file.b.size() < 349) file.u8({0});  // end-of-line codes, then no end-of-bitmap
+    ASSERT_EQ(file.b.size(), 349u);
+    ASSERT_EQ(std::int64_t{8192} * 8192, MaxBitmapPixels);
+    EXPECT_EXIT(LoadAndExitByGrowth(file.b, 32 * 1024), testing::ExitedWithCode(0), "refused 1");
 }
 
 // ---------------------------------------------------------------------------

@@ -49,6 +49,8 @@ TEST(ResourceImage, WriterAndParserRoundTrip) {
         {"MyType", "ab", "123", 0},
         {"X", std::uint16_t{65535}, "1234", 2060},
         {RT_VERSION, "\xD2\xE5\xF1\xF2", "12345", 0},  // Cyrillic in the ANSI code page
+        {"", "", "empty type and name", 1049},            // shorter than the smallest header
+        {"", "b", "", 7},
     };
     TResourceWriter w;
     for (const Row& r : rows) w.Add(r.type, r.name, Bytes(r.data), r.language);

@@ -1,4 +1,6 @@
 // The custom module registry, with the custom modules of a real design package.
+#include <dlfcn.h>
+
 #include <stdexcept>
 
 #include "HostFixture.h"
@@ -49,6 +51,17 @@ IntfPtr<IComponent> MakeFake(Classes::TComponent* c) {
     if (failNextMakes > 0 && failNextMakes--) throw Sysutils::Exception("no adapter");
     return IntfPtr<IComponent>(new TFakeIComponent(c));
 }
+
+// A custom module whose construction completes but whose next step raises.
+int refusingFreed = 0;
+class TRefusingModule : public Dsgnintf::TCustomModule {
+    CCL_CLASS(TRefusingModule, Dsgnintf::TCustomModule)
+public:
+    explicit TRefusingModule(const IntfPtr<IComponent>& root) : TCustomModule(root) {}
+    ~TRefusingModule() override { ++refusingFreed; }
+    void AfterConstruction() override { throw Sysutils::Exception("refused after construction"); }
+};
+CCL_CUSTOM_MODULE(TRefusingModule);
 
 class CustomModuleTest : public HostTest {
 protected:
@@ -144,6 +157,34 @@ TEST_F(CustomModuleTest, AFailedCreationIsTriedAgainNextTime) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Dsgnintf::InstanceOf(m->Root()), root);
     EXPECT_EQ(Made(), 1);
+}
+
+TEST_F(CustomModuleTest, AModuleObjectWhoseStepAfterConstructionRaisesIsFreed) {
+    Dsgnintf::RegisterCustomModule(Classes::TComponent::StaticClass(), TRefusingModule::StaticClass());
+    Classes::TComponent c(nullptr);
+    refusingFreed = 0;
+    EXPECT_THROW((void)Registry().GetCustomModule(&c), Sysutils::Exception);
+    EXPECT_EQ(refusingFreed, 1);
+    EXPECT_EQ(static_cast<Libreg::TCustomModuleInfo*>(Registry().CustomModules().Get(0))->CustomModule, nullptr);
+}
+
+TEST_F(CustomModuleTest, APackageStoppedForGoodTakesItsRecordsAndModuleObjectsWithIt) {
+    LoadCustomModules();
+    HMODULE package = Libreg::CurrentPackage;
+    Classes::TComponent owner(nullptr);
+    ASSERT_NE(Registry().GetCustomModule(Make("TModRoot", &owner)), nullptr);
+    owner.DestroyComponents();
+    // Held open here so that the counters can still be read once its units have stopped.
+    std::string file = PackagePath("testpkg_custommod");
+    void* keep = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(keep, nullptr);
+    Sysutils::UnloadPackage(package);
+    EXPECT_EQ(Registry().CustomModules().Count(), 0);
+    EXPECT_EQ(Registry().GetCount(), 0);
+    EXPECT_EQ(Registry().GetPages()->Count(), 0);
+    EXPECT_EQ(Freed(), 1);
+    EXPECT_EQ(Sysutils::LoadPackage(file), package);  // balances the unload of the fixture
+    dlclose(keep);
 }
 
 }  // namespace

@@ -73,6 +73,44 @@ TEST_F(HostTest, AMissingPackageChangesNothing) {
     EXPECT_EQ(Registry().GetCount(), 3);
 }
 
+// What the host shows of its registry, read out as names.
+Strings HostState() {
+    const Libreg::TPackageMng& r = *Libreg::PackageMng;
+    Strings state;
+    for (int i = 0; i < r.GetCount(); ++i) state.push_back("class " + r.Get(i)->CompClass->ClassName() + " " + r.Get(i)->Page);
+    for (int i = 0; i < r.GetPages()->Count(); ++i) state.push_back("page " + r.GetPages()->Get(i));
+    for (void* p : r.NoIconClasses()) state.push_back("noicon " + static_cast<TClass>(p)->ClassName());
+    for (void* p : r.FieldClasses()) state.push_back("field " + static_cast<TClass>(p)->ClassName());
+    for (void* p : r.CustomModules())
+        state.push_back("module " + static_cast<Libreg::TCustomModuleInfo*>(p)->CustomModuleClass->ClassName());
+    for (int i = 0; i < r.Packages().Count(); ++i) state.push_back("package " + r.Packages().Get(i));
+    return state;
+}
+
+TEST_F(HostTest, AFailedStartUpTakesEverythingThePackageRegisteredWithIt) {
+    Registry().AddPackage(PackagePath("testpkg_regorder"));
+    Classes::RegisterNoIcon({Classes::TComponent::StaticClass()});  // the host's own, which stays
+    Strings before = HostState();
+    HMODULE current = Libreg::CurrentPackage;
+    std::string file = PackagePath("testpkg_startfail");
+    try {
+        Registry().AddPackage(file);
+        ADD_FAILURE() << "no exception";
+    } catch (const Sysutils::EPackageError& e) {
+        EXPECT_NE(e.Message().find("greedy start-up refused"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(HostState(), before);
+    EXPECT_EQ(Classes::GetClass("TGreedyStreamed"), nullptr);
+    EXPECT_EQ(Classes::GetClass("TGreedyWidget"), nullptr);
+    EXPECT_EQ(Libreg::CurrentPackage, current);
+    EXPECT_EQ(Palette->Changes, 1);
+    // The registry still answers through what is left.
+    Classes::TComponent c(nullptr);
+    EXPECT_EQ(Registry().GetCustomModule(&c), nullptr);
+    EXPECT_EQ(Registry().FindClass(Registry().Get(0)->CompClass), Registry().Get(0));
+    EXPECT_TRUE(Registry().IsNoIcon(Registry().Get(0)->CompClass));
+}
+
 TEST_F(HostTest, LoadingAPackageAgainRegistersEverythingAgain) {
     std::string file = PackagePath("testpkg_regorder");
     Registry().AddPackage(file);

@@ -1,6 +1,11 @@
 // Start-up and shut-down of the package, as host and as if inside the IDE.
 #include "HostFixture.h"
 
+#include <string>
+
+#include "Exptintf.h"
+#include "Toolintf.h"
+
 namespace host_test {
 namespace {
 
@@ -27,6 +32,10 @@ TEST_F(HostTest, StartsAsHostWithAnEmptyRegistryAndEveryHookInstalled) {
     EXPECT_FALSE(Registry().IsNoIcon(Classes::TComponent::StaticClass()));
     EXPECT_EQ(Registry().Packages().Count(), 0);
     EXPECT_EQ(Registry().FieldClasses().Count(), 0);
+    // No class is none of the no-icon classes, as FindClass finds no record of it.
+    Classes::RegisterNoIcon({Classes::TComponent::StaticClass()});
+    EXPECT_FALSE(Registry().IsNoIcon(nullptr));
+    EXPECT_EQ(Registry().FindClass(nullptr), nullptr);
 }
 
 TEST_F(HostTest, ShutDownFreesTheRegistryAndLateRegistrationsNeverReachIt) {
@@ -53,6 +62,29 @@ TEST_F(HostTest, StartUpAndShutDownWorkOncePerLoad) {
     EXPECT_EQ(Libreg::PackageMng, first);
     Sysutils::UnloadPackage(again);
     EXPECT_EQ(Libreg::PackageMng, first) << "the first load still holds the package";
+}
+
+TEST_F(HostTest, ShutDownTakesBackTheServicesAndASecondStartIsAgainOneAsHost) {
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        EXPECT_TRUE(Libreg::Runtime);
+        // Used: a design package, a registration of the host, the services and an adapter.
+        Registry().AddPackage(PackagePath("testpkg_regorder"));
+        Classes::RegisterComponents("Host", {Classes::TComponent::StaticClass()});
+        EXPECT_EQ(Registry().GetCount(), 4);
+        ASSERT_NE(Libintf::HostIDE, nullptr);
+        EXPECT_EQ(Libintf::HostIDE->GetToolServices(), Exptintf::ToolServices);
+        ASSERT_NE(Exptintf::ToolServices, nullptr);
+        EXPECT_EQ(Exptintf::ToolServices->GetVersion(), Virtintf::ToolsInterfaceVersion);
+        Classes::TComponent c(nullptr);
+        EXPECT_TRUE(Dsgnintf::MakeIComponent(&c));
+
+        StopPackage();
+        for (const auto& g : Libintf::DescribeServiceGlobals()) EXPECT_FALSE(g.Assigned) << g.Name;
+        EXPECT_EQ(Zlibintf::zCompLib, nullptr);
+        EXPECT_EQ(Zlibintf::zHostIDE, nullptr);
+        if (start == 1) Vostel = Sysutils::LoadPackage(VostelPath());  // CompLib is not reset here
+    }
 }
 
 TEST_F(IdeTest, InsideTheIdeOnlyTheEmptyRegistryIsMade) {

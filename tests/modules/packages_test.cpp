@@ -1,6 +1,11 @@
 // The package loader: loading and its failures, package information, exports, required
 // packages and module resources, through the real packages of tests/packages.
 #include <dlfcn.h>
+#include <elf.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include <fstream>
 #include <string>
@@ -51,11 +56,136 @@ TEST(LoadPackage, FailuresNameTheFileAndTheReasonAndLeaveNothingOpen) {
     }
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+// Loads the file as a package: "" when it loaded (and is unloaded again), else the reason.
+std::string TryLoad(const std::string& file) {
+    try {
+        Sysutils::UnloadPackage(Sysutils::LoadPackage(file));
+        return "";
+    } catch (const Sysutils::EPackageError& e) {
+        const std::string prefix = "Can't load package " + file + ".\n";
+        EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << e.Message();
+        return e.Message().substr(std::min(prefix.size(), e.Message().size()));
+    }
+}
+
+TEST(LoadPackage, AFileCutShortAtAnyLengthIsRefusedOrLoadsWhole) {
+    const std::string whole = ReadFile(Path("testpkg_base"));
+    ASSERT_GT(whole.size(), sizeof(Elf64_Ehdr));
+    Elf64_Ehdr h;
+    std::memcpy(&h, whole.data(), sizeof h);
+    // Cut at the headers, at both sides of every loadable segment's end, and spread over the file.
+    std::vector<std::size_t> cuts{0, 1, 4, 16, 63, 64, h.e_phoff + 1, h.e_phoff + h.e_phnum * sizeof(Elf64_Phdr) - 1};
+    std::uint64_t loadEnd = 0;
+    for (int i = 0; i < h.e_phnum; ++i) {
+        Elf64_Phdr ph;
+        std::memcpy(&ph, whole.data() + h.e_phoff + i * sizeof ph, sizeof ph);
+        if (ph.p_type != PT_LOAD) continue;
+        const std::uint64_t end = ph.p_offset + ph.p_filesz;
+        loadEnd = std::max(loadEnd, end);
+        for (std::uint64_t c : {end - 1, end, end + 1, (end - 1) / 4096 * 4096 + 1})
+            if (c <= whole.size()) cuts.push_back(c);
+    }
+    for (std::size_t c = 97; c < whole.size(); c += whole.size() / 40) cuts.push_back(c);
+    cuts.push_back(whole.size());
+    const std::string file = testing::TempDir() + "/cut-package.so";
+    for (std::size_t cut : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
+        WriteFile(file, whole.substr(0, cut));
+        const std::string reason = TryLoad(file);
+        if (cut < loadEnd) {
+            EXPECT_NE(reason, "");
+        }
+        if (cut >= h.e_phoff + h.e_phnum * sizeof(Elf64_Phdr) && cut < loadEnd) {
+            EXPECT_NE(reason.find("runs past the end of the file"), std::string::npos) << reason;
+        }
+        if (cut == whole.size()) {
+            EXPECT_EQ(reason, "");
+        }
+        EXPECT_FALSE(LibraryIsOpen(file));
+    }
+    std::remove(file.c_str());
+}
+
+TEST(LoadPackage, DamagedOrForeignHeadersAreRefusedBeforeLoading) {
+    const std::string whole = ReadFile(Path("testpkg_base"));
+    Elf64_Ehdr h;
+    std::memcpy(&h, whole.data(), sizeof h);
+    std::size_t firstLoad = 0;
+    for (int i = h.e_phnum - 1; i >= 0; --i) {
+        Elf64_Phdr ph;
+        std::memcpy(&ph, whole.data() + h.e_phoff + i * sizeof ph, sizeof ph);
+        if (ph.p_type == PT_LOAD) firstLoad = h.e_phoff + i * sizeof ph;
+    }
+    ASSERT_NE(firstLoad, 0u);
+    auto patched = [&](std::size_t at, auto value) {
+        std::string bytes = whole;
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    const std::uint16_t otherMachine = h.e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"another machine", patched(offsetof(Elf64_Ehdr, e_machine), otherMachine), "another machine (ELF machine"},
+        {"32-bit", patched(EI_CLASS, std::uint8_t{ELFCLASS32}), "32-bit"},
+        {"other byte order", patched(EI_DATA, std::uint8_t{ELFDATA2MSB}), "byte order"},
+        {"program", patched(offsetof(Elf64_Ehdr, e_type), std::uint16_t{ET_EXEC}), "Not a shared library"},
+        {"header table beyond the end", patched(offsetof(Elf64_Ehdr, e_phoff), std::uint64_t{1} << 62), "within the program headers"},
+        {"header table offset wraps", patched(offsetof(Elf64_Ehdr, e_phoff), ~std::uint64_t{0} - 8), "within the program headers"},
+        {"segment offset wraps", patched(firstLoad + offsetof(Elf64_Phdr, p_offset), ~std::uint64_t{0} - 4095), "runs past the end"},
+        {"segment size wraps", patched(firstLoad + offsetof(Elf64_Phdr, p_filesz), ~std::uint64_t{0}), "runs past the end"},
+    };
+    const std::string file = testing::TempDir() + "/damaged-package.so";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(file, c.bytes);
+        EXPECT_NE(TryLoad(file).find(c.reason), std::string::npos) << TryLoad(file);
+        EXPECT_FALSE(LibraryIsOpen(file));
+    }
+    std::remove(file.c_str());
+}
+
+TEST(LoadPackage, MessagesKeepAUtf8FileNameAsGiven) {
+    const std::string missing = testing::TempDir() + "/папка с пробелами/нет такого.so";
+    EXPECT_EQ(TryLoad(missing), "File not found");
+}
+
 TEST(LoadPackage, FailedStartUpUndoesTheUnitsThatStartedAndTheirClasses) {
     EXPECT_THROW(Sysutils::LoadPackage(Path("testpkg_badstartup")), Sysutils::EPackageError);
     // Okay's shut-down ran; Fails registered its class before it raised, and it went with the module.
     EXPECT_EQ(Classes::GetClass("TOkayStart"), nullptr);
     EXPECT_EQ(Classes::GetClass("TFailsStart"), nullptr);
+}
+
+std::vector<std::string> cleanups;
+void CleanupA(HMODULE m) { cleanups.push_back("A " + std::to_string(m != 0)); }
+void CleanupB(HMODULE) {
+    cleanups.push_back("B");
+    throw Sysutils::Exception("a clean-up that fails");
+}
+
+TEST(LoadPackage, AFailedStartUpRunsEveryCleanUpProcedureNewestFirst) {
+    cleanups.clear();
+    System::AddModuleCleanupProc(&CleanupA);
+    System::AddModuleCleanupProc(&CleanupB);
+    EXPECT_THROW(Sysutils::LoadPackage(Path("testpkg_badstartup")), Sysutils::EPackageError);
+    EXPECT_EQ(cleanups, (std::vector<std::string>{"B", "A 1"})) << "B's exception stops neither A nor the load's own error";
+    System::RemoveModuleCleanupProc(&CleanupB);
+    System::RemoveModuleCleanupProc(&CleanupA);
+    cleanups.clear();
+    EXPECT_THROW(Sysutils::LoadPackage(Path("testpkg_badstartup")), Sysutils::EPackageError);
+    EXPECT_TRUE(cleanups.empty());
 }
 
 struct InfoName {

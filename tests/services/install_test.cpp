@@ -1,7 +1,9 @@
 // Installation as host: the two factories and the four service objects in their globals.
+#include <new>
 #include <string>
 
 #include "Exptintf.h"
+#include "FailingNew.h"
 #include "LibReg.h"
 #include "Package.h"
 #include "ServiceFixtures.h"
@@ -19,7 +21,8 @@ namespace {
 class InstallTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (Exptintf::ToolServices != Tools) Exptintf::ToolServices->Release();
+        Libreg::UninstallIdeServices();
+        Libreg::UninstallAdapterFactories();
         Dsgnintf::MakeIPersistentProc = Persistent;
         Dsgnintf::MakeIComponentProc = Component;
         Exptintf::ToolServices = Tools;
@@ -101,7 +104,7 @@ TEST_F(InstallTest, InstalledFactoriesHandOutANewAdapterForEveryRequest) {
     EXPECT_EQ(dynamic_cast<Toolobj::TIComponent*>(p1.get()), nullptr);  // a component, wrapped as persistent
 }
 
-TEST_F(InstallTest, StartUpAsHostInstallsEverythingAndShutDownKeepsTheServices) {
+TEST_F(InstallTest, StartUpAsHostInstallsEverythingAndShutDownTakesItBack) {
     System::TUnitTable& units = Package::Units();
     units.InitializeAll();
     EXPECT_TRUE(Libreg::Runtime);
@@ -116,13 +119,85 @@ TEST_F(InstallTest, StartUpAsHostInstallsEverythingAndShutDownKeepsTheServices) 
     EXPECT_EQ(Dsnctrl::DsnManager->ClientCount(), 1);
     EXPECT_EQ(Libintf::HostIDE->GetWorkspaceOrigin(), Windows::Point(0, 0));
 
+    // Design-time code may still hold a service after shut-down.
+    IntfPtr<Libintf::ICompLibService> kept = Libintf::CompLib;
     units.FinalizeAll();
     EXPECT_EQ(Dsnctrl::DsnManager, nullptr);
+    EXPECT_EQ(Describe(),
+              "Dsgnintf.MakeIPersistentProc=empty Dsgnintf.MakeIComponentProc=empty Exptintf.ToolServices=empty "
+              "Toolsapi.HostIDEServices=empty Libintf.HostIDE=empty Libintf.CompLib=empty ");
+    EXPECT_EQ(Zlibintf::zCompLib, nullptr);
+    EXPECT_EQ(Zlibintf::zHostIDE, nullptr);
+    // Called after shut-down, the service finds no manager and does nothing.
+    kept->UnregisterDesignWindow(&window);
+    kept = nullptr;
+
+    // A second start-up in the same process is again one as host.
+    units.InitializeAll();
+    EXPECT_TRUE(Libreg::Runtime);
     for (const auto& g : Libintf::DescribeServiceGlobals()) EXPECT_TRUE(g.Assigned) << g.Name;
-    // Called after shut-down, the services find no manager and do nothing.
-    Libintf::HostIDE->ModalEdit('a', nullptr);
-    Libintf::CompLib->UnregisterDesignWindow(&window);
-    EXPECT_EQ(Libintf::HostIDE->GetMainWindowSize().Bottom, 0);
+    units.FinalizeAll();
+}
+
+TEST_F(InstallTest, ShutDownKeepsWhatTheHostPutInPlaceOfTheServices) {
+    System::TUnitTable& units = Package::Units();
+    units.InitializeAll();
+    Toolintf::TIToolServices* ours = Exptintf::ToolServices;
+    auto* hostsTools = new Toolobj::TIToolServicesImpl();
+    Exptintf::ToolServices = hostsTools;
+    auto hostsLib = System::MakeIntf<Zlibintf::TzCompLib, Libintf::ICompLibService>();
+    Libintf::CompLib = hostsLib;
+    Dsgnintf::TMakeIComponentProc hostsFactory = [](Classes::TComponent*) { return IntfPtr<Dsgnintf::IComponent>(); };
+    Dsgnintf::MakeIComponentProc = hostsFactory;
+    units.FinalizeAll();
+
+    EXPECT_EQ(Exptintf::ToolServices, hostsTools);
+    EXPECT_EQ(Libintf::CompLib, hostsLib);
+    EXPECT_EQ(Dsgnintf::MakeIComponentProc, hostsFactory);
+    EXPECT_EQ(Dsgnintf::MakeIPersistentProc, nullptr);
+    EXPECT_EQ(Libintf::HostIDE, nullptr);
+    EXPECT_EQ(ours->RefCount(), 1) << "the host took the object over when it replaced the global";
+    ours->Release();
+    hostsTools->Release();
+    Exptintf::ToolServices = nullptr;
+    Libintf::CompLib = nullptr;
+    Dsgnintf::MakeIComponentProc = nullptr;
+}
+
+TEST_F(InstallTest, AStartUpAsHostThatFailsAnywhereLeavesNothingBehind) {
+    const std::string empty = Describe();
+    System::TUnitTable& units = Package::Units();
+    long failures = 0;
+    for (long n = 1; n < 100000; ++n) {
+        failing_new::FailAllocation(n);
+        bool failed = false;
+        try {
+            units.InitializeAll();
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        failing_new::FailAllocation(0);
+        if (!failed) {
+            units.FinalizeAll();
+            break;
+        }
+        ++failures;
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        EXPECT_EQ(Describe(), empty);
+        EXPECT_EQ(Zlibintf::zCompLib, nullptr);
+        EXPECT_EQ(Zlibintf::zHostIDE, nullptr);
+        EXPECT_EQ(Libreg::PackageMng, nullptr);
+        EXPECT_EQ(Dsnctrl::DsnManager, nullptr);
+        EXPECT_EQ(Classes::RegisterComponentsProc, nullptr);
+        EXPECT_EQ(Classes::RegisterNoIconProc, nullptr);
+        EXPECT_EQ(Classes::RegisterNonActiveXProc, nullptr);
+        EXPECT_EQ(Db::RegisterFieldsProc, nullptr);
+        EXPECT_EQ(Dsgnintf::RegisterCustomModuleProc, nullptr);
+        if (HasFailure()) break;
+    }
+    // Every step of the installation allocates, so each of them failed once above.
+    EXPECT_GE(failures, 8);
+    EXPECT_EQ(Describe(), empty) << "after a complete start-up and shut-down";
 }
 
 TEST_F(InstallTest, StartUpInsideAnIdeInstallsNothing) {

@@ -204,6 +204,35 @@ TEST(ComponentErrors, TruncationAtEveryByteRaisesReadErrorAndLeavesNothing) {
     }
 }
 
+// Read from the text form, errors name the line and column of the text; binary input keeps its
+// byte offsets (above).
+TEST(ComponentErrors, TextInputNamesTheLineAndColumnOfTheText) {
+    struct Row {
+        std::string text, message;
+    } rows[] = {
+        {"object Form1: TTestForm\r\n  object W1: TWidget\r\n    Small = 70000\r\n  end\r\nend\r\n",
+         "Error reading W1.Small: Invalid stream format on line 3, column 13: expected an integer in -128..127, found 70000"},
+        {"object Form1: TTestForm\r\n  object W1: TWidget\r\n    Caption = 'x'\r\n    Align = alMiddle\r\n  end\r\nend",
+         "Error reading W1.Align: Invalid stream format on line 4, column 13: expected a value of TAlign, found 'alMiddle'"},
+        {"object Form1: TTestForm\r\n  Tag = 'text'\r\nend",
+         "Error reading Form1.Tag: Invalid stream format on line 2, column 9: expected an integer, found"},
+        {"object Form1: TTestForm\r\n  Tag = 1.5\r\nend",
+         "Error reading Form1.Tag: Invalid stream format on line 2, column 9: expected an integer, found"},
+        {"object Form1: TTestForm\r\n  object W1: TWidget\r\n    Columns = (1 2)\r\n  end\r\nend",
+         "Error reading W1.Columns: Invalid stream format on line 3, column 15: expected a collection"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        try {
+            std::unique_ptr<TComponent> c(ReadComponentData(row.text.data(), row.text.size(), nullptr));
+            ADD_FAILURE() << "no exception";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message().rfind(row.message, 0), 0u) << e.Message();
+            EXPECT_EQ(e.Message().find("offset"), std::string::npos) << e.Message();
+        }
+    }
+}
+
 TEST(ComponentErrors, AReadThatStopsEarlyDoesNotReadPastItsData) {
     // The stream holds more after the form; reading stops right after the form.
     std::string full = SmallForm();

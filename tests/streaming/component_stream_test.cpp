@@ -386,6 +386,34 @@ TEST(ComponentStream, RunTimeClassesInheritTheirParentsProperties) {
     System::TMetaClass::ReleaseRuntimeClass(cls);
 }
 
+TEST(ComponentStream, ClassNamesOf240CharactersAndMoreReadBack) {
+    for (int length : {239, 240, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name = "T" + std::string(static_cast<std::size_t>(length - 1), 'w');
+        TClass cls = System::TMetaClass::CreateRuntimeClass(name, TWidget::StaticClass());
+        RegisterClass(cls);
+        {
+            SampleForm f;
+            TComponent* c = cls->Create(f.form.get());
+            c->SetName("Long");
+            c->SetParentComponent(f.form.get());
+            const std::string bytes = WriteRoot(f.form.get());
+            const std::string header = (length >= 240 ? "\xF0" : "") + Str(name) + Str("Long");
+            EXPECT_NE(bytes.find(header), std::string::npos);
+            auto copy = ReadBack(bytes);
+            ASSERT_NE(copy->FindComponent("Long"), nullptr);
+            EXPECT_EQ(copy->FindComponent("Long")->ClassType(), cls);
+            TMemoryStream in, text;
+            in.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+            in.SetPosition(0);
+            ObjectBinaryToText(&in, &text);
+            EXPECT_NE(text.ToString().find("object Long: " + name + "\r\n"), std::string::npos);
+        }
+        UnRegisterClass(cls);
+        System::TMetaClass::ReleaseRuntimeClass(cls);
+    }
+}
+
 TEST(ComponentStream, FormResourcesCarryTheResourceHeader) {
     SampleForm f;
     f.w1->SetCaption("res");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,33 @@ TEST(FormConversion, ComponentsConvertBothWays) {
     EXPECT_EQ(TextToBinary("OBJECT f : tf  Left=1 END"), TextToBinary("object f: tf\n  Left = 1\nend\n"));
 }
 
+// A class name's length byte of 240 and more would read as the flags prefix: such a name gets a
+// prefix without flags, wherever the class name stands, and every reader reads it back.
+TEST(FormConversion, LongClassAndComponentNamesReadBack) {
+    for (int length : {239, 240, 255}) {
+        SCOPED_TRACE(length);
+        const std::string cls = "T" + Repeat("c", length - 1), name = "N" + Repeat("n", length - 1);
+        const std::string len(1, static_cast<char>(length));
+        const std::string prefix = length >= 240 ? "\xF0" : "";
+        struct Row {
+            std::string text, bytes;
+        } rows[] = {
+            {"object " + cls + "\r\nend\r\n", prefix + len + cls + std::string("\0\0\0", 3)},
+            {"object " + name + ": TF\r\nend\r\n", "\x02TF" + len + name + std::string("\0\0", 2)},
+            {"object F: " + cls + "\r\n  object " + name + ": " + cls + "\r\n  end\r\nend\r\n",
+             prefix + len + cls + "\x01" "F" + std::string("\0", 1) + prefix + len + cls + len + name + std::string("\0\0\0", 3)},
+            {"inline F: " + cls + "\r\nend\r\n", "\xF4" + len + cls + "\x01" "F" + std::string("\0\0", 2)},
+        };
+        for (const Row& row : rows) {
+            const std::string bin = TextToBinary(row.text);
+            EXPECT_EQ(FirstDifference(bin, "TPF0" + row.bytes), "");
+            EXPECT_EQ(BinaryToText(bin), row.text);
+            const std::string res = TextToResource(row.text);
+            EXPECT_EQ(res.substr(res.size() - bin.size()), bin);
+        }
+    }
+}
+
 // What other writers put in binary forms and the text shows the same way as our own types.
 TEST(FormConversion, BinaryOnlyTypesReadAsText) {
     struct Row {
@@ -259,6 +287,9 @@ TEST(FormConversion, BrokenTextNamesLineAndColumn) {
         {"object A: TA\r\n  X = ;\r\nend", "Invalid property value on line 2, column 7"},
         {"object A: TA\r\n  Font..Style = 1\r\nend", "Identifier expected on line 2, column 8"},
         {"object A: TA\r\n  " + Repeat("a", 256) + " = 1\r\nend", "Identifier too long on line 2, column 3"},
+        {"object " + Repeat("a", 256) + "\r\nend", "Identifier too long on line 1, column 8"},
+        {"object A: " + Repeat("a", 256) + "\r\nend", "Identifier too long on line 1, column 11"},
+        {"object A: TA\r\n  object " + Repeat("b", 256) + ": TB\r\n  end\r\nend", "Identifier too long on line 2, column 10"},
         {"object A: TA\r\n  X = " + Repeat("(", 300), "Nesting too deep on line 2, column "},
         {Repeat("object A: TA\r\n", 300), "Nesting too deep on line 258, column 1"},
         {"\xEF\xBB\xBFobject A: TA\r\n  X = '\xC3\x28'\r\nend", "Invalid UTF-8 text on line 2, column 8"},
@@ -353,6 +384,45 @@ TEST(FormConversion, InputIsLeftAfterTheConvertedComponent) {
     Classes::ObjectTextToBinary(&f, &f2);
     EXPECT_EQ(f2.ToString(), b2.ToString());
     fs::remove(file);
+}
+
+// An output that keeps nothing but the count of bytes written to it.
+class TCountingStream : public Classes::TStream {
+public:
+    std::int64_t Read(void*, std::int64_t) override { return 0; }
+    std::int64_t Write(const void*, std::int64_t count) override { return written += count, count; }
+    std::int64_t Seek(std::int64_t, Classes::TSeekOrigin) override { return written; }
+    std::int64_t written = 0;
+};
+
+[[noreturn]] void ConvertAndExitByGrowth(const std::string& bin, long limitKb) {
+    rusage before{};
+    rusage after{};
+    getrusage(RUSAGE_SELF, &before);
+    Classes::TReadOnlyMemoryStream in(bin.data(), static_cast<std::int64_t>(bin.size()));
+    TCountingStream out;
+    Classes::ObjectBinaryToText(&in, &out);
+    getrusage(RUSAGE_SELF, &after);
+    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    std::fprintf(stderr, "text of %lld bytes, grown by %ld KB\n", static_cast<long long>(out.written), grownKb);
+    std::exit(out.written > 50'000'000 && grownKb < limitKb ? 0 : 1);
+}
+
+// Deeply nested lists expand a few hundred times as text: the text goes to the output as it is
+// made, so memory stays bounded by the nesting (checked in a child process by its resident set).
+TEST(FormConversion, BinaryToTextStreamsItsOutput) {
+    std::string bin("TPF0\x02TX\x01X\x01P", 11);
+    bin += std::string(200, '\x01');  // vaList, nested
+    for (int i = 0; i < 200000; ++i) bin += "\x02\x01";  // vaInt8 1
+    bin += std::string(200 + 2, '\0');
+    EXPECT_EXIT(ConvertAndExitByGrowth(bin, 32 * 1024), testing::ExitedWithCode(0), "grown by");
+
+    // A broken stream leaves an output that can be cut back as it was.
+    Classes::TMemoryStream out;
+    out.WriteBuffer("kept", 4);
+    Classes::TReadOnlyMemoryStream in(bin.data(), static_cast<std::int64_t>(bin.size() - 3));
+    EXPECT_THROW(Classes::ObjectBinaryToText(&in, &out), Classes::EReadError);
+    EXPECT_EQ(out.ToString(), "kept");
 }
 
 TEST(FormConversion, ResourceHeaderIsWrittenAndSkipped) {
@@ -457,9 +527,29 @@ TEST(FormConverterTool, ConvertsFilesAndFailsOnBrokenInput) {
     write("two.txt", text + text);
     EXPECT_EQ(run("--to-binary " + (dir / "two.txt").string() + " " + (dir / "c.dfm").string()), 1);
     EXPECT_NE(ReadBytes(dir / "err").find("End of file expected on line 4, column 1"), std::string::npos);
+    // The text goes to its file as it is made; a failure leaves what the file held before.
+    write("keep.txt", "before");
+    write("cut.dfm", ReadBytes(dir / "a.dfm").substr(0, 30));
+    EXPECT_EQ(run("--to-text --resource " + (dir / "cut.dfm").string() + " " + (dir / "keep.txt").string()), 1);
+    EXPECT_EQ(ReadBytes(dir / "keep.txt"), "before");
+    EXPECT_EQ(run("--to-text --resource " + (dir / "a.dfm").string() + " " + (dir / "keep.txt").string()), 0);
+    EXPECT_EQ(ReadBytes(dir / "keep.txt"), text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 8) << "no temporary file stays";
     EXPECT_EQ(run("--to-text --resource " + (dir / "a.txt").string() + " -"), 1);
     EXPECT_NE(ReadBytes(dir / "err").find("resource header expected"), std::string::npos);
     EXPECT_EQ(run("--to-text"), 2);
+
+    // File names are UTF-8 and reach every message as given.
+    fs::create_directories(dir / "папка с пробелами");
+    const std::string missing = (dir / "папка с пробелами" / "нет такого.dfm").string();
+    EXPECT_EQ(run("--to-text '" + missing + "' -"), 1);
+    EXPECT_NE(ReadBytes(dir / "err").find("cannot read " + missing + ": "), std::string::npos) << ReadBytes(dir / "err");
+    const std::string broken = (dir / "папка с пробелами" / "сломан.txt").string();
+    fs::copy_file(dir / "broken.txt", broken);
+    EXPECT_EQ(run("--to-binary '" + broken + "' -"), 1);
+    EXPECT_NE(ReadBytes(dir / "err").find("formconv: " + broken + ": '='"), std::string::npos) << ReadBytes(dir / "err");
+    EXPECT_EQ(run("--to-binary " + (dir / "a.txt").string() + " '" + (dir / "нет" / "такого.dfm").string() + "'"), 1);
+    EXPECT_NE(ReadBytes(dir / "err").find("cannot write " + (dir / "нет" / "такого.dfm").string()), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -132,6 +132,17 @@ std::vector<std::string> SplitList(std::string_view list) {
     return out;
 }
 
+// A platform message in UTF-8. The platform's own texts are Windows-1251, but a file name in the
+// message is the user's, UTF-8 already: each occurrence of it stays byte for byte as given.
+std::string MessageText(const AnsiString& message, const std::string& fileName) {
+    std::string out;
+    std::size_t from = 0;
+    if (!fileName.empty())
+        for (std::size_t at; (at = message.find(fileName, from)) != AnsiString::npos; from = at + fileName.size())
+            out += Sysutils::AnsiToUtf8(message.substr(from, at - from)) + fileName;
+    return out + Sysutils::AnsiToUtf8(message.substr(from));
+}
+
 std::string ClassNameOf(TClass cls) { return Sysutils::AnsiToUtf8(cls ? cls->ClassName() : AnsiString()); }
 
 // The package file a record's module handle belongs to, as AddPackage was given it.
@@ -196,10 +207,11 @@ int main(int argc, char** argv) {
 
     // The host package starts through its own unit table, as any package does.
     HMODULE vostel = 0;
+    const std::string vostelFile = dir + "/" + VOSTEL_PACKAGE_FILE;
     try {
-        vostel = Sysutils::LoadPackage(dir + "/" + VOSTEL_PACKAGE_FILE);
+        vostel = Sysutils::LoadPackage(vostelFile);
     } catch (const Sysutils::Exception& e) {
-        std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
+        std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), vostelFile).c_str());
         return 1;
     }
 
@@ -208,7 +220,7 @@ int main(int argc, char** argv) {
         try {
             Libreg::PackageMng->AddPackage(package);
         } catch (const Sysutils::Exception& e) {
-            palette.errors.push_back({package, Sysutils::AnsiToUtf8(e.Message())});
+            palette.errors.push_back({package, MessageText(e.Message(), package)});
             exitCode = 1;
         } catch (const std::exception& e) {
             palette.errors.push_back({package, e.what()});
@@ -230,7 +242,7 @@ int main(int argc, char** argv) {
             DrawContactSheet(palette, sheet);
             sheet.SaveToFile(opt.contactSheet);
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), opt.contactSheet).c_str());
             exitCode = 1;
         }
     }
