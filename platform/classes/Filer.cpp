@@ -315,7 +315,9 @@ struct TReader::TState {
     void Follow(TComponent* c) {
         if (!Tracker->Alive.insert(c).second) return;
         // Linked by hand rather than by FreeNotification, whose duplicate check would make
-        // a read of n components cost n^2.
+        // a read of n components cost n^2. Nor does the link make the component one its owner
+        // must tell of other components: the tracker is never in an owner's list, so no
+        // cascade can be about it.
         c->FFreeNotifies.push_back(Tracker.get());
         Tracker->FFreeNotifies.push_back(c);
     }

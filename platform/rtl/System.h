@@ -491,6 +491,22 @@ bool IsExactly(const T* self) noexcept {
 }
 // The type of &Cls::ObjQueryInterface when neither Cls nor an ancestor replaces TObject's.
 using TObjectQueryHook = HRESULT (TObject::*)(const TGUID&, void**);
+// A point every class declaration passes right after its base classes are built: a unit of a
+// later layer may specialise the hooks for the classes it defines (the component model learns
+// here which classes override its notification). `probe` is what the class gives for
+// &Cls::Notification: the member pointer, or nullptr when the class has no accessible one.
+template <class T>
+struct TClassHooks {
+    template <class P>
+    static void Constructed(T*, P) noexcept {}
+};
+template <class T>
+struct TConstructedMark {
+    template <class P>
+    TConstructedMark(T* self, P probe) noexcept {
+        TClassHooks<T>::Constructed(self, probe);
+    }
+};
 template <class T>
 TMetaClass::TCreated CreateComponentOf(TClass, Classes::TComponent* owner) {
     T* made = new T(owner);
@@ -543,6 +559,16 @@ public:                                                                         
                                                                                                  \
 protected:                                                                                       \
     ::System::TClass StaticClassOf() const noexcept override { return StaticClass(); }           \
+                                                                                                 \
+private:                                                                                         \
+    [[no_unique_address]] ::System::detail::TConstructedMark<Cls> cclConstructed_{               \
+        this, [](auto* self_) {                                                                  \
+            using Self_ = std::remove_pointer_t<decltype(self_)>;                                \
+            if constexpr (requires { &Self_::Notification; })                                    \
+                return &Self_::Notification;                                                     \
+            else                                                                                 \
+                return nullptr;                                                                  \
+        }(this)};                                                                                \
                                                                                                  \
 private:
 
