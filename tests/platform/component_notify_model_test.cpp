@@ -323,3 +323,130 @@ TEST(ComponentNotifications, RandomSequencesHearWhatThePlainCascadeTells) {
     }
 }
 
+
+// ---------------------------------------------------------------------------
+// Components that free themselves, or their owner, inside a notification
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Reacts to the removal of Target: forgets it, then frees whoever Victim names (itself, its
+// owner, ...). Each one counts its removals heard and its death.
+int g_freed = 0;
+int g_selfFreed = 0;
+
+class TReactor : public TComponent {
+    CCL_CLASS(TReactor, TComponent)
+public:
+    using TComponent::TComponent;
+    ~TReactor() override { ++g_freed; }
+    TComponent* Target = nullptr;
+    TComponent* Victim = nullptr;
+    int Removals = 0;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        TComponent::Notification(c, op);
+        if (op != TOperation::opRemove || c != Target) return;
+        ++Removals;
+        Target = nullptr;
+        if (TComponent* v = std::exchange(Victim, nullptr)) {
+            if (v == this) ++g_selfFreed;
+            delete v;
+        }
+    }
+};
+
+TReactor* Reactor(TComponent* owner, TComponent* target, bool freesItself) {
+    auto* r = new TReactor(owner);
+    r->Target = target;
+    if (freesItself) r->Victim = r;
+    return r;
+}
+
+}  // namespace
+
+// A sibling that frees itself on hearing of another's end must not make the owner skip the
+// next one: that one would keep a dangling reference to the freed component.
+TEST(ComponentSelfFree, SiblingFreeingItselfSkipsNobody) {
+    g_freed = 0;
+    TComponent owner(nullptr);
+    auto* dying = new TComponent(&owner);
+    TReactor* first = Reactor(&owner, dying, true);
+    TReactor* second = Reactor(&owner, dying, false);
+    TReactor* third = Reactor(&owner, dying, true);
+    TReactor* fourth = Reactor(&owner, dying, false);
+    (void)first;
+    (void)third;
+    delete dying;
+    EXPECT_EQ(g_freed, 2);
+    EXPECT_EQ(second->Target, nullptr);
+    EXPECT_EQ(fourth->Target, nullptr);
+    ASSERT_EQ(owner.ComponentCount(), 2);
+    EXPECT_EQ(owner.Components(0), second);
+    EXPECT_EQ(owner.Components(1), fourth);
+}
+
+// While an owner frees what it owns: a component told of its own removal frees itself, and
+// another frees itself on hearing of a sibling's. Each is freed once (ASan).
+TEST(ComponentSelfFree, DuringTheOwnersDestruction) {
+    g_freed = g_selfFreed = 0;
+    auto* owner = new TComponent(nullptr);
+    TReactor* listener = Reactor(owner, nullptr, true);
+    auto* bystander = new TComponent(owner);
+    TReactor* selfish = Reactor(owner, nullptr, true);
+    selfish->Target = selfish;
+    auto* menu = new TComponent(owner);  // freed first
+    listener->Target = menu;
+    // Flagged: their owner tells of their removal when it frees them.
+    menu->FreeNotification(bystander);
+    selfish->FreeNotification(bystander);
+    delete owner;
+    EXPECT_EQ(g_freed, 2);
+    EXPECT_EQ(g_selfFreed, 2);  // both freed themselves, before the owner reached them
+}
+
+// The owner itself goes inside the notification of a component being freed (a designer window
+// closing when the menu it edits goes): the component's own delete finishes it, the owner frees
+// the rest, and neither is touched again once freed.
+TEST(ComponentSelfFree, OwnerFreedInsideAComponentsRemoval) {
+    g_freed = 0;
+    auto* root = new TComponent(nullptr);
+    TReactor* form = Reactor(root, nullptr, true);
+    auto* menu = new TComponent(form);
+    form->Target = menu;
+    auto* other = Reactor(form, menu, false);
+    (void)other;
+    auto* outsider = new TReactor(nullptr);
+    outsider->Target = form;
+    form->FreeNotification(outsider);
+    delete menu;
+    EXPECT_EQ(g_freed, 2);  // the form and what it owned besides the menu
+    EXPECT_EQ(root->ComponentCount(), 0);
+    EXPECT_EQ(outsider->Target, nullptr);
+    EXPECT_EQ(outsider->Removals, 1);
+    delete outsider;
+    delete root;
+}
+
+// A free-notification peer frees itself, and another peer of the dying component with it.
+TEST(ComponentSelfFree, LinkedPeersFreedWhileTheyAreTold) {
+    g_freed = 0;
+    auto* dying = new TComponent(nullptr);
+    auto* holder = new TComponent(nullptr);
+    TReactor* peer = Reactor(holder, dying, false);
+    peer->Victim = holder;  // frees its owner, and so itself
+    auto* second = new TReactor(nullptr);
+    second->Target = dying;
+    dying->FreeNotification(second);
+    dying->FreeNotification(peer);
+    auto* third = new TReactor(nullptr);
+    third->Target = dying;
+    dying->FreeNotification(third);
+    delete dying;
+    EXPECT_EQ(g_freed, 1);
+    EXPECT_EQ(second->Target, nullptr);
+    EXPECT_EQ(third->Target, nullptr);
+    delete second;
+    delete third;
+}
