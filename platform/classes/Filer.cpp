@@ -191,6 +191,20 @@ protected:
     }
 };
 
+// Hears of the end of the components one read uses. Most reads see none end, so the read
+// asks for the few that did rather than keeping a set of every one alive.
+class TReadDeaths final : public TComponent {
+public:
+    TReadDeaths() : TComponent(nullptr) {}
+    std::unordered_set<TComponent*> Dead;
+    std::unordered_set<TComponent*> Followed;  // components of an ancestor's resource
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        if (op == TOperation::opRemove) Dead.insert(c);
+    }
+};
+
 // Components whose Loaded waits for EndGlobalLoading.
 struct TGlobalLoading {
     int Depth = 0;
@@ -248,8 +262,11 @@ struct TReader::TState {
     std::vector<TComponent*> Created;  // in creation order
     std::vector<TComponent*> Loaded;   // every component read (created or existing)
     TComponent* PreexistingRoot = nullptr;
-    std::unordered_map<std::string, TComponent*> StreamNames;  // upper-case stream name -> component
-    std::unique_ptr<TReadTracker> Tracker;
+    // Stream names in reading order; the lookup by name is made only for a read that has
+    // references to resolve.
+    std::vector<std::pair<AnsiString, TComponent*>> StreamNameList;
+    std::unordered_map<std::string, TComponent*> StreamNames;  // upper-case stream name -> the first
+    std::unique_ptr<TReadDeaths> Tracker;
     int Depth = 0;
 
     // Property being read, for messages: the component and the path in it.
@@ -308,12 +325,17 @@ struct TReader::TState {
 
     void Track(TComponent* c) {
         Created.push_back(c);
-        Follow(c);
+        Tracker->Dead.erase(c);  // a new component where one that ended was
+        Link(c);
     }
     // A component the read uses but did not create (one an ancestor's resource made): its
     // end is noticed, but a failed read leaves it alone.
     void Follow(TComponent* c) {
-        if (!Tracker->Alive.insert(c).second) return;
+        if (!Tracker->Followed.insert(c).second && !Tracker->Dead.contains(c)) return;
+        Tracker->Dead.erase(c);
+        Link(c);
+    }
+    void Link(TComponent* c) {
         // Linked by hand rather than by FreeNotification, whose duplicate check would make
         // a read of n components cost n^2. Nor does the link make the component one its owner
         // must tell of other components: the tracker is never in an owner's list, so no
@@ -327,15 +349,17 @@ struct TReader::TState {
         Tracker->FFreeNotifies.clear();
         Tracker.reset();
     }
-    [[nodiscard]] bool IsAlive(TComponent* c) const { return c == PreexistingRoot || Tracker->Alive.contains(c); }
+    // For the components the read tracked (the ones it created or followed).
+    [[nodiscard]] bool IsAlive(TComponent* c) const { return c == PreexistingRoot || !Tracker->Dead.contains(c); }
 
     void Begin(TComponent* preexistingRoot) {
         Active = true;
         Created.clear();
         Loaded.clear();
+        StreamNameList.clear();
         StreamNames.clear();
         PreexistingRoot = preexistingRoot;
-        Tracker = std::make_unique<TReadTracker>();
+        Tracker = std::make_unique<TReadDeaths>();
     }
     void End() {
         Untrack();
@@ -343,6 +367,7 @@ struct TReader::TState {
         Active = false;
         Created.clear();
         Loaded.clear();
+        StreamNameList.clear();
         StreamNames.clear();
         PreexistingRoot = nullptr;
     }
@@ -352,7 +377,7 @@ struct TReader::TState {
         Fixups().RemoveIf([this](const TFixup& f) { return f.Reader == this; });
         for (auto it = Created.rbegin(); it != Created.rend(); ++it) {
             TComponent* c = *it;
-            if (!Tracker->Alive.contains(c)) continue;
+            if (!IsAlive(c)) continue;
             try {
                 delete c;
             } catch (...) {
@@ -363,7 +388,7 @@ struct TReader::TState {
             PreexistingRoot->SetReading(false);
         }
         for (TComponent* c : Loaded)
-            if (c != PreexistingRoot && Tracker->Alive.contains(c)) {
+            if (c != PreexistingRoot && IsAlive(c)) {
                 c->SetLoading(false);
                 c->SetReading(false);
             }
@@ -898,7 +923,7 @@ TComponent* TReader::ReadComponent() {
     AnsiString newName = name;
     if (OnSetName) OnSetName(this, c, newName);
     c->SetName(newName);
-    if (!name.empty()) s.StreamNames.emplace(Sysutils::UpperCase(name), c);
+    if (!name.empty()) s.StreamNameList.emplace_back(name, c);
     if (FParent && c->HasParent()) c->SetParentComponent(FParent);
 
     while (!EndOfList()) ReadProperty(c);
@@ -934,6 +959,8 @@ void TReader::FinishRead() {
         mine.push_back(f);
         return true;
     });
+    if (!mine.empty() && s.StreamNames.empty())
+        for (const auto& [name, c] : s.StreamNameList) s.StreamNames.emplace(Sysutils::UpperCase(name), c);
     for (TFixup& f : mine) {
         TComponent* c = ResolveName(f.Name, f.LookupRoot, &s.StreamNames);
         if (!c) {
