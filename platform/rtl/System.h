@@ -387,6 +387,16 @@ public:
     virtual std::int32_t ObjAddRef() { return -1; }
     virtual std::int32_t ObjRelease() { return -1; }
 
+    // The answer QueryInterface would give for iid, uncounted, for callers that hold a
+    // reference already (a notification pass asks every client on every pass). Answers false
+    // when it cannot stand in for QueryInterface - the object's class replaces its query, or
+    // is not declared with CCL_CLASS - and the caller must query. A class declaration
+    // generates it; nothing else should override it.
+    virtual bool ObjLookupInterface(const TGUID&, void*& intf) noexcept {
+        intf = nullptr;
+        return false;
+    }
+
     // Runs with full virtual dispatch right before the destructors (see operator delete).
     virtual void BeforeDestruction() {}
     virtual void AfterConstruction() {}
@@ -556,6 +566,19 @@ public:                                                                         
     } std::int32_t Release() override {                                                          \
         return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjRelease() : ObjRelease();        \
     })                                                                                           \
+                                                                                                 \
+    bool ObjLookupInterface(const ::System::TGUID& iid, void*& intf) noexcept override {          \
+        intf = nullptr;                                                                          \
+        if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
+                                     ::System::detail::TObjectQueryHook>) {                      \
+            if (!::System::detail::IsExactly<Cls>(this)) return false;                           \
+            intf = FindInterface(ClassTypeFrom(StaticClass()), iid);                             \
+            return true;                                                                         \
+        } else {                                                                                 \
+            (void)iid;                                                                           \
+            return false;                                                                        \
+        }                                                                                        \
+    }                                                                                            \
                                                                                                  \
 protected:                                                                                       \
     ::System::TClass StaticClassOf() const noexcept override { return StaticClass(); }           \
