@@ -396,6 +396,10 @@ public:
         intf = nullptr;
         return false;
     }
+    // The interface tables as code: each class declaration checks its own interfaces, then its
+    // parent's, nearest first, as the flattened table is scanned (for ObjLookupInterface).
+    void* CclFindInterface_(const TGUID&) noexcept { return nullptr; }
+    void* CclFirstInterface_() noexcept { return nullptr; }
 
     // Runs with full virtual dispatch right before the destructors (see operator delete).
     virtual void BeforeDestruction() {}
@@ -499,6 +503,19 @@ template <class T>
 bool IsExactly(const T* self) noexcept {
     return &typeid(*self) == &typeid(T);
 }
+// The interface of a class's own list that answers iid, and the first of the list.
+template <class T, class... I>
+void* FindOwnInterface([[maybe_unused]] T* self, [[maybe_unused]] const TGUID& iid) noexcept {
+    void* p = nullptr;
+    (void)((iid == I::IID ? (p = static_cast<void*>(static_cast<I*>(self)), true) : false) || ...);
+    return p;
+}
+template <class T, class... I>
+void* FirstOwnInterface([[maybe_unused]] T* self) noexcept {
+    void* p = nullptr;
+    (void)(((p = static_cast<void*>(static_cast<I*>(self))), true) || ...);
+    return p;
+}
 // The type of &Cls::ObjQueryInterface when neither Cls nor an ancestor replaces TObject's.
 using TObjectQueryHook = HRESULT (TObject::*)(const TGUID&, void**);
 // A point every class declaration passes right after its base classes are built: a unit of a
@@ -567,12 +584,26 @@ public:                                                                         
         return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjRelease() : ObjRelease();        \
     })                                                                                           \
                                                                                                  \
+    void* CclFindInterface_(const ::System::TGUID& iid) noexcept {                                \
+        if (void* p = ::System::detail::FindOwnInterface<Cls __VA_OPT__(, ) __VA_ARGS__>(this, iid)) \
+            return p;                                                                            \
+        return Parent::CclFindInterface_(iid);                                                   \
+    }                                                                                            \
+    void* CclFirstInterface_() noexcept {                                                        \
+        if (void* p = ::System::detail::FirstOwnInterface<Cls __VA_OPT__(, ) __VA_ARGS__>(this))  \
+            return p;                                                                            \
+        return Parent::CclFirstInterface_();                                                     \
+    }                                                                                            \
+    /* What FindInterface gives by the class's tables, without reading them: a run-time */      \
+    /* class adds no interfaces to those of the compiled class whose code its objects run. */   \
     bool ObjLookupInterface(const ::System::TGUID& iid, void*& intf) noexcept override {          \
         intf = nullptr;                                                                          \
         if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
                                      ::System::detail::TObjectQueryHook>) {                      \
             if (!::System::detail::IsExactly<Cls>(this)) return false;                           \
-            intf = FindInterface(ClassTypeFrom(StaticClass()), iid);                             \
+            void* p = CclFindInterface_(iid);                                                    \
+            if (!p && iid == ::System::IUnknown::IID) p = CclFirstInterface_();                  \
+            intf = p;                                                                            \
             return true;                                                                         \
         } else {                                                                                 \
             (void)iid;                                                                           \

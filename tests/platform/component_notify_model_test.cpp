@@ -357,7 +357,8 @@ protected:
     }
 };
 
-TReactor* Reactor(TComponent* owner, TComponent* target, bool freesItself) {
+// Out of line: the compiler's allocation-pairing check does not know the destroying delete.
+[[gnu::noinline]] TReactor* Reactor(TComponent* owner, TComponent* target, bool freesItself) {
     auto* r = new TReactor(owner);
     r->Target = target;
     if (freesItself) r->Victim = r;
@@ -417,8 +418,7 @@ TEST(ComponentSelfFree, OwnerFreedInsideAComponentsRemoval) {
     form->Target = menu;
     auto* other = Reactor(form, menu, false);
     (void)other;
-    auto* outsider = new TReactor(nullptr);
-    outsider->Target = form;
+    TReactor* outsider = Reactor(nullptr, form, false);
     form->FreeNotification(outsider);
     delete menu;
     EXPECT_EQ(g_freed, 2);  // the form and what it owned besides the menu
@@ -436,12 +436,10 @@ TEST(ComponentSelfFree, LinkedPeersFreedWhileTheyAreTold) {
     auto* holder = new TComponent(nullptr);
     TReactor* peer = Reactor(holder, dying, false);
     peer->Victim = holder;  // frees its owner, and so itself
-    auto* second = new TReactor(nullptr);
-    second->Target = dying;
+    TReactor* second = Reactor(nullptr, dying, false);
     dying->FreeNotification(second);
     dying->FreeNotification(peer);
-    auto* third = new TReactor(nullptr);
-    third->Target = dying;
+    TReactor* third = Reactor(nullptr, dying, false);
     dying->FreeNotification(third);
     delete dying;
     EXPECT_EQ(g_freed, 1);
