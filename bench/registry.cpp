@@ -6,7 +6,7 @@
 // the summary after the table prints the ratios. Only the AddComponents call is timed (by
 // hand: pausing and resuming the library's clock costs as much as the call), each time from
 // emptied caches (see EvictCaches). On a busy
-// machine run it with --benchmark_repetitions=3: the summary takes each run's quietest one.
+// machine run it with --benchmark_repetitions=7: the summary takes each run's quietest one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
