@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -205,6 +206,12 @@ protected:
     }
 };
 
+// Links a tracker and a component by hand, and takes one side of such a link away (see
+// TReader::TState::Link).
+void LinkTracker(TComponent* tracker, TComponent* c);
+void DropTrackerLink(TComponent* c, TComponent* tracker);
+void KeepTrackerLinks(TComponent* tracker, const std::unordered_set<TComponent*>& keep);
+
 // Components whose Loaded waits for EndGlobalLoading.
 struct TGlobalLoading {
     int Depth = 0;
@@ -214,7 +221,10 @@ struct TGlobalLoading {
     void Add(TComponent* c) {
         if (!Follower.Alive.insert(c).second) return;
         List.push_back(c);
-        Follower.FreeNotification(c);
+        // As FreeNotification would link them, without its search of the follower's links for
+        // each of many components; the component is flagged as FreeNotification flags it.
+        LinkTracker(&Follower, c);
+        c->IncludeState(TComponentStateFlag::csFreeNotification);
     }
 };
 
@@ -233,10 +243,14 @@ void EndGlobalLoading() {
     g.List.clear();
     for (TComponent* c : list)
         if (g.Follower.Alive.contains(c)) {
-            g.Follower.RemoveFreeNotification(c);
+            // The follower keeps following those still waiting, whose end a Loaded may bring;
+            // its own side of the links is cut for all of them at once below.
+            DropTrackerLink(c, &g.Follower);
             g.Follower.Alive.erase(c);
             c->Loaded();
         }
+    // What is still followed: components a Loaded read meanwhile, waiting for a later end.
+    KeepTrackerLinks(&g.Follower, g.Follower.Alive);
 }
 
 namespace {
@@ -335,13 +349,21 @@ struct TReader::TState {
         Tracker->Dead.erase(c);
         Link(c);
     }
-    void Link(TComponent* c) {
-        // Linked by hand rather than by FreeNotification, whose duplicate check would make
-        // a read of n components cost n^2. Nor does the link make the component one its owner
-        // must tell of other components: the tracker is never in an owner's list, so no
-        // cascade can be about it.
-        c->FFreeNotifies.push_back(Tracker.get());
-        Tracker->FFreeNotifies.push_back(c);
+    void Link(TComponent* c) { LinkByHand(Tracker.get(), c); }
+    // Linked by hand rather than by FreeNotification, whose duplicate check would make a read
+    // of n components cost n^2. Nor does the link make the component one its owner must tell
+    // of other components: a tracker is never in an owner's list, so no cascade can be about it.
+    static void LinkByHand(TComponent* tracker, TComponent* c) {
+        c->FFreeNotifies.push_back(tracker);
+        tracker->FFreeNotifies.push_back(c);
+    }
+    static void DropOneSide(TComponent* c, TComponent* tracker) {
+        auto& links = c->FFreeNotifies;
+        auto it = std::find(links.rbegin(), links.rend(), tracker);
+        if (it != links.rend()) links.erase(std::next(it).base());
+    }
+    static void KeepOnly(TComponent* tracker, const std::unordered_set<TComponent*>& keep) {
+        std::erase_if(tracker->FFreeNotifies, [&](TComponent* c) { return !keep.contains(c); });
     }
     void Untrack() {
         if (!Tracker) return;
@@ -395,6 +417,14 @@ struct TReader::TState {
         End();
     }
 };
+
+namespace {
+void LinkTracker(TComponent* tracker, TComponent* c) { TReader::TState::LinkByHand(tracker, c); }
+void DropTrackerLink(TComponent* c, TComponent* tracker) { TReader::TState::DropOneSide(c, tracker); }
+void KeepTrackerLinks(TComponent* tracker, const std::unordered_set<TComponent*>& keep) {
+    TReader::TState::KeepOnly(tracker, keep);
+}
+}  // namespace
 
 namespace {
 TComponent* CreateFromHeader(const THeader& h, TComponent* owner) {
