@@ -813,8 +813,11 @@ void TComponent::FreeNotification(TComponent* c) {
 }
 
 void TComponent::RemoveNotificationOf(TComponent* c) {
-    auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c);
-    if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+    // From the back: links to components made last are undone first when they are freed last
+    // first (a failed read frees what it created so, each one leaving the reader's long list).
+    // A component holds each link once, so the direction finds the same entry.
+    auto it = std::find(FFreeNotifies.rbegin(), FFreeNotifies.rend(), c);
+    if (it != FFreeNotifies.rend()) FFreeNotifies.erase(std::next(it).base());
 }
 
 void TComponent::RemoveFreeNotification(TComponent* c) {
