@@ -501,7 +501,6 @@ class TComponent;
 using TComponentClass = TClass;
 using TGetChildProc = std::function<void(TComponent* child)>;
 
-
 class TComponent : public TPersistent, public IUnknown {
     CCL_CLASS(TComponent, TPersistent, IUnknown)
 public:
@@ -568,6 +567,10 @@ public:
     void ExcludeState(TComponentStateFlag f) noexcept { FComponentState.Exclude(f); }
 
 protected:
+    // Told of c's insert into or removal from this component or one it owns, and of the end of
+    // a component linked by FreeNotification. An override calls the inherited one to keep the
+    // links and the owned components informed; its class must be declared with CCL_CLASS, by
+    // which the owner learns that the class listens.
     virtual void Notification(TComponent* c, TOperation op);
     virtual void ValidateRename(TComponent* c, const AnsiString& curName, const AnsiString& newName);
     virtual void ValidateInsert(TComponent*) {}
