@@ -37,7 +37,8 @@ void TDesignerManager::AddClient(const IntfPtr<IUnknown>& client) {
     // The object behind the reference, found through the run-time type, not by a query: a
     // client sees exactly one query per pass, none for being added.
     TObject* object = dynamic_cast<TObject*>(client.get());
-    FClients.push_back(TClient{client, object, FNextSerial});
+    TObject::TLookupProc lookup = object ? object->ObjLookupProc() : nullptr;
+    FClients.push_back(TClient{client, object, lookup, FNextSerial});
     ++FNextSerial;
 }
 
@@ -63,7 +64,8 @@ int TDesignerManager::ClientCount() const { return static_cast<int>(FClients.siz
 // the pass's limit on and wait for the next pass.
 //
 // Every client is asked for I on every pass, once: a platform object by its class's uncounted
-// lookup (the answer its QueryInterface gives), any other through QueryInterface. The call
+// lookup (the answer its QueryInterface gives; the function is found when the client is added,
+// the question is asked on every pass), any other through QueryInterface. The call
 // goes through the list's reference, which stays valid for the call even when the client is
 // removed meanwhile (see RemoveClient).
 template <class I, class Call>
@@ -75,8 +77,8 @@ void TDesignerManager::Notify(Call&& call) {
         const TClient& client = FClients[i];
         const std::uint64_t serial = client.Serial;
         if (serial >= limit) return;  // serials ascend: the rest came during the pass
-        void* found;
-        if (client.Object && client.Object->ObjLookupInterface(I::IID, found)) {
+        if (client.Lookup) {
+            void* found = client.Lookup(client.Object, I::IID);
             if (found && call(static_cast<I*>(found))) return;
         } else {
             IntfPtr<I> intf;

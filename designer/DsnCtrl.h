@@ -81,11 +81,13 @@ private:
     void Notify(Call&& call);
 
     // One registration. The serial grows with every AddClient; the serials let a pass find its
-    // place again when clients come or go while it runs. Object is the client as one of the
-    // platform's objects (nullptr for another implementation), asked without counting.
+    // place again when clients come or go while it runs. Object and Lookup: the client as one
+    // of the platform's objects and its class's uncounted lookup, when it has one (see
+    // TObject::ObjLookupProc); otherwise nullptr, and the client is queried.
     struct TClient {
         IntfPtr<IUnknown> Ref;
         TObject* Object;
+        TObject::TLookupProc Lookup;
         std::uint64_t Serial;
     };
     // Counts the passes running; the last one to end releases the clients removed meanwhile.

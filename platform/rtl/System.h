@@ -396,6 +396,11 @@ public:
         intf = nullptr;
         return false;
     }
+    // The same lookup as a plain function of this object's class, for a caller that asks one
+    // object many times; nullptr where ObjLookupInterface would answer false. The object's
+    // class does not change while it lives, so the function may be kept with the object.
+    using TLookupProc = void* (*)(TObject* self, const TGUID& iid) noexcept;
+    virtual TLookupProc ObjLookupProc() noexcept { return nullptr; }
     // The interface tables as code: each class declaration checks its own interfaces, then its
     // parent's, nearest first, as the flattened table is scanned (for ObjLookupInterface).
     void* CclFindInterface_(const TGUID&) noexcept { return nullptr; }
@@ -570,7 +575,8 @@ public:                                                                         
         if (!::System::detail::IsExactly<Cls>(this)) return ObjQueryInterface(iid, obj);         \
         if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
                                      ::System::detail::TObjectQueryHook>) {                      \
-            void* p = FindInterface(ClassTypeFrom(StaticClass()), iid);                          \
+            void* p = nullptr;                                                                   \
+            Cls::ObjLookupInterface(iid, p);                                                     \
             *obj = p;                                                                            \
             if (!p) return ::E_NOINTERFACE;                                                      \
             Cls::ObjAddRef();                                                                    \
@@ -596,19 +602,30 @@ public:                                                                         
     }                                                                                            \
     /* What FindInterface gives by the class's tables, without reading them: a run-time */      \
     /* class adds no interfaces to those of the compiled class whose code its objects run. */   \
+    static void* CclLookup_(::System::TObject* self, const ::System::TGUID& iid) noexcept {      \
+        Cls* me = static_cast<Cls*>(self);                                                       \
+        void* p = me->CclFindInterface_(iid);                                                    \
+        if (!p && iid == ::System::IUnknown::IID) p = me->CclFirstInterface_();                  \
+        return p;                                                                                \
+    }                                                                                            \
     bool ObjLookupInterface(const ::System::TGUID& iid, void*& intf) noexcept override {          \
         intf = nullptr;                                                                          \
         if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
                                      ::System::detail::TObjectQueryHook>) {                      \
             if (!::System::detail::IsExactly<Cls>(this)) return false;                           \
-            void* p = CclFindInterface_(iid);                                                    \
-            if (!p && iid == ::System::IUnknown::IID) p = CclFirstInterface_();                  \
-            intf = p;                                                                            \
+            intf = CclLookup_(this, iid);                                                        \
             return true;                                                                         \
         } else {                                                                                 \
             (void)iid;                                                                           \
             return false;                                                                        \
         }                                                                                        \
+    }                                                                                            \
+    TLookupProc ObjLookupProc() noexcept override {                                              \
+        if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
+                                     ::System::detail::TObjectQueryHook>)                        \
+            return ::System::detail::IsExactly<Cls>(this) ? &Cls::CclLookup_ : nullptr;          \
+        else                                                                                     \
+            return nullptr;                                                                      \
     }                                                                                            \
                                                                                                  \
 protected:                                                                                       \

@@ -277,6 +277,9 @@ TEST(Interfaces, UncountedLookupAnswersAsTheQueryDoes) {
             ASSERT_TRUE(r.object->ObjLookupInterface(iid, looked));
             EXPECT_EQ(looked, queried);
             EXPECT_EQ(answered, looked != nullptr);
+            const TObject::TLookupProc lookup = r.object->ObjLookupProc();
+            ASSERT_NE(lookup, nullptr);
+            EXPECT_EQ(lookup(r.object, iid), queried);
         }
     // A class that replaces its query is asked through it.
     auto* hooked = new THooked;
@@ -284,6 +287,7 @@ TEST(Interfaces, UncountedLookupAnswersAsTheQueryDoes) {
     void* looked = reinterpret_cast<void*>(1);
     EXPECT_FALSE(hooked->ObjLookupInterface(IFoo::IID, looked));
     EXPECT_EQ(looked, nullptr);
+    EXPECT_EQ(hooked->ObjLookupProc(), nullptr);
     EXPECT_EQ(hooked->Queries, 0);
     delete runtimeInstance;
     TMetaClass::ReleaseRuntimeClass(rt);
