@@ -1,9 +1,17 @@
-// Reading and writing a form of 10,000 components through their published properties.
+// Reading and writing a form through its components' published properties, and freeing a
+// form of windowed controls. Goal: linear in the number of components - the cost per
+// component at 100,000 within 1.5x of that at 1,000; the summary after the table prints the
+// ratios. On a busy machine run it with --benchmark_repetitions=3: the summary takes each
+// run's quietest one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
+#include "BenchSummary.h"
 #include "Classes.h"
+#include "Controls.h"
 #include "TypInfo.h"
 
 namespace Benchform {
@@ -78,7 +86,7 @@ void BM_WriteForm(benchmark::State& state) {
     state.counters["stream_bytes"] = double(bytes);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_WriteForm)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteForm)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadForm(benchmark::State& state) {
     const int kComponents = static_cast<int>(state.range(0));
@@ -89,17 +97,46 @@ void BM_ReadForm(benchmark::State& state) {
     }
     for (auto _ : state) {
         s.SetPosition(0);
+        const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<TComponent> form(s.ReadComponent(nullptr));
         benchmark::DoNotOptimize(form.get());
-        state.PauseTiming();
-        form.reset();  // freeing 10,000 components is not reading
-        state.ResumeTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        form.reset();  // freeing the components is not reading
     }
     state.counters["components/s"] = benchmark::Counter(double(kComponents), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(state.iterations() * s.Size());
 }
-BENCHMARK(BM_ReadForm)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadForm)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A form that owns and parents n windowed controls, freed as a whole.
+void BM_FreeWindowedForm(benchmark::State& state) {
+    const int kControls = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto* form = new Controls::TWinControl(nullptr);
+        for (int i = 0; i < kControls; ++i) (new Controls::TWinControl(form))->SetParent(form);
+        const auto start = std::chrono::steady_clock::now();
+        delete form;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FreeWindowedForm)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace Benchform
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Benchsummary::TSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5\n");
+    std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
+    for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm"}) {
+        const double small = reporter.Time(std::string(name) + "/1000"), large = reporter.Time(std::string(name) + "/100000");
+        if (small < 0 || large < 0) continue;  // filtered out, or not run at both sizes
+        std::printf("%-22s %12.1f %12.1f %10.2f\n", name, small / 1000, large / 100000, (large / 100000) / (small / 1000));
+    }
+    return 0;
+}

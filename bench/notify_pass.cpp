@@ -1,7 +1,8 @@
 // The designer manager's notification pass beside a bare loop of virtual calls and a
-// Boost.Signals2 signal. Half the clients support the pass's interface; every figure is
-// given per supporting client, and the summary at the end prints the ratios. On a busy
-// machine run it with --benchmark_repetitions=5: the summary takes each run's quietest one.
+// Boost.Signals2 signal, over the same objects. The second argument is the mix: 1, every
+// client supports the pass's interface; 2, every other one does. Every figure is given per
+// supporting client, and the summary at the end prints the ratios. On a busy machine run it
+// with --benchmark_repetitions=5: the summary takes each run's quietest one.
 #include <benchmark/benchmark.h>
 
 #include <boost/signals2/signal.hpp>
@@ -42,13 +43,13 @@ public:
     void PaletteChanged() override {}
 };
 
-int Supporting(int clients) { return (clients + 1) / 2; }
+int Supporting(int clients, int every) { return (clients + every - 1) / every; }
 
-// Clients 0, 2, 4, ... listen; the others stand between them.
+// Clients 0, every, 2 * every, ... listen; the others stand between them.
 struct TClients {
-    explicit TClients(int n) {
+    TClients(int n, int every) {
         for (int i = 0; i < n; ++i) {
-            if (i % 2 == 0) {
+            if (i % every == 0) {
                 auto* l = new TListener;
                 Listeners.emplace_back(static_cast<IDesignerNotify*>(l));
                 All.emplace_back(static_cast<IDesignerNotify*>(l));
@@ -62,13 +63,14 @@ struct TClients {
 };
 
 void PerSupporting(benchmark::State& state, int clients) {
-    state.counters["supporting"] = Supporting(clients);
-    state.SetItemsProcessed(state.iterations() * Supporting(clients));
+    const int supporting = Supporting(clients, static_cast<int>(state.range(1)));
+    state.counters["supporting"] = supporting;
+    state.SetItemsProcessed(state.iterations() * supporting);
 }
 
 void BM_Pass(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    TClients clients(n);
+    TClients clients(n, static_cast<int>(state.range(1)));
     Dsnctrl::TDesignerManager manager;
     for (const auto& c : clients.All) manager.AddClient(c);
     const IntfPtr<IUnknown> arg;
@@ -78,7 +80,7 @@ void BM_Pass(benchmark::State& state) {
 
 void BM_BareLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    TClients clients(n);
+    TClients clients(n, static_cast<int>(state.range(1)));
     std::vector<IDesignerNotify*> plain;
     for (const auto& l : clients.Listeners) plain.push_back(l.get());
     benchmark::DoNotOptimize(plain.data());
@@ -92,7 +94,7 @@ void BM_BareLoop(benchmark::State& state) {
 // vector, and the call for those that answer. No pass can do less under that rule.
 void BM_QueryFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    TClients clients(n);
+    TClients clients(n, static_cast<int>(state.range(1)));
     std::vector<IUnknown*> plain;
     for (const auto& c : clients.All) plain.push_back(c.get());
     benchmark::DoNotOptimize(plain.data());
@@ -107,7 +109,7 @@ void BM_QueryFloor(benchmark::State& state) {
 
 void BM_Signals2(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    TClients clients(n);
+    TClients clients(n, static_cast<int>(state.range(1)));
     boost::signals2::signal<void(const IntfPtr<IUnknown>&)> signal;
     for (const auto& l : clients.Listeners) {
         IDesignerNotify* p = l.get();
@@ -118,7 +120,7 @@ void BM_Signals2(benchmark::State& state) {
     PerSupporting(state, n);
 }
 
-#define CLIENT_COUNTS ->Arg(1)->Arg(10)->Arg(100)->Arg(1000)
+#define CLIENT_COUNTS ->ArgsProduct({{1, 10, 100, 1000}, {1, 2}})
 BENCHMARK(BM_Pass) CLIENT_COUNTS;
 BENCHMARK(BM_BareLoop) CLIENT_COUNTS;
 BENCHMARK(BM_QueryFloor) CLIENT_COUNTS;
@@ -148,18 +150,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto per = [&](const char* kind, int n) {
-        auto it = reporter.Times.find(std::string(kind) + "/" + std::to_string(n));
-        return it == reporter.Times.end() ? -1.0 : it->second / Supporting(n);
+    auto per = [&](const char* kind, int n, int every) {
+        auto it = reporter.Times.find(std::string(kind) + "/" + std::to_string(n) + "/" + std::to_string(every));
+        return it == reporter.Times.end() ? -1.0 : it->second / Supporting(n, every);
     };
-    std::printf("\nPer supporting client (ns); goal: pass <= 3x bare loop, pass < signals2, flat in clients\n");
-    std::printf("%8s %10s %10s %10s %10s %12s %14s %12s\n", "clients", "pass", "bare", "query", "signals2",
-                "pass/bare", "pass/signals2", "pass/query");
-    for (int n : {1, 10, 100, 1000}) {
-        const double p = per("BM_Pass", n), b = per("BM_BareLoop", n), q = per("BM_QueryFloor", n),
-                     s = per("BM_Signals2", n);
-        if (p < 0 || b < 0 || q < 0 || s < 0) continue;  // filtered out on the command line
-        std::printf("%8d %10.2f %10.2f %10.2f %10.2f %12.2f %14.2f %12.2f\n", n, p, b, q, s, p / b, p / s, p / q);
-    }
+    std::printf("\nPer supporting client (ns); goal: pass <= 3x bare loop at 100 and 1,000 clients, pass several\n"
+                "times faster than signals2 at every count\n");
+    std::printf("%8s %10s %10s %10s %10s %10s %12s %14s %12s\n", "clients", "support", "pass", "bare", "query",
+                "signals2", "pass/bare", "signals2/pass", "pass/query");
+    for (int every : {1, 2})
+        for (int n : {1, 10, 100, 1000}) {
+            const double p = per("BM_Pass", n, every), b = per("BM_BareLoop", n, every),
+                         q = per("BM_QueryFloor", n, every), s = per("BM_Signals2", n, every);
+            if (p < 0 || b < 0 || q < 0 || s < 0) continue;  // filtered out on the command line
+            std::printf("%8d %10s %10.2f %10.2f %10.2f %10.2f %12.2f %14.2f %12.2f\n", n, every == 1 ? "all" : "half",
+                        p, b, q, s, p / b, s / p, p / q);
+        }
     return 0;
 }

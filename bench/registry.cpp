@@ -2,11 +2,19 @@
 // TPackageMng::AddComponents into registries that already hold 1,000, 10,000 and 100,000
 // records, for the three ways a palette bitmap is resolved - the class's own bitmap found by
 // name, a copy of a registered ancestor's, none at all. Goal: the cost of one registration
-// does not grow with the size of the registry (at most 1.2x from 1,000 to 100,000 records).
+// does not grow with the size of the registry (at most 1.2x from 1,000 to 100,000 records);
+// the summary after the table prints the ratios. Only the AddComponents call is timed (by
+// hand: pausing and resuming the library's clock costs as much as the call), each time from
+// emptied caches (see EvictCaches). On a busy
+// machine run it with --benchmark_repetitions=7: the summary takes each run's quietest one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+#include "BenchSummary.h"
 
 #include "Classes.h"
 #include "Controls.h"
@@ -87,17 +95,33 @@ std::unique_ptr<TPackageMng> FilledRegistry(int size) {
     return reg;
 }
 
+// Filling a large registry streams tens of megabytes through the processor's caches and a small
+// one does not, so the measured call would find the batch's classes and resources cached in
+// one case and not in the other. Both sizes therefore start from caches emptied the same way,
+// and what remains of the difference is the registry's own size.
+void EvictCaches() {
+    static std::vector<std::uint64_t> sweep(8u << 20);  // 64 MB, beyond the last-level cache
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < sweep.size(); i += 8) sum += ++sweep[i];
+    benchmark::DoNotOptimize(sum);
+}
+
 void Register(benchmark::State& state, const std::vector<TClass>& batch) {
     const int size = static_cast<int>(state.range(0));
+    // The registry of the iteration before is freed only once the next one is filled: its
+    // memory then returns to the allocator below the new registry instead of to the system, as
+    // in a host that has been running, rather than making the measured call fault in fresh
+    // pages because a large registry happened to be freed just before.
+    std::unique_ptr<TPackageMng> previous;
     for (auto _ : state) {
-        state.PauseTiming();
         auto reg = FilledRegistry(size);
+        previous.reset();
         Libreg::CurrentPackage = BatchModule;
-        state.ResumeTiming();
+        EvictCaches();
+        const auto start = std::chrono::steady_clock::now();
         reg->AddComponents("Benchmark", batch.data(), Batch - 1);
-        state.PauseTiming();
-        reg.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        previous = std::move(reg);
     }
     state.counters["per_registration"] =
         benchmark::Counter(Batch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -111,10 +135,27 @@ void BM_NoBitmap(benchmark::State& state) { Register(state, TheBatches().none); 
 // Each iteration fills a fresh registry (untimed, and slow at 100,000 records), so the number
 // of iterations is fixed rather than left to the library's time budget.
 constexpr int Iterations = 30;
-BENCHMARK(BM_BitmapByName)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BitmapByAncestor)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NoBitmap)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
+#define REGISTRY_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(Iterations)->UseManualTime()->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_BitmapByName) REGISTRY_SIZES;
+BENCHMARK(BM_BitmapByAncestor) REGISTRY_SIZES;
+BENCHMARK(BM_NoBitmap) REGISTRY_SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Benchsummary::TSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nCost per registration (ns) into registries of 1,000 and 100,000 records; goal: ratio <= 1.2\n");
+    std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
+    for (const char* name : {"BM_BitmapByName", "BM_BitmapByAncestor", "BM_NoBitmap"}) {
+        const double small = reporter.Time(std::string(name) + "/1000/iterations:30"),
+                     large = reporter.Time(std::string(name) + "/100000/iterations:30");
+        if (small < 0 || large < 0) continue;  // filtered out on the command line
+        std::printf("%-22s %12.1f %12.1f %10.2f\n", name, small / Batch, large / Batch, large / small);
+    }
+    return 0;
+}

@@ -6,14 +6,25 @@ namespace Dsnctrl {
 
 TDesignerManager* DsnManager = nullptr;
 
-TDesignerManager::TDesignerManager() : FClients(new Classes::TInterfaceList) {}
+TDesignerManager::TDesignerManager() = default;
 
 TDesignerManager::~TDesignerManager() {
     // Clients let go while the list is still whole: a client whose last reference this is
     // may call back into the manager from its destructor and must find an empty list.
-    FSerials.clear();
-    FClients->Clear();
-    delete FClients;
+    std::vector<TClient> clients;
+    clients.swap(FClients);
+    std::vector<IntfPtr<IUnknown>> removed;
+    removed.swap(FRemovedInPass);
+    clients.clear();
+    removed.clear();
+}
+
+TDesignerManager::TPassScope::~TPassScope() {
+    if (--Manager.FPassDepth > 0 || Manager.FRemovedInPass.empty()) return;
+    // Released out of the list first: a client freed here may call back into the manager.
+    std::vector<IntfPtr<IUnknown>> removed;
+    removed.swap(Manager.FRemovedInPass);
+    removed.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -24,27 +35,28 @@ void TDesignerManager::AddClient(const IntfPtr<IUnknown>& client) {
     // An empty entry would only be queried in vain by every later pass; the manager as its own
     // client would pass every event on to itself without end.
     if (!client) return;
-    if (System::QueryIntf<IDesignerNotify>(client).get() == static_cast<IDesignerNotify*>(this)) return;
-    FSerials.push_back(FNextSerial);
-    try {
-        FClients->Add(client);
-    } catch (...) {
-        FSerials.pop_back();
-        throw;
-    }
+    // The object behind the reference, found through the run-time type, not by a query: a
+    // client sees exactly one query per pass, none for being added.
+    TObject* object = dynamic_cast<TObject*>(client.get());
+    if (object == static_cast<TObject*>(this)) return;
+    TObject::TLookupProc lookup = object ? object->ObjLookupProc() : nullptr;
+    FClients.push_back(TClient{client, object, lookup, FNextSerial});
     ++FNextSerial;
 }
 
 void TDesignerManager::RemoveClient(const IntfPtr<IUnknown>& client) {
-    const int i = FClients->IndexOf(client);
-    if (i < 0) return;
-    // The bookkeeping goes first: deleting the entry may release the client's last reference,
-    // and its destructor may call back into the manager.
-    FSerials.erase(FSerials.begin() + i);
-    FClients->Delete(i);
+    auto it = std::find_if(FClients.begin(), FClients.end(),
+                           [&](const TClient& c) { return c.Ref.get() == client.get(); });
+    if (it == FClients.end()) return;
+    // The entry goes first: releasing may free the client, and its destructor may call back
+    // into the manager. A pass running may be in the middle of a call to this client, through
+    // the list's reference: then the reference waits for the outermost pass to end.
+    IntfPtr<IUnknown> ref = std::move(it->Ref);
+    FClients.erase(it);
+    if (FPassDepth > 0) FRemovedInPass.push_back(std::move(ref));
 }
 
-int TDesignerManager::ClientCount() const { return FClients->Count(); }
+int TDesignerManager::ClientCount() const { return static_cast<int>(FClients.size()); }
 
 // The pass visits the clients registered when it starts, in their order, each once, as long
 // as they stay registered. The place in the list is kept as the serial of the client last
@@ -52,25 +64,35 @@ int TDesignerManager::ClientCount() const { return FClients->Count(); }
 // notified one, an earlier or a later one, also by a nested pass) neither make the pass skip
 // a client nor run it past the end of the list. Clients added meanwhile carry serials from
 // the pass's limit on and wait for the next pass.
+//
+// Every client is asked for I on every pass, once: a platform object by its class's uncounted
+// lookup (the answer its QueryInterface gives; the function is found when the client is added,
+// the question is asked on every pass), any other through QueryInterface. The call
+// goes through the list's reference, which stays valid for the call even when the client is
+// removed meanwhile (see RemoveClient).
 template <class I, class Call>
 void TDesignerManager::Notify(Call&& call) {
     const std::uint64_t limit = FNextSerial;
+    TPassScope pass(*this);
     std::size_t i = 0;
-    while (i < FSerials.size()) {
-        const std::uint64_t serial = FSerials[i];
+    while (i < FClients.size()) {
+        const TClient& client = FClients[i];
+        const std::uint64_t serial = client.Serial;
         if (serial >= limit) return;  // serials ascend: the rest came during the pass
-        {
-            // These counted references keep the client alive through its call, even when the
-            // call removes it from the list.
-            const IntfPtr<IUnknown> client = FClients->Get(static_cast<int>(i));
+        if (client.Lookup) {
+            void* found = client.Lookup(client.Object, I::IID);
+            if (found && call(static_cast<I*>(found))) return;
+        } else {
             IntfPtr<I> intf;
-            if (client->QueryInterface(I::IID, intf.put()) == S_OK && intf && call(intf.get())) return;
+            if (client.Ref->QueryInterface(I::IID, intf.put()) == S_OK && intf && call(intf.get())) return;
         }
-        if (i < FSerials.size() && FSerials[i] == serial)
+        if (i < FClients.size() && FClients[i].Serial == serial)
             ++i;
         else
-            i = static_cast<std::size_t>(std::upper_bound(FSerials.begin(), FSerials.end(), serial) -
-                                         FSerials.begin());
+            i = static_cast<std::size_t>(
+                std::upper_bound(FClients.begin(), FClients.end(), serial,
+                                 [](std::uint64_t s, const TClient& c) { return s < c.Serial; }) -
+                FClients.begin());
     }
 }
 

@@ -80,15 +80,34 @@ private:
     template <class I, class Call>
     void Notify(Call&& call);
 
-    Classes::TInterfaceList* FClients;
+    // One registration. The serial grows with every AddClient; the serials let a pass find its
+    // place again when clients come or go while it runs. Object and Lookup: the client as one
+    // of the platform's objects and its class's uncounted lookup, when it has one (see
+    // TObject::ObjLookupProc); otherwise nullptr, and the client is queried.
+    struct TClient {
+        IntfPtr<IUnknown> Ref;
+        TObject* Object;
+        TObject::TLookupProc Lookup;
+        std::uint64_t Serial;
+    };
+    // Counts the passes running; the last one to end releases the clients removed meanwhile.
+    struct TPassScope {
+        explicit TPassScope(TDesignerManager& m) noexcept : Manager(m) { ++m.FPassDepth; }
+        ~TPassScope();
+        TPassScope(const TPassScope&) = delete;
+        TPassScope& operator=(const TPassScope&) = delete;
+        TDesignerManager& Manager;
+    };
+
+    std::vector<TClient> FClients;
+    // References of clients removed while a pass ran: a pass calls its clients through the
+    // list's references without taking its own.
+    std::vector<IntfPtr<IUnknown>> FRemovedInPass;
+    int FPassDepth = 0;
+    std::uint64_t FNextSerial = 0;
     IntfPtr<IFormDesigner> FActiveDesigner;
     TClass FComponentClass = nullptr;
     bool FMultiCreate = false;
-
-    // Beside FClients, index for index: a serial number that grows with every AddClient. The
-    // serials let a pass find its place again when clients come or go while it runs.
-    std::vector<std::uint64_t> FSerials;
-    std::uint64_t FNextSerial = 0;
 };
 
 // The one manager, created by the unit's start-up and freed by its shut-down.

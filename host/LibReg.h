@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "Classes.h"
@@ -17,7 +16,8 @@ namespace Libreg {
 
 using Classes::TComponentClass;
 
-// One registered component class: its palette page and palette bitmap.
+// One registered component class: its palette page and palette bitmap. The registry makes
+// the records and frees them; a record stays at its address while the registry lives.
 class TComponentClassInfo : public TObject {
     CCL_CLASS(TComponentClassInfo, TObject)
 public:
@@ -29,8 +29,15 @@ public:
     TClass CompClass = nullptr;
     HMODULE Package = 0;  // CurrentPackage at registration
     HMODULE RegisteredBy = 0;  // Classes::RegisteringModule at registration: the record leaves with it
-    std::unique_ptr<Graphics::TBitmap> Bitmap;  // never null; empty when no bitmap was found
+    // Never null; empty when no bitmap was found. A class that takes its ancestor's bitmap
+    // shares the ancestor record's (records live as long as the registry), so the bitmap is
+    // read-only here; one found for the class itself is the record's own.
+    const Graphics::TBitmap* Bitmap;
     AnsiString Page;      // as the registration gave it
+
+private:
+    Graphics::TBitmap FBitmap;  // in the record: no allocation of its own
+    friend class TPackageMng;
 };
 
 // One custom module registration; its custom module object is made on first use.
@@ -97,16 +104,45 @@ public:
     void RemoveModule(HMODULE module);
 
 private:
-    std::unique_ptr<Classes::TList> FComponentClasses;  // owns its TComponentClassInfo records
+    std::unique_ptr<Classes::TList> FComponentClasses;  // the records, in order of registration
     std::unique_ptr<Classes::TStringList> FPackages;
     std::unique_ptr<Classes::TStringList> FPages;
     std::unique_ptr<Classes::TList> FCustomModules;     // owns its TCustomModuleInfo records
     std::unique_ptr<Classes::TList> FFieldClasses;      // class references
     std::unique_ptr<Classes::TList> FNoIconClasses;     // class references
+    // The records live in chunks of many, made as they fill: one allocation per chunk rather
+    // than one per record, so a large registry costs per record what a small one does.
+    struct TRecordChunk;
+    std::vector<std::unique_ptr<TRecordChunk>> FRecordChunks;
+    TComponentClassInfo* NewRecord();
     // The first record of each class, for FindClass. Records are only ever appended, so this is
     // what a scan from index 0 finds, without a scan: the ancestor search of every registration
-    // would otherwise cost a pass over the whole registry.
-    std::unordered_map<TClass, TComponentClassInfo*> FFirstRecord;
+    // would otherwise cost a pass over the whole registry. Open addressing over one array.
+    struct TFirstRecordIndex {
+        struct TSlot {
+            TClass Class = nullptr;
+            TComponentClassInfo* Record = nullptr;
+        };
+        // Slot storage: large tables ask for huge pages, so that probes into a table of many
+        // megabytes do not also miss the address translation caches.
+        struct TSlotsDeleter {
+            void operator()(TSlot* p) const noexcept;
+        };
+        static std::unique_ptr<TSlot[], TSlotsDeleter> NewSlots(std::size_t count);
+        std::unique_ptr<TSlot[], TSlotsDeleter> Slots;
+        std::size_t Capacity = 0;  // a power of two, at most half full
+        std::size_t Used = 0;
+        // The answers of recent lookups, found or not: registrations ask for the same few
+        // ancestors (the platform's control classes) again and again, and a large index is
+        // out of the processor's caches.
+        static constexpr std::size_t kRecent = 64;
+        mutable TSlot Recent[kRecent] = {};
+        [[nodiscard]] TComponentClassInfo* Find(TClass cls) const noexcept;
+        void AddFirst(TClass cls, TComponentClassInfo* record);  // keeps an earlier record of cls
+        // Starts loading the slots where these classes go.
+        void Prefetch(const TClass* classes, int high) const noexcept;
+    };
+    TFirstRecordIndex FFirstRecord;
     // The registering module of each entry of FNoIconClasses and FFieldClasses, index by index.
     std::vector<HMODULE> FNoIconOwners;
     std::vector<HMODULE> FFieldOwners;

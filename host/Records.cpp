@@ -4,7 +4,7 @@
 
 namespace Libreg {
 
-TComponentClassInfo::TComponentClassInfo() : Bitmap(std::make_unique<Graphics::TBitmap>()) {}
+TComponentClassInfo::TComponentClassInfo() : Bitmap(&FBitmap) {}
 TComponentClassInfo::~TComponentClassInfo() = default;
 
 TCustomModuleInfo::~TCustomModuleInfo() = default;

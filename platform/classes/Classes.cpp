@@ -466,12 +466,14 @@ TComponent::~TComponent() {
         } catch (...) {
         }
     }
+    for (TLifeWatch* w = FWatches; w; w = w->Next) w->Alive = false;
 }
 
 void TComponent::BeforeDestruction() {
     if (FComponentState.Contains(TComponentStateFlag::csDestroying) && FComponents.empty() && FFreeNotifies.empty() &&
         !FOwner)
         return;
+    FFreeing = true;
     Destroying();
     // Tell every component that asked to hear of our end; each one drops its link to us.
     while (!FFreeNotifies.empty()) {
@@ -492,13 +494,22 @@ void TComponent::Destroying() {
 
 void TComponent::DestroyComponents() {
     // Last first; each slot is cleared before the child is freed, because freeing one child
-    // may free a sibling.
+    // may free a sibling, and a component told of its removal may free itself.
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
-        if (c->FComponentState.Contains(TComponentStateFlag::csFreeNotification))
-            RemoveComponent(c);
-        else
+        if (c->FFreeing) {
+            // Its own delete is under way further up (this owner is being freed from inside a
+            // notification of that delete): that delete finishes it.
             RemoveFromList(c);
+            continue;
+        }
+        if (c->FComponentState.Contains(TComponentStateFlag::csFreeNotification)) {
+            TLifeWatch child(c);
+            RemoveComponent(c);
+            if (!child.Alive || c->FFreeing) continue;
+        } else {
+            RemoveFromList(c);
+        }
         delete c;
     }
 }
@@ -525,10 +536,24 @@ void TComponent::SetComponentIndex(int index) {
     if (index < 0) index = 0;
     if (index >= count) index = count - 1;
     if (index == cur) return;
-    auto& list = FOwner->FComponents;
+    TComponent* owner = FOwner;
+    auto& list = owner->FComponents;
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, this);
-    if (FOwner->FNameIndex) FOwner->IndexMoved(this);
+    // A key between the new neighbours keeps the keys ascending along the list.
+    const bool listening = FListening;
+    if (listening) owner->DropListener(this);
+    const std::uint64_t lo = index > 0 ? list[index - 1]->FOrderKey : 0;
+    const std::uint64_t hi = static_cast<std::size_t>(index) + 1 < list.size() ? list[index + 1]->FOrderKey
+                                                                                : lo + 2 * kOrderKeyStep;
+    if (hi - lo >= 2) {
+        FOrderKey = lo + (hi - lo) / 2;
+        if (listening) owner->AddListener(this);
+    } else {
+        FListening = listening;
+        owner->Renumber();
+    }
+    if (owner->FNameIndex) owner->IndexMoved(this);
 }
 
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
@@ -660,13 +685,21 @@ void TComponent::InsertComponent(TComponent* c) {
 
 void TComponent::RemoveComponent(TComponent* c) {
     if (!c || c->FOwner != this) return;
-    Notification(c, TOperation::opRemove);
+    {
+        // Whoever hears of the removal may free the component or this owner, or move the
+        // component elsewhere: then there is nothing left to take out here.
+        TLifeWatch self(this), child(c);
+        Notification(c, TOperation::opRemove);
+        if (!self.Alive || !child.Alive || c->FOwner != this) return;
+    }
     RemoveFromList(c);
 }
 
 void TComponent::InsertIntoList(TComponent* c) {
+    c->FOrderKey = FComponents.empty() ? kOrderKeyStep : FComponents.back()->FOrderKey + kOrderKeyStep;
     FComponents.push_back(c);
     c->FOwner = this;
+    if (c->CanHear()) AddListener(c);
     if (FNameIndex)
         IndexAdded(c);
     else if (FComponents.size() > kNameIndexAbove)
@@ -678,6 +711,7 @@ void TComponent::RemoveFromList(TComponent* c) {
     auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
     if (it != FComponents.rend()) {
         FComponents.erase(std::next(it).base());
+        if (c->FListening) DropListener(c);
         if (FNameIndex) {
             if (FComponents.size() < kNameIndexDropBelow)
                 FNameIndex.reset();
@@ -688,10 +722,76 @@ void TComponent::RemoveFromList(TComponent* c) {
     c->FOwner = nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// Who hears notifications
+// ---------------------------------------------------------------------------
+
+void TComponent::ClassHears(TComponent* c) noexcept {
+    c->FClassHears = true;
+    c->Listen();
+}
+
+void TComponent::Listen() noexcept {
+    if (!FListening && FOwner) FOwner->AddListener(this);
+}
+
+namespace {
+struct TKeyLess {
+    template <class L>
+    bool operator()(const L& l, std::uint64_t key) const noexcept {
+        return l.Key < key;
+    }
+    template <class L>
+    bool operator()(std::uint64_t key, const L& l) const noexcept {
+        return key < l.Key;
+    }
+};
+}  // namespace
+
+// noexcept: a listener that could not be recorded would silently miss notifications, which is
+// worse than stopping on an exhausted heap.
+void TComponent::AddListener(TComponent* c) noexcept {
+    const bool first = FListeners.empty();
+    auto at = std::upper_bound(FListeners.begin(), FListeners.end(), c->FOrderKey, TKeyLess{});
+    FListeners.insert(at, TListener{c, c->FOrderKey});
+    c->FListening = true;
+    if (first) Listen();  // this component can hear now, through c
+}
+
+void TComponent::DropListener(TComponent* c) noexcept {
+    auto at = std::lower_bound(FListeners.begin(), FListeners.end(), c->FOrderKey, TKeyLess{});
+    if (at != FListeners.end() && at->Component == c) FListeners.erase(at);
+    c->FListening = false;
+}
+
+void TComponent::Renumber() noexcept {
+    std::uint64_t key = 0;
+    for (TComponent* c : FComponents) c->FOrderKey = key += kOrderKeyStep;
+    FListeners.clear();
+    for (TComponent* c : FComponents)
+        if (c->FListening) FListeners.push_back(TListener{c, c->FOrderKey});
+}
+
 void TComponent::Notification(TComponent* c, TOperation op) {
     if (op == TOperation::opRemove && c) RemoveFreeNotification(c);
-    // Owned components hear of it too; the list may change under us, so walk by index.
-    for (std::size_t i = 0; i < FComponents.size(); ++i) FComponents[i]->Notification(c, op);
+    if (FListeners.empty()) return;
+    // Owned components hear of it too, those that can hear anything, in list order. The list
+    // may change under us: the place is kept as the key of the one told last, so that one
+    // leaving, or freeing itself or another, makes the walk skip nobody; components that join
+    // meanwhile come after it and are told as well. When this component itself is freed
+    // meanwhile, the walk ends.
+    TLifeWatch self(this);
+    std::size_t i = 0;
+    while (i < FListeners.size()) {
+        const TListener l = FListeners[i];
+        l.Component->Notification(c, op);
+        if (!self.Alive) return;
+        if (i < FListeners.size() && FListeners[i].Key == l.Key)
+            ++i;
+        else
+            i = static_cast<std::size_t>(
+                std::upper_bound(FListeners.begin(), FListeners.end(), l.Key, TKeyLess{}) - FListeners.begin());
+    }
 }
 
 void NotifyComponent(TComponent* to, TComponent* c, TOperation op) {
@@ -705,6 +805,7 @@ void TComponent::FreeNotification(TComponent* c) {
     if (!FOwner || c->FOwner != FOwner) {
         if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c) == FFreeNotifies.end()) {
             FFreeNotifies.push_back(c);
+            Listen();
             c->FreeNotification(this);
         }
     }
@@ -712,8 +813,11 @@ void TComponent::FreeNotification(TComponent* c) {
 }
 
 void TComponent::RemoveNotificationOf(TComponent* c) {
-    auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c);
-    if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+    // From the back: links to components made last are undone first when they are freed last
+    // first (a failed read frees what it created so, each one leaving the reader's long list).
+    // A component holds each link once, so the direction finds the same entry.
+    auto it = std::find(FFreeNotifies.rbegin(), FFreeNotifies.rend(), c);
+    if (it != FFreeNotifies.rend()) FFreeNotifies.erase(std::next(it).base());
 }
 
 void TComponent::RemoveFreeNotification(TComponent* c) {

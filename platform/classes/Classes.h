@@ -567,6 +567,10 @@ public:
     void ExcludeState(TComponentStateFlag f) noexcept { FComponentState.Exclude(f); }
 
 protected:
+    // Told of c's insert into or removal from this component or one it owns, and of the end of
+    // a component linked by FreeNotification. An override calls the inherited one to keep the
+    // links and the owned components informed; its class must be declared with CCL_CLASS, by
+    // which the owner learns that the class listens.
     virtual void Notification(TComponent* c, TOperation op);
     virtual void ValidateRename(TComponent* c, const AnsiString& curName, const AnsiString& newName);
     virtual void ValidateInsert(TComponent*) {}
@@ -578,12 +582,50 @@ protected:
     friend class TReader;
     friend class TWriter;
     friend void NotifyComponent(TComponent*, TComponent*, TOperation);
+    template <class>
+    friend struct System::detail::TClassHooks;
 
 private:
     void InsertIntoList(TComponent* c);
     void RemoveFromList(TComponent* c);
     void RemoveNotificationOf(TComponent* c);
     void NotifyTree(TComponent* c, TOperation op);
+
+    // Who can hear a notification. The owner's cascade tells every component it owns, and each
+    // tells its own; a component whose class keeps TComponent::Notification, that holds no
+    // free-notification link and none of whose components can hear, does nothing with what it
+    // is told. The owner therefore walks FListeners, the owned components that can hear, in
+    // FComponents order, and the cascade costs in proportion to them. A component enters its
+    // owner's list when it first can hear (its class's part is built, it takes a link, one of
+    // its components enters its list) and leaves it with the owner; it is not taken out when it
+    // could stop hearing, which only costs a visit.
+    struct TListener {
+        TComponent* Component;
+        std::uint64_t Key;  // the component's FOrderKey
+    };
+    static void ClassHears(TComponent* c) noexcept;
+    [[nodiscard]] bool CanHear() const noexcept {
+        return FClassHears || !FListeners.empty() || !FFreeNotifies.empty();
+    }
+    void Listen() noexcept;
+    void AddListener(TComponent* c) noexcept;
+    void DropListener(TComponent* c) noexcept;
+    void Renumber() noexcept;
+    static constexpr std::uint64_t kOrderKeyStep = std::uint64_t{1} << 20;
+
+    // Tells a caller up the stack whether a component it holds survived a call: whoever is
+    // told of an insert or a removal may free the component, another one, or its owner.
+    struct TLifeWatch {
+        explicit TLifeWatch(TComponent* c) noexcept : Watched(c), Next(c->FWatches) { c->FWatches = this; }
+        ~TLifeWatch() {
+            if (Alive) Watched->FWatches = Next;
+        }
+        TLifeWatch(const TLifeWatch&) = delete;
+        TLifeWatch& operator=(const TLifeWatch&) = delete;
+        TComponent* Watched;
+        TLifeWatch* Next;
+        bool Alive = true;
+    };
 
     // Owners of many components look names up in a hash map instead of scanning: the name
     // (ignoring ASCII case) -> the first component in FComponents order that has it, and how
@@ -609,19 +651,40 @@ private:
     void IndexRenamed(TComponent* c, const AnsiString& oldName);
     void IndexMoved(TComponent* c);
 
-    // FComponents sits next to the object's start: every insert into an owner walks all of
-    // the owner's components, and each one reads its own list, so it should share their
-    // first cache line.
     std::vector<TComponent*> FComponents;
     TComponent* FOwner = nullptr;
     AnsiString FName;
     std::unique_ptr<TNameIndex> FNameIndex;
     std::vector<TComponent*> FFreeNotifies;
+    std::vector<TListener> FListeners;
+    // The place in the owner's list as a number that grows along it (with gaps, so that a
+    // moved component usually gets one between its new neighbours without renumbering).
+    std::uint64_t FOrderKey = 0;
+    bool FClassHears = false;  // the class overrides Notification
+    bool FListening = false;   // in the owner's FListeners
+    bool FFreeing = false;     // its own BeforeDestruction has begun
+    TLifeWatch* FWatches = nullptr;
     TComponentState FComponentState;
     TComponentStyle FComponentStyle{TComponentStyleFlag::csInheritable};
     std::int32_t FDesignInfo = 0;
     std::intptr_t FTag = 0;
 };
+
+}  // namespace Classes
+
+// Component classes that override Notification report it as soon as their part of the object
+// is built (see TComponent::ClassHears); the others, and other classes, cost nothing here.
+template <class T>
+    requires std::is_base_of_v<Classes::TComponent, T>
+struct System::detail::TClassHooks<T> {
+    template <class P>
+    static void Constructed(T* self, P) noexcept {
+        using TBaseNotification = void (Classes::TComponent::*)(Classes::TComponent*, Classes::TOperation);
+        if constexpr (!std::is_same_v<P, TBaseNotification>) Classes::TComponent::ClassHears(self);
+    }
+};
+
+namespace Classes {
 
 // Sends Notification(c, op) to `to`: the platform's way for designers and editors to tell a
 // component of an insert or removal it did not make itself.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -191,6 +192,26 @@ protected:
     }
 };
 
+// Hears of the end of the components one read uses. Most reads see none end, so the read
+// asks for the few that did rather than keeping a set of every one alive.
+class TReadDeaths final : public TComponent {
+public:
+    TReadDeaths() : TComponent(nullptr) {}
+    std::unordered_set<TComponent*> Dead;
+    std::unordered_set<TComponent*> Followed;  // components of an ancestor's resource
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        if (op == TOperation::opRemove) Dead.insert(c);
+    }
+};
+
+// Links a tracker and a component by hand, and takes one side of such a link away (see
+// TReader::TState::Link).
+void LinkTracker(TComponent* tracker, TComponent* c);
+void DropTrackerLink(TComponent* c, TComponent* tracker);
+void KeepTrackerLinks(TComponent* tracker, const std::unordered_set<TComponent*>& keep);
+
 // Components whose Loaded waits for EndGlobalLoading.
 struct TGlobalLoading {
     int Depth = 0;
@@ -200,7 +221,10 @@ struct TGlobalLoading {
     void Add(TComponent* c) {
         if (!Follower.Alive.insert(c).second) return;
         List.push_back(c);
-        Follower.FreeNotification(c);
+        // As FreeNotification would link them, without its search of the follower's links for
+        // each of many components; the component is flagged as FreeNotification flags it.
+        LinkTracker(&Follower, c);
+        c->IncludeState(TComponentStateFlag::csFreeNotification);
     }
 };
 
@@ -219,10 +243,14 @@ void EndGlobalLoading() {
     g.List.clear();
     for (TComponent* c : list)
         if (g.Follower.Alive.contains(c)) {
-            g.Follower.RemoveFreeNotification(c);
+            // The follower keeps following those still waiting, whose end a Loaded may bring;
+            // its own side of the links is cut for all of them at once below.
+            DropTrackerLink(c, &g.Follower);
             g.Follower.Alive.erase(c);
             c->Loaded();
         }
+    // What is still followed: components a Loaded read meanwhile, waiting for a later end.
+    KeepTrackerLinks(&g.Follower, g.Follower.Alive);
 }
 
 namespace {
@@ -255,8 +283,11 @@ struct TReader::TState {
     std::vector<TComponent*> Created;  // in creation order
     std::vector<TComponent*> Loaded;   // every component read (created or existing)
     TComponent* PreexistingRoot = nullptr;
-    std::unordered_map<std::string, TComponent*> StreamNames;  // upper-case stream name -> component
-    std::unique_ptr<TReadTracker> Tracker;
+    // Stream names in reading order; the lookup by name is made only for a read that has
+    // references to resolve.
+    std::vector<std::pair<AnsiString, TComponent*>> StreamNameList;
+    std::unordered_map<std::string, TComponent*> StreamNames;  // upper-case stream name -> the first
+    std::unique_ptr<TReadDeaths> Tracker;
     int Depth = 0;
 
     // Property being read, for messages: the component and the path in it.
@@ -322,16 +353,31 @@ struct TReader::TState {
 
     void Track(TComponent* c) {
         Created.push_back(c);
-        Follow(c);
+        Tracker->Dead.erase(c);  // a new component where one that ended was
+        Link(c);
     }
     // A component the read uses but did not create (one an ancestor's resource made): its
     // end is noticed, but a failed read leaves it alone.
     void Follow(TComponent* c) {
-        if (!Tracker->Alive.insert(c).second) return;
-        // Linked by hand rather than by FreeNotification, whose duplicate check would make
-        // a read of n components cost n^2.
-        c->FFreeNotifies.push_back(Tracker.get());
-        Tracker->FFreeNotifies.push_back(c);
+        if (!Tracker->Followed.insert(c).second && !Tracker->Dead.contains(c)) return;
+        Tracker->Dead.erase(c);
+        Link(c);
+    }
+    void Link(TComponent* c) { LinkByHand(Tracker.get(), c); }
+    // Linked by hand rather than by FreeNotification, whose duplicate check would make a read
+    // of n components cost n^2. Nor does the link make the component one its owner must tell
+    // of other components: a tracker is never in an owner's list, so no cascade can be about it.
+    static void LinkByHand(TComponent* tracker, TComponent* c) {
+        c->FFreeNotifies.push_back(tracker);
+        tracker->FFreeNotifies.push_back(c);
+    }
+    static void DropOneSide(TComponent* c, TComponent* tracker) {
+        auto& links = c->FFreeNotifies;
+        auto it = std::find(links.rbegin(), links.rend(), tracker);
+        if (it != links.rend()) links.erase(std::next(it).base());
+    }
+    static void KeepOnly(TComponent* tracker, const std::unordered_set<TComponent*>& keep) {
+        std::erase_if(tracker->FFreeNotifies, [&](TComponent* c) { return !keep.contains(c); });
     }
     void Untrack() {
         if (!Tracker) return;
@@ -339,15 +385,17 @@ struct TReader::TState {
         Tracker->FFreeNotifies.clear();
         Tracker.reset();
     }
-    [[nodiscard]] bool IsAlive(TComponent* c) const { return c == PreexistingRoot || Tracker->Alive.contains(c); }
+    // For the components the read tracked (the ones it created or followed).
+    [[nodiscard]] bool IsAlive(TComponent* c) const { return c == PreexistingRoot || !Tracker->Dead.contains(c); }
 
     void Begin(TComponent* preexistingRoot) {
         Active = true;
         Created.clear();
         Loaded.clear();
+        StreamNameList.clear();
         StreamNames.clear();
         PreexistingRoot = preexistingRoot;
-        Tracker = std::make_unique<TReadTracker>();
+        Tracker = std::make_unique<TReadDeaths>();
     }
     void End() {
         Untrack();
@@ -355,6 +403,7 @@ struct TReader::TState {
         Active = false;
         Created.clear();
         Loaded.clear();
+        StreamNameList.clear();
         StreamNames.clear();
         PreexistingRoot = nullptr;
     }
@@ -364,7 +413,7 @@ struct TReader::TState {
         Fixups().RemoveIf([this](const TFixup& f) { return f.Reader == this; });
         for (auto it = Created.rbegin(); it != Created.rend(); ++it) {
             TComponent* c = *it;
-            if (!Tracker->Alive.contains(c)) continue;
+            if (!IsAlive(c)) continue;
             try {
                 delete c;
             } catch (...) {
@@ -375,13 +424,21 @@ struct TReader::TState {
             PreexistingRoot->SetReading(false);
         }
         for (TComponent* c : Loaded)
-            if (c != PreexistingRoot && Tracker->Alive.contains(c)) {
+            if (c != PreexistingRoot && IsAlive(c)) {
                 c->SetLoading(false);
                 c->SetReading(false);
             }
         End();
     }
 };
+
+namespace {
+void LinkTracker(TComponent* tracker, TComponent* c) { TReader::TState::LinkByHand(tracker, c); }
+void DropTrackerLink(TComponent* c, TComponent* tracker) { TReader::TState::DropOneSide(c, tracker); }
+void KeepTrackerLinks(TComponent* tracker, const std::unordered_set<TComponent*>& keep) {
+    TReader::TState::KeepOnly(tracker, keep);
+}
+}  // namespace
 
 namespace {
 TComponent* CreateFromHeader(const THeader& h, TComponent* owner) {
@@ -912,7 +969,7 @@ TComponent* TReader::ReadComponent() {
     AnsiString newName = name;
     if (OnSetName) OnSetName(this, c, newName);
     c->SetName(newName);
-    if (!name.empty()) s.StreamNames.emplace(Sysutils::UpperCase(name), c);
+    if (!name.empty()) s.StreamNameList.emplace_back(name, c);
     if (FParent && c->HasParent()) c->SetParentComponent(FParent);
 
     while (!EndOfList()) ReadProperty(c);
@@ -948,6 +1005,8 @@ void TReader::FinishRead() {
         mine.push_back(f);
         return true;
     });
+    if (!mine.empty() && s.StreamNames.empty())
+        for (const auto& [name, c] : s.StreamNameList) s.StreamNames.emplace(Sysutils::UpperCase(name), c);
     for (TFixup& f : mine) {
         TComponent* c = ResolveName(f.Name, f.LookupRoot, &s.StreamNames);
         if (!c) {

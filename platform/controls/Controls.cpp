@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Controls {
 
@@ -65,9 +66,10 @@ void TWinControl::InsertControl(TControl* c) {
 }
 
 void TWinControl::RemoveControl(TControl* c) {
-    auto it = std::find(FControls.begin(), FControls.end(), c);
-    if (it == FControls.end()) return;
-    FControls.erase(it);
+    // From the back: controls leave last first when their parent or their owner is freed.
+    auto it = std::find(FControls.rbegin(), FControls.rend(), c);
+    if (it == FControls.rend()) return;
+    FControls.erase(std::next(it).base());
     c->FParent = nullptr;
 }
 

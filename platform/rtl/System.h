@@ -387,6 +387,25 @@ public:
     virtual std::int32_t ObjAddRef() { return -1; }
     virtual std::int32_t ObjRelease() { return -1; }
 
+    // The answer QueryInterface would give for iid, uncounted, for callers that hold a
+    // reference already (a notification pass asks every client on every pass). Answers false
+    // when it cannot stand in for QueryInterface - the object's class replaces its query, or
+    // is not declared with CCL_CLASS - and the caller must query. A class declaration
+    // generates it; nothing else should override it.
+    virtual bool ObjLookupInterface(const TGUID&, void*& intf) noexcept {
+        intf = nullptr;
+        return false;
+    }
+    // The same lookup as a plain function of this object's class, for a caller that asks one
+    // object many times; nullptr where ObjLookupInterface would answer false. The object's
+    // class does not change while it lives, so the function may be kept with the object.
+    using TLookupProc = void* (*)(TObject* self, const TGUID& iid) noexcept;
+    virtual TLookupProc ObjLookupProc() noexcept { return nullptr; }
+    // The interface tables as code: each class declaration checks its own interfaces, then its
+    // parent's, nearest first, as the flattened table is scanned (for ObjLookupInterface).
+    void* CclFindInterface_(const TGUID&) noexcept { return nullptr; }
+    void* CclFirstInterface_() noexcept { return nullptr; }
+
     // Runs with full virtual dispatch right before the destructors (see operator delete).
     virtual void BeforeDestruction() {}
     virtual void AfterConstruction() {}
@@ -500,8 +519,37 @@ template <class T>
 bool IsExactly(const T* self) noexcept {
     return &typeid(*self) == &typeid(T);
 }
+// The interface of a class's own list that answers iid, and the first of the list.
+template <class T, class... I>
+void* FindOwnInterface([[maybe_unused]] T* self, [[maybe_unused]] const TGUID& iid) noexcept {
+    void* p = nullptr;
+    (void)((iid == I::IID ? (p = static_cast<void*>(static_cast<I*>(self)), true) : false) || ...);
+    return p;
+}
+template <class T, class... I>
+void* FirstOwnInterface([[maybe_unused]] T* self) noexcept {
+    void* p = nullptr;
+    (void)(((p = static_cast<void*>(static_cast<I*>(self))), true) || ...);
+    return p;
+}
 // The type of &Cls::ObjQueryInterface when neither Cls nor an ancestor replaces TObject's.
 using TObjectQueryHook = HRESULT (TObject::*)(const TGUID&, void**);
+// A point every class declaration passes right after its base classes are built: a unit of a
+// later layer may specialise the hooks for the classes it defines (the component model learns
+// here which classes override its notification). `probe` is what the class gives for
+// &Cls::Notification: the member pointer, or nullptr when the class has no accessible one.
+template <class T>
+struct TClassHooks {
+    template <class P>
+    static void Constructed(T*, P) noexcept {}
+};
+template <class T>
+struct TConstructedMark {
+    template <class P>
+    TConstructedMark(T* self, P probe) noexcept {
+        TClassHooks<T>::Constructed(self, probe);
+    }
+};
 template <class T>
 TMetaClass::TCreated CreateComponentOf(TClass, Classes::TComponent* owner) {
     T* made = new T(owner);
@@ -538,7 +586,8 @@ public:                                                                         
         if (!::System::detail::IsExactly<Cls>(this)) return ObjQueryInterface(iid, obj);         \
         if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
                                      ::System::detail::TObjectQueryHook>) {                      \
-            void* p = FindInterface(ClassTypeFrom(StaticClass()), iid);                          \
+            void* p = nullptr;                                                                   \
+            Cls::ObjLookupInterface(iid, p);                                                     \
             *obj = p;                                                                            \
             if (!p) return ::E_NOINTERFACE;                                                      \
             Cls::ObjAddRef();                                                                    \
@@ -552,8 +601,56 @@ public:                                                                         
         return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjRelease() : ObjRelease();        \
     })                                                                                           \
                                                                                                  \
+    void* CclFindInterface_(const ::System::TGUID& iid) noexcept {                                \
+        if (void* p = ::System::detail::FindOwnInterface<Cls __VA_OPT__(, ) __VA_ARGS__>(this, iid)) \
+            return p;                                                                            \
+        return Parent::CclFindInterface_(iid);                                                   \
+    }                                                                                            \
+    void* CclFirstInterface_() noexcept {                                                        \
+        if (void* p = ::System::detail::FirstOwnInterface<Cls __VA_OPT__(, ) __VA_ARGS__>(this))  \
+            return p;                                                                            \
+        return Parent::CclFirstInterface_();                                                     \
+    }                                                                                            \
+    /* What FindInterface gives by the class's tables, without reading them: a run-time */      \
+    /* class adds no interfaces to those of the compiled class whose code its objects run. */   \
+    static void* CclLookup_(::System::TObject* self, const ::System::TGUID& iid) noexcept {      \
+        Cls* me = static_cast<Cls*>(self);                                                       \
+        void* p = me->CclFindInterface_(iid);                                                    \
+        if (!p && iid == ::System::IUnknown::IID) p = me->CclFirstInterface_();                  \
+        return p;                                                                                \
+    }                                                                                            \
+    bool ObjLookupInterface(const ::System::TGUID& iid, void*& intf) noexcept override {          \
+        intf = nullptr;                                                                          \
+        if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
+                                     ::System::detail::TObjectQueryHook>) {                      \
+            if (!::System::detail::IsExactly<Cls>(this)) return false;                           \
+            intf = CclLookup_(this, iid);                                                        \
+            return true;                                                                         \
+        } else {                                                                                 \
+            (void)iid;                                                                           \
+            return false;                                                                        \
+        }                                                                                        \
+    }                                                                                            \
+    TLookupProc ObjLookupProc() noexcept override {                                              \
+        if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
+                                     ::System::detail::TObjectQueryHook>)                        \
+            return ::System::detail::IsExactly<Cls>(this) ? &Cls::CclLookup_ : nullptr;          \
+        else                                                                                     \
+            return nullptr;                                                                      \
+    }                                                                                            \
+                                                                                                 \
 protected:                                                                                       \
     ::System::TClass StaticClassOf() const noexcept override { return StaticClass(); }           \
+                                                                                                 \
+private:                                                                                         \
+    [[no_unique_address]] ::System::detail::TConstructedMark<Cls> cclConstructed_{               \
+        this, [](auto* self_) {                                                                  \
+            using Self_ = std::remove_pointer_t<decltype(self_)>;                                \
+            if constexpr (requires { &Self_::Notification; })                                    \
+                return &Self_::Notification;                                                     \
+            else                                                                                 \
+                return nullptr;                                                                  \
+        }(this)};                                                                                \
                                                                                                  \
 private:
 

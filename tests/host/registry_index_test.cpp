@@ -40,4 +40,31 @@ TEST(RegistryIndex, FindClassGivesTheFirstRecordAsAScanWould) {
     for (TClass cls : classes) System::TMetaClass::ReleaseRuntimeClass(cls);
 }
 
+// Records keep their place and their address while the registry grows past the sizes where
+// its storage and its index grow.
+TEST(RegistryIndex, RecordsKeepOrderAndIdentityAsTheRegistryGrows) {
+    std::vector<TClass> classes;
+    for (int i = 0; i < 300; ++i)
+        classes.push_back(System::TMetaClass::CreateRuntimeClass(Sysutils::Format("TGrowProbe%d", {i}),
+                                                                 Classes::TComponent::StaticClass()));
+    const HMODULE saved = Libreg::CurrentPackage;
+    Libreg::CurrentPackage = 0;
+    {
+        Libreg::TPackageMng reg;
+        std::vector<Libreg::TComponentClassInfo*> seen;
+        for (int round = 0; round < 5; ++round) {  // 1,500 records, each class five times
+            reg.AddComponents("Page", classes.data(), static_cast<int>(classes.size()) - 1);
+            ASSERT_EQ(reg.GetCount(), static_cast<int>(seen.size() + classes.size()));
+            for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(reg.Get(static_cast<int>(i)), seen[i]) << i;
+            for (std::size_t i = seen.size(); i < static_cast<std::size_t>(reg.GetCount()); ++i) {
+                ASSERT_EQ(reg.Get(static_cast<int>(i))->CompClass, classes[i % classes.size()]);
+                seen.push_back(reg.Get(static_cast<int>(i)));
+            }
+            for (std::size_t i = 0; i < classes.size(); ++i) ASSERT_EQ(reg.FindClass(classes[i]), seen[i]);
+        }
+    }
+    Libreg::CurrentPackage = saved;
+    for (TClass cls : classes) System::TMetaClass::ReleaseRuntimeClass(cls);
+}
+
 }  // namespace

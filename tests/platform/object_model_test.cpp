@@ -245,3 +245,50 @@ TEST(Exceptions, ClassesAndMessages) {
         EXPECT_STREQ(e.what(), "x");
     }
 }
+
+// The uncounted lookup stands in for QueryInterface: the same pointer for every interface,
+// IUnknown included, or no answer at all where the class replaces its query.
+TEST(Interfaces, UncountedLookupAnswersAsTheQueryDoes) {
+    TClass rt = TMetaClass::CreateRuntimeClass("TRunLookup", TFooComponent::StaticClass());
+    TComponent* runtimeInstance = rt->Create(nullptr);
+    IntfPtr<IFoo> keepCounted(static_cast<IFoo*>(new TCounted));
+    IntfPtr<IFoo> keepChild(static_cast<IFoo*>(new TCountedChild));
+    TFooComponent component(nullptr);
+    TComponent plainComponent(nullptr);
+    struct Row {
+        const char* what;
+        TObject* object;
+        IUnknown* asked;
+    } rows[] = {
+        {"two interfaces", static_cast<TCounted*>(keepCounted.get()), keepCounted.get()},
+        {"inherited ones", static_cast<TCountedChild*>(keepChild.get()), keepChild.get()},
+        {"a component's own and TComponent's", &component, static_cast<IFoo*>(&component)},
+        {"TComponent's only", &plainComponent, static_cast<IUnknown*>(&plainComponent)},
+        {"a run-time class's instance", runtimeInstance, static_cast<IUnknown*>(runtimeInstance)},
+    };
+    const TGUID unknownIID = TGUID::Parse("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    for (const Row& r : rows)
+        for (const TGUID& iid : {IFoo::IID, IBar::IID, IUnknown::IID, unknownIID}) {
+            SCOPED_TRACE(std::string(r.what) + " " + iid.ToString());
+            void* queried = nullptr;
+            const bool answered = r.asked->QueryInterface(iid, &queried) == S_OK;
+            if (queried) static_cast<IUnknown*>(queried)->Release();
+            void* looked = reinterpret_cast<void*>(1);
+            ASSERT_TRUE(r.object->ObjLookupInterface(iid, looked));
+            EXPECT_EQ(looked, queried);
+            EXPECT_EQ(answered, looked != nullptr);
+            const TObject::TLookupProc lookup = r.object->ObjLookupProc();
+            ASSERT_NE(lookup, nullptr);
+            EXPECT_EQ(lookup(r.object, iid), queried);
+        }
+    // A class that replaces its query is asked through it.
+    auto* hooked = new THooked;
+    IntfPtr<IFoo> keepHooked(static_cast<IFoo*>(hooked));
+    void* looked = reinterpret_cast<void*>(1);
+    EXPECT_FALSE(hooked->ObjLookupInterface(IFoo::IID, looked));
+    EXPECT_EQ(looked, nullptr);
+    EXPECT_EQ(hooked->ObjLookupProc(), nullptr);
+    EXPECT_EQ(hooked->Queries, 0);
+    delete runtimeInstance;
+    TMetaClass::ReleaseRuntimeClass(rt);
+}

@@ -568,3 +568,29 @@ TEST(ComponentStream, RootsReadFromOneStreamTakeNamesOfTheirOwn) {
 }
 
 }  // namespace
+
+// Between BeginGlobalLoading and EndGlobalLoading, Loaded waits; a component freed meanwhile is
+// left out, the others hear it once, and each stays flagged as linked for its end.
+TEST(ComponentStream, GlobalLoadingLeavesOutWhatWasFreedMeanwhile) {
+    SampleForm f;
+    const std::string data = WriteRoot(f.form.get());
+    BeginGlobalLoading();
+    auto copy = ReadBack(data);
+    auto* form = static_cast<TTestForm*>(copy.get());
+    auto* w1 = static_cast<TWidget*>(form->FindComponent("W1"));
+    ASSERT_NE(w1, nullptr);
+    EXPECT_EQ(form->LoadedCalls, 0);
+    delete w1;
+    BeginGlobalLoading();  // nested: nothing happens at its end
+    EndGlobalLoading();
+    EXPECT_EQ(form->LoadedCalls, 0);
+    EndGlobalLoading();
+    EXPECT_EQ(form->LoadedCalls, 1);
+    EXPECT_TRUE(form->ComponentState().Contains(TComponentStateFlag::csFreeNotification));
+    EXPECT_FALSE(form->ComponentState().Contains(TComponentStateFlag::csLoading));
+    // The follower no longer holds the form: freeing it tells nobody, and a later session
+    // starts clean.
+    copy.reset();
+    BeginGlobalLoading();
+    EndGlobalLoading();
+}

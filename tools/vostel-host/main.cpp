@@ -164,7 +164,7 @@ void TakeSnapshot(Palette& palette) {
     for (int i = 0; i < reg.GetCount(); ++i) {
         const Libreg::TComponentClassInfo* info = reg.Get(i);
         palette.classes.push_back({ClassNameOf(info->CompClass), Sysutils::AnsiToUtf8(info->Page),
-                                   pages->IndexOf(info->Page), PackageName(info->Package), info->Bitmap.get(),
+                                   pages->IndexOf(info->Page), PackageName(info->Package), info->Bitmap,
                                    reg.IsNoIcon(info->CompClass)});
     }
     for (void* cls : reg.NoIconClasses()) palette.noIconClasses.push_back(ClassNameOf(static_cast<TClass>(cls)));

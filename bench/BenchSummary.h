@@ -1,0 +1,33 @@
+// A console reporter that also keeps each benchmark's time per iteration (the least of its
+// repetitions), so that a program can print ratios of figures measured in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Benchsummary {
+
+class TSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                const double ns = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9;
+                auto [it, added] = Times.emplace(r.benchmark_name(), ns);
+                if (!added && ns < it->second) it->second = ns;  // the quietest repetition
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Nanoseconds per iteration of "name/arg" (or "name/arg/manual_time"), -1 when not run.
+    [[nodiscard]] double Time(const std::string& name) const {
+        for (const std::string& n : {name, name + "/manual_time"})
+            if (auto it = Times.find(n); it != Times.end()) return it->second;
+        return -1;
+    }
+    std::map<std::string, double> Times;
+};
+
+}  // namespace Benchsummary
