@@ -8,6 +8,27 @@ using Sysutils::Format;
 
 bool TTypeInfo::IsBoolean() const noexcept { return this == detail::BooleanTypeInfo(); }
 
+int TTypeInfo::DistanceTo(const TTypeInfo* ancestor) const noexcept {
+    if (!ancestor) return -1;
+    int d = 0;
+    for (const TTypeInfo* t = this; t; t = t->BaseType, ++d)
+        if (t == ancestor) return d;
+    // Records of one class may be made in several modules: classes compare by class.
+    if (Kind == TTypeKind::tkClass && ancestor->Kind == TTypeKind::tkClass && ClassType && ancestor->ClassType) {
+        d = 0;
+        for (TClass c = ClassType; c; c = c->ClassParent(), ++d)
+            if (c == ancestor->ClassType) return d;
+    }
+    return -1;
+}
+
+TTypeInfo MakeNamedTypeInfo(const char* name, const TTypeInfo* base) {
+    TTypeInfo t = *base;
+    t.Name = name;
+    t.BaseType = base;
+    return t;
+}
+
 TTypeInfo MakeEnumTypeInfo(const char* name, const char* identifiers) {
     TTypeInfo ti;
     ti.Kind = TTypeKind::tkEnumeration;
@@ -108,6 +129,99 @@ TPropBuilder& TPropBuilder::Idents(const Classes::TIdentMap& map) {
     p_->Idents = &map;
     return *this;
 }
+
+TPropBuilder& TPropBuilder::Type(const TTypeInfo* type) {
+    const TTypeInfo* own = p_->PropType;
+    bool fits = type && type->Kind == own->Kind;
+    if (fits && type->Kind == TTypeKind::tkEnumeration) fits = type->EnumNames == own->EnumNames;
+    if (fits && type->Kind == TTypeKind::tkClass) fits = type->ClassType == own->ClassType;
+    if (!fits)
+        throw Sysutils::EInvalidOperation(
+            Format("Property %s: type %s is not made of %s", {p_->Name, type ? type->Name : AnsiString("nil"), own->Name}));
+    p_->PropType = type;
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+// Named types of the platform
+// ---------------------------------------------------------------------------
+
+namespace Types {
+
+namespace {
+const TTypeInfo* SmallIntType() {
+    static const TTypeInfo ti = detail::MakeIntegerTypeInfo("SmallInt", -32768, 32767, false);
+    return &ti;
+}
+}  // namespace
+
+const TTypeInfo* TComponentName() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TComponentName", detail::StringTypeInfo());
+    return &ti;
+}
+
+const TTypeInfo* TDateTime() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TDateTime", TypeInfo<double>());
+    return &ti;
+}
+
+const TTypeInfo* TDate() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TDate", TDateTime());
+    return &ti;
+}
+
+const TTypeInfo* TTime() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TTime", TDateTime());
+    return &ti;
+}
+
+const TTypeInfo* TCaption() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TCaption", detail::StringTypeInfo());
+    return &ti;
+}
+
+const TTypeInfo* TCursor() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TCursor", SmallIntType());
+    return &ti;
+}
+
+const TTypeInfo* TTabOrder() {
+    static const TTypeInfo ti = [] {
+        TTypeInfo t = MakeNamedTypeInfo("TTabOrder", SmallIntType());
+        t.MinValue = -1;
+        return t;
+    }();
+    return &ti;
+}
+
+const TTypeInfo* TColor() {
+    // Colours are 32-bit patterns (system colours set the top bit), held unsigned here.
+    static const TTypeInfo ti = MakeNamedTypeInfo("TColor", TypeInfo<std::uint32_t>());
+    return &ti;
+}
+
+const TTypeInfo* TFontCharset() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TFontCharset", TypeInfo<std::uint8_t>());
+    return &ti;
+}
+
+const TTypeInfo* TFontName() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TFontName", detail::StringTypeInfo());
+    return &ti;
+}
+
+const TTypeInfo* TBrushStyle() {
+    static const TTypeInfo ti = MakeEnumTypeInfo(
+        "TBrushStyle", "bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross");
+    return &ti;
+}
+
+const TTypeInfo* TModalResult() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TModalResult", TypeInfo<std::int32_t>());
+    return &ti;
+}
+
+}  // namespace Types
 
 // ---------------------------------------------------------------------------
 // Accessors of a property whose type does not have that form
