@@ -3,6 +3,7 @@
 
 #include "Install.h"
 #include "Libintf.h"
+#include "StdEditors.h"
 
 namespace Libreg {
 
@@ -44,7 +45,7 @@ void Initialization() {
         Dsgnintf::RegisterCustomModuleProc = &RegisterCustomModuleHook;
         InstallAdapterFactories();
         InstallIdeServices();
-        // The standard editor registrations come here.
+        RegisterStandardEditors();
     } catch (...) {
         // The failed load closes the library: leave no hook pointing into it.
         Finalization();
