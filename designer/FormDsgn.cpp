@@ -184,13 +184,18 @@ void TFormDesigner::SelectComponent(TPersistent* instance) {
 // Components of the root
 // ---------------------------------------------------------------------------
 
-TComponent* TFormDesigner::CreateComponent(TClass componentClass, TComponent* parent, int, int, int, int) {
+TComponent* TFormDesigner::CreateComponent(TClass componentClass, TComponent* parent, int left, int top, int width,
+                                           int height) {
     if (FClosed || !FRoot || !componentClass || !componentClass->InheritsFrom(TComponent::StaticClass()))
         return nullptr;
     TComponent* c = componentClass->Create(FRoot);
     try {
         c->SetName(UniqueName(componentClass->ClassName()));
         if (parent && c->HasParent()) c->SetParentComponent(parent);
+        if (auto* control = System::DynCast<Controls::TControl>(c)) {
+            // A size of 0 keeps the control's own.
+            control->SetBounds(left, top, width > 0 ? width : control->Width(), height > 0 ? height : control->Height());
+        }
     } catch (...) {
         delete c;
         throw;

@@ -1,6 +1,7 @@
 #include "Dsgnwnds.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Clipbrd.h"
 
@@ -50,8 +51,17 @@ void TDesignWindow::ComponentInserted(const IntfPtr<IPersistent>&) {}
 void TDesignWindow::SelectionChanged(TDesignerSelectionList*) {}
 void TDesignWindow::FormClosed(Forms::TCustomForm*) {}
 void TDesignWindow::FormModified() {}
-void TDesignWindow::WindowHide() {}
-void TDesignWindow::WindowShow() {}
+void TDesignWindow::WindowHide() {
+    if (!Visible()) return;
+    FHiddenByHost = true;
+    Hide();
+}
+
+void TDesignWindow::WindowShow() {
+    // A window shown again meanwhile, or never hidden by the host, is left as it is.
+    if (!std::exchange(FHiddenByHost, false) || Visible()) return;
+    Show();
+}
 
 // ---------------------------------------------------------------------------
 // Clipboard

@@ -201,6 +201,19 @@ TEST_F(FormDesignerTest, CreateComponentNamesPlacesSelectsAndReports) {
     EXPECT_EQ(Self->Selection(), std::vector<Classes::TPersistent*>{c});
     EXPECT_EQ(TakeAll(), "c.ItemInserted c.SelectionChanged c.ItemsModified");
     EXPECT_EQ(Designer->CreateComponent(Classes::TStringList::StaticClass(), nullptr, 0, 0, 0, 0), nullptr);
+
+    // A control goes into its parent at the bounds given; a size of 0 keeps its own.
+    auto* control = System::As<Controls::TWinControl>(
+        Designer->CreateComponent(Controls::TWinControl::StaticClass(), Form, 10, 20, 30, 40));
+    EXPECT_EQ(control->Name(), "WinControl1");
+    EXPECT_EQ(control->Parent(), Form);
+    EXPECT_EQ(std::vector<int>({control->Left(), control->Top(), control->Width(), control->Height()}),
+              std::vector<int>({10, 20, 30, 40}));
+    Controls::TWinControl probe(nullptr);
+    auto* sized = System::As<Controls::TWinControl>(
+        Designer->CreateComponent(Controls::TWinControl::StaticClass(), Form, 1, 2, 0, 0));
+    EXPECT_EQ(sized->Width(), probe.Width());
+    EXPECT_EQ(sized->Left(), 1);
 }
 
 TEST_F(FormDesignerTest, WithoutAManagerNothingIsReportedAndNothingFails) {

@@ -138,4 +138,23 @@ TEST_F(WindowTest, TheBaseAnswersNothingAndNamesThroughItsDesigner) {
     EXPECT_TRUE(w.IsRegistered());
 }
 
+TEST_F(WindowTest, WindowHideAndShowBringBackOnlyAWindowTheHostHid) {
+    TLogWindow shown(nullptr), hidden(nullptr);
+    shown.Show();
+    shown.WindowHide();
+    hidden.WindowHide();
+    EXPECT_FALSE(shown.Visible());
+    shown.WindowShow();
+    hidden.WindowShow();
+    EXPECT_TRUE(shown.Visible());
+    EXPECT_FALSE(hidden.Visible());
+    // Shown again by someone else meanwhile: nothing to undo, and later calls start afresh.
+    shown.WindowHide();
+    shown.Show();
+    shown.WindowShow();
+    shown.Hide();
+    shown.WindowShow();
+    EXPECT_FALSE(shown.Visible());
+}
+
 }  // namespace
