@@ -105,7 +105,7 @@ void TMenuDsnWnd::DropWatches() { FWatches.clear(); }
 // ---------------------------------------------------------------------------
 
 TMenuDsnWnd::TMenuDsnWnd(TComponent* owner) : TDesignWindow(owner) {
-    Forms::InitInheritedComponent(this, TDesignWindow::StaticClass());
+    ReadFormResource();
     BindComponents();
 }
 
