@@ -149,7 +149,8 @@ TTreeNode* TTreeNodes::Attach(TTreeNode* parent, int position, const AnsiString&
             last = n == parent;
         }
     }
-    if (FOrderValid && last) FOrder.reserve(FOrder.size() + 1);
+    // Room first, so that nothing can fail once the node is linked in.
+    if (FOrderValid && last && FOrder.size() == FOrder.capacity()) FOrder.reserve(FOrder.size() * 2 + 16);
     parent->FChildren.insert(parent->FChildren.begin() + position, node);
     owned.release();
     for (std::size_t i = static_cast<std::size_t>(position); i < parent->FChildren.size(); ++i)
@@ -353,7 +354,8 @@ void TListItem::SetImage(int kind, int value) {
     if (kind < ikImage || kind > ikState) Classes::ListIndexError(kind);
     if (FImages[kind] == value) return;
     FImages[kind] = value;
-    Changed(TItemChange::ctImage);
+    // The state image is part of the entry's state, as the native list keeps it.
+    Changed(kind == ikState ? TItemChange::ctState : TItemChange::ctImage);
 }
 
 void TListItem::SetState(TItemState state, bool value) {
@@ -395,7 +397,7 @@ TListItem* TListItems::Add() { return Insert(Count()); }
 
 TListItem* TListItems::Insert(int index) {
     if (index < 0 || index > Count()) Classes::ListIndexError(index);
-    FItems.reserve(FItems.size() + 1);  // the insert below cannot fail then
+    if (FItems.size() == FItems.capacity()) FItems.reserve(FItems.size() * 2 + 16);  // the insert cannot fail then
     auto* item = new TListItem(this);
     FItems.insert(FItems.begin() + index, item);
     Renumber(static_cast<std::size_t>(index));

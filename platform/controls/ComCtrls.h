@@ -250,8 +250,8 @@ public:
     [[nodiscard]] TListItems* Owner() const noexcept { return FOwner; }
     [[nodiscard]] TListView* ListView() const noexcept;
 
-    // Each setter fires the view's OnChange when the value changes (text: ctText, images:
-    // ctImage, selection and other states: ctState).
+    // Each setter fires the view's OnChange when the value changes (text: ctText, image and
+    // overlay: ctImage, the state image, selection and other states: ctState).
     [[nodiscard]] const AnsiString& Caption() const noexcept { return FCaption; }
     void SetCaption(const AnsiString& value);
     [[nodiscard]] int ImageIndex() const noexcept { return FImages[ikImage]; }
