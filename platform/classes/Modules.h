@@ -48,6 +48,14 @@ struct TModuleRecord {
 void RegisterModule(TModuleRecord& record) noexcept;
 void UnregisterModule(TModuleRecord& record) noexcept;
 
+// Called with a package's handle when the loader is done with its registrations: its units
+// were shut down for the last time, or its start-up failed. The library is still mapped then.
+// Tables that keep registrations pointing into packages (the editor tables) drop that
+// package's entries here; the streaming classes of the package go the same way.
+using TModuleUnregisterProc = void (*)(HMODULE module);
+void AddModuleUnregisterProc(TModuleUnregisterProc proc);
+void RemoveModuleUnregisterProc(TModuleUnregisterProc proc);
+
 // The handle of the module whose code or data holds `address`: 0 for the executable (and for an
 // address in no module), the load address for a shared library.
 [[nodiscard]] HMODULE FindHInstance(const void* address) noexcept;

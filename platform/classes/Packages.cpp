@@ -6,6 +6,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,17 @@ AnsiString MessageOf(std::exception_ptr p) {
 
 void StopModule(ModuleEntry& e);
 
+std::vector<TModuleUnregisterProc>& UnregisterProcs() {
+    static auto* procs = new std::vector<TModuleUnregisterProc>();
+    return *procs;
+}
+
+// What the platform keeps of a package's registrations goes before its code does.
+void ForgetRegistrations(HMODULE module) {
+    Classes::UnRegisterModuleClasses(module);
+    for (TModuleUnregisterProc proc : std::vector<TModuleUnregisterProc>(UnregisterProcs())) proc(module);
+}
+
 // Starts the required packages that carry a module record, then the module's own units.
 // When anything fails, what was started here is stopped again and the exception goes on.
 void StartModule(ModuleEntry& e) {
@@ -111,7 +123,7 @@ void StartModule(ModuleEntry& e) {
             try {
                 e.record->Units->InitializeAll();
             } catch (...) {
-                if (e.starts == 0) Classes::UnRegisterModuleClasses(e.handle);
+                if (e.starts == 0) ForgetRegistrations(e.handle);
                 throw;
             }
         }
@@ -142,7 +154,7 @@ void StopModule(ModuleEntry& e) {
             failure = std::current_exception();
         }
     }
-    if (e.starts == 0) Classes::UnRegisterModuleClasses(e.handle);
+    if (e.starts == 0) ForgetRegistrations(e.handle);
     const auto& req = e.record->Requires;
     for (auto it = req.rbegin(); it != req.rend(); ++it)
         if (ModuleEntry* r = FindByName(*it); r && r != &e && r->starts > 0) {
@@ -202,6 +214,13 @@ void UnregisterModule(TModuleRecord& record) noexcept {
             return;
         }
 }
+
+void AddModuleUnregisterProc(TModuleUnregisterProc proc) {
+    auto& procs = UnregisterProcs();
+    if (proc && std::find(procs.begin(), procs.end(), proc) == procs.end()) procs.push_back(proc);
+}
+
+void RemoveModuleUnregisterProc(TModuleUnregisterProc proc) { std::erase(UnregisterProcs(), proc); }
 
 HMODULE FindHInstance(const void* address) noexcept {
     const link_map* map = nullptr;
