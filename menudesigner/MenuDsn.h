@@ -15,7 +15,7 @@ extern System::TUnit UnitInfo;
 
 // The window needs the whole controls layer; until it builds against it, only the unit
 // record is built.
-#define VOSTEL_MENUDSN_WINDOW 0
+#define VOSTEL_MENUDSN_WINDOW 1
 #if VOSTEL_MENUDSN_WINDOW
 #include "ActnList.h"
 #include "ComCtrls.h"
@@ -52,7 +52,7 @@ public:
 
     // The components of the form resource, in declared order.
     Comctrls::TTreeView* TreeView = nullptr;
-    Comctrls::TToolBar* ToolBar1 = nullptr;
+    Toolwin::TToolBar* ToolBar1 = nullptr;
     Actnlist::TActionList* AL = nullptr;
     Imglist::TImageList* IL = nullptr;
     Actnlist::TAction* actNewItem = nullptr;
@@ -61,12 +61,12 @@ public:
     Actnlist::TAction* actCopy = nullptr;
     Actnlist::TAction* actCut = nullptr;
     Actnlist::TAction* actPaste = nullptr;
-    Comctrls::TToolButton* ToolButton1 = nullptr;
-    Comctrls::TToolButton* ToolButton2 = nullptr;
-    Comctrls::TToolButton* ToolButton4 = nullptr;
-    Comctrls::TToolButton* ToolButton5 = nullptr;
-    Comctrls::TToolButton* ToolButton6 = nullptr;
-    Comctrls::TToolButton* ToolButton7 = nullptr;
+    Toolwin::TToolButton* ToolButton1 = nullptr;
+    Toolwin::TToolButton* ToolButton2 = nullptr;
+    Toolwin::TToolButton* ToolButton4 = nullptr;
+    Toolwin::TToolButton* ToolButton5 = nullptr;
+    Toolwin::TToolButton* ToolButton6 = nullptr;
+    Toolwin::TToolButton* ToolButton7 = nullptr;
     Menus::TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* actNewItem1 = nullptr;
     TMenuItem* actSeparator1 = nullptr;
