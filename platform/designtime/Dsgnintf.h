@@ -580,8 +580,8 @@ public:
 [[nodiscard]] double TextToDate(const AnsiString& text);
 [[nodiscard]] double TextToTime(const AnsiString& text);
 
-// The identifiers the editors above list.
-[[nodiscard]] const Classes::TIdentMap& CharsetIdents();
+// The identifiers of modal results the editor above lists (colours, cursors and charsets
+// have theirs in Graphics and Controls).
 [[nodiscard]] const Classes::TIdentMap& ModalResultIdents();
 // The font names a font-name editor offers.
 [[nodiscard]] const std::vector<AnsiString>& FontNames();

@@ -415,34 +415,11 @@ AnsiString TColorProperty::NumberText(std::int64_t value) const {
 
 const Classes::TIdentMap& TCursorProperty::Idents() const { return Controls::CursorIdents(); }
 
-const Classes::TIdentMap& TFontCharsetProperty::Idents() const { return CharsetIdents(); }
+const Classes::TIdentMap& TFontCharsetProperty::Idents() const { return Graphics::CharsetIdents(); }
 
 const Classes::TIdentMap& TModalResultProperty::Idents() const { return ModalResultIdents(); }
 
 TPropertyAttributes TTabOrderProperty::GetAttributes() { return {}; }
-
-const Classes::TIdentMap& CharsetIdents() {
-    static const Classes::TIdentMap map("TFontCharset", {{"ANSI_CHARSET", 0},
-                                                         {"DEFAULT_CHARSET", 1},
-                                                         {"SYMBOL_CHARSET", 2},
-                                                         {"MAC_CHARSET", 77},
-                                                         {"SHIFTJIS_CHARSET", 128},
-                                                         {"HANGEUL_CHARSET", 129},
-                                                         {"JOHAB_CHARSET", 130},
-                                                         {"GB2312_CHARSET", 134},
-                                                         {"CHINESEBIG5_CHARSET", 136},
-                                                         {"GREEK_CHARSET", 161},
-                                                         {"TURKISH_CHARSET", 162},
-                                                         {"VIETNAMESE_CHARSET", 163},
-                                                         {"HEBREW_CHARSET", 177},
-                                                         {"ARABIC_CHARSET", 178},
-                                                         {"BALTIC_CHARSET", 186},
-                                                         {"RUSSIAN_CHARSET", 204},
-                                                         {"THAI_CHARSET", 222},
-                                                         {"EASTEUROPE_CHARSET", 238},
-                                                         {"OEM_CHARSET", 255}});
-    return map;
-}
 
 const Classes::TIdentMap& ModalResultIdents() {
     static const Classes::TIdentMap map("TModalResult", {{"mrNone", 0},

@@ -42,7 +42,7 @@ TEST_F(PropertyEditorTest, NamedTypesGetTheirOwnEditorsAndPlainTypesTheEditorOfT
         {"When", TDateTimeProperty::StaticClass()},           {"Day", TDateProperty::StaticClass()},
         {"Clock", TTimeProperty::StaticClass()},              {"Count", TIntegerProperty::StaticClass()},
         {"Ratio", TFloatProperty::StaticClass()},             {"Link", TComponentProperty::StaticClass()},
-        {"Lines", TClassProperty::StaticClass()},             {"OnChange", TMethodProperty::StaticClass()},
+        {"Pen", TClassProperty::StaticClass()},             {"OnChange", TMethodProperty::StaticClass()},
         {"Tag", TIntegerProperty::StaticClass()},
     };
     for (const Row& r : rows) {
@@ -184,8 +184,8 @@ TEST_F(PropertyEditorTest, AttributesFollowTheBitsOfTheContract) {
     EXPECT_FALSE(Editor("Name")->GetAttributes().Contains(A::paMultiSelect));
     EXPECT_FALSE(Editor("TabOrder")->GetAttributes().Contains(A::paMultiSelect));
     EXPECT_TRUE(Editor("Color")->GetAttributes().Contains(A::paValueList));
-    auto lines = Editor("Lines")->GetAttributes();
-    EXPECT_TRUE(lines.Contains(A::paSubProperties) && lines.Contains(A::paReadOnly));
+    auto pen = Editor("Pen")->GetAttributes();
+    EXPECT_TRUE(pen.Contains(A::paSubProperties) && pen.Contains(A::paReadOnly));
 }
 
 TEST_F(PropertyEditorTest, EditStepsThroughTheValueList) {
