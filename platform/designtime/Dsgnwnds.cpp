@@ -86,10 +86,13 @@ void TDesignWindow::CopyComponents(TComponent* root, TDesignerSelectionList* sel
     for (TComponent* c : selected)
         if (!insideAnother(c)) written.push_back(c);
     if (written.empty()) return;
-    Clipbrd::Clipboard()->SetComponents(root, written);
+    // Without a root the children would be left out (a parent writes those its root owns).
+    Clipbrd::Clipboard()->SetComponents(root ? root : written.front()->Owner(), written);
 }
 
 void TDesignWindow::PasteComponents(TComponent* owner, TComponent* parent, TDesignerSelectionList* selection) {
+    // Components without an owner would belong to nobody.
+    if (!owner) return;
     auto rename = [this, owner](Classes::TReader*, TComponent* c, AnsiString& name) {
         if (!owner || name.empty()) return;
         TComponent* holder = owner->FindComponent(name);

@@ -62,12 +62,13 @@ public:
     // Puts the selected components on the clipboard, as seen from `root` (the component that
     // owns them). Objects that are not components, and components whose parent chain holds
     // another selected one (they go inside it), are not written on their own. An empty
-    // selection leaves the clipboard as it was.
+    // selection leaves the clipboard as it was. Without a root, the first one's owner is it.
     void CopyComponents(TComponent* root, TDesignerSelectionList* selection);
     // Creates the clipboard's components with `owner` under `parent` (a pasted menu item joins
     // a parent menu item) and adds each top-level one to `selection`, in clipboard order. A name
     // taken in the owner is replaced by `UniqueName`, or by the first free one of its stem when
-    // the designer gives none that is free. Broken data creates nothing (EReadError).
+    // the designer gives none that is free. Broken data creates nothing (EReadError); without
+    // an owner nothing is pasted.
     void PasteComponents(TComponent* owner, TComponent* parent, TDesignerSelectionList* selection);
 
     // Whether the window is a client of the designer manager now.

@@ -116,6 +116,17 @@ TEST_F(ClipboardTest, AComponentInsideAnotherSelectedOneIsWrittenOnlyWithIt) {
     EXPECT_EQ(Shape(Edit), "Edit(File(Open,Save))");
 }
 
+TEST_F(ClipboardTest, WithoutARootTheOwnerOfTheFirstComponentIsIt) {
+    IntfPtr<Dsgnintf::IDesignerSelections> keep = System::MakeIntf<TDesignerSelectionList, Dsgnintf::IDesignerSelections>();
+    static_cast<TDesignerSelectionList*>(keep.get())->Add(File);
+    Window->CopyComponents(nullptr, static_cast<TDesignerSelectionList*>(keep.get()));
+    EXPECT_EQ(Paste(Form, Edit), std::vector<std::string>{"Node1"});
+    EXPECT_EQ(Shape(Edit), "Edit(File(Open,Save))");  // children included
+    // Nothing is pasted for nobody to own.
+    Window->PasteComponents(nullptr, Edit, nullptr);
+    EXPECT_EQ(Shape(Edit), "Edit(File(Open,Save))");
+}
+
 TEST_F(ClipboardTest, NothingToCopyLeavesTheClipboardAsItWas) {
     Clipbrd::Clipboard()->SetAsText("kept");
     Classes::TStringList notAComponent;
