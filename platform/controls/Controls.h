@@ -152,6 +152,8 @@ protected:
     // Enabled, Hint, Visible; a class with an image index or a check mark adds those.
     virtual void ActionChange(TObject* sender, bool checkDefaults);
     void Notification(TComponent* c, Classes::TOperation op) override;
+    // A control's Left and Top are its published bounds, not a component's design place.
+    void DefineProperties(Classes::TFiler* filer) override { TPersistent::DefineProperties(filer); }
     virtual void TextChanged() {}
     virtual void VisibleChanged() {}
     virtual void EnabledChanged() {}
