@@ -16,6 +16,7 @@
 
 #include "ActnList.h"
 #include "ComCtrls.h"
+#include "Dsgnwnds.h"
 #include "Forms.h"
 #include "ImgList.h"
 #include "Menus.h"
@@ -88,6 +89,7 @@ TEST_F(EveryControlTest, TheConstructorBuildsEveryControlFromTheResourceWithItsR
     std::unique_ptr<Forms::TForm> form(Build("TEveryControlForm"));
     EXPECT_EQ(Forms::Screen->FormCount(), forms + 1);
     EXPECT_EQ(form->Name(), "EveryControlForm");
+    EXPECT_TRUE(System::Is<Dsgnwnds::TDesignWindow>(form.get()));  // a design window's resource, read
     EXPECT_EQ(form->Caption(), "Every control");
 
     struct Row {

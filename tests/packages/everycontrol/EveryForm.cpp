@@ -1,16 +1,17 @@
-// Form classes built from their form resources: one with every control, whose handlers
-// write what they hear into its Log, and three whose resources are broken.
+// Form classes built from their form resources: a design window with every control, whose
+// handlers write what they hear into its Log, and three forms whose resources are broken.
 #include "ComCtrls.h"
+#include "Dsgnwnds.h"
 #include "Forms.h"
 #include "Modules.h"
 #include "TypInfo.h"
 
 namespace Everyform {
 
-class TEveryControlForm : public Forms::TForm {
-    CCL_CLASS(TEveryControlForm, Forms::TForm)
+class TEveryControlForm : public Dsgnwnds::TDesignWindow {
+    CCL_CLASS(TEveryControlForm, Dsgnwnds::TDesignWindow)
 public:
-    explicit TEveryControlForm(Classes::TComponent* owner) : TForm(owner) { ReadFormResource(); }
+    explicit TEveryControlForm(Classes::TComponent* owner) : TDesignWindow(owner) { ReadFormResource(); }
 
     AnsiString Log;
 
