@@ -125,7 +125,10 @@ public:
     bool Execute() override;
 
     [[nodiscard]] TComponent* GetParentComponent() const override;
-    [[nodiscard]] bool HasParent() const override { return FActionList != nullptr; }
+    // In a list, or being read (the reader then hands it the list it is read inside).
+    [[nodiscard]] bool HasParent() const override {
+        return FActionList != nullptr || ComponentState().Contains(Classes::TComponentStateFlag::csReading);
+    }
     void SetParentComponent(TComponent* value) override;
 
 private:

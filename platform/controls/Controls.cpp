@@ -109,7 +109,10 @@ void TControl::SetAction(Actnlist::TBasicAction* value) {
     if (auto* old = FActionLink->Action()) old->RemoveFreeNotification(this);
     FActionLink->SetAction(value);
     value->FreeNotification(this);
-    TControlActionLink::Call(this, value, !ComponentState().Contains(Classes::TComponentStateFlag::csLoading));
+    // While a form is read, what the control's own properties say stays.
+    TControlActionLink::Call(this, value,
+                             ComponentState().Contains(Classes::TComponentStateFlag::csLoading) ||
+                                 value->ComponentState().Contains(Classes::TComponentStateFlag::csLoading));
 }
 
 void TControl::ActionChange(TObject* sender, bool checkDefaults) {
@@ -289,6 +292,20 @@ const Classes::TIdentMap& CursorIdents() {
     return map;
 }
 
+namespace {
+// A property an action supplies is written only where the control differs from the action.
+template <auto Mine, auto Theirs>
+bool StoredUnlessLinked(TObject* o) {
+    auto* c = static_cast<TControl*>(o);
+    auto* a = System::DynCast<Actnlist::TCustomAction>(c->Action());
+    return !a || (c->*Mine)() != (a->*Theirs)();
+}
+}  // namespace
+
+bool IsCaptionStored(TObject* control) {
+    return StoredUnlessLinked<&TControl::Caption, &Actnlist::TCustomAction::Caption>(control);
+}
+
 CCL_PUBLISHED(TControl) {
     Property("Left", &TControl::Left, &TControl::SetLeft);
     Property("Top", &TControl::Top, &TControl::SetTop);
@@ -298,13 +315,13 @@ CCL_PUBLISHED(TControl) {
     Property("Align", &TControl::Align, &TControl::SetAlign, TAlign::alNone);
     Property("Color", &TControl::Color, &TControl::SetColor, Graphics::clWindow).Idents(Graphics::ColorIdents());
     Property("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault).Idents(CursorIdents());
-    Property("Enabled", &TControl::Enabled, &TControl::SetEnabled, true);
+    Property("Enabled", &TControl::Enabled, &TControl::SetEnabled, true).Stored(&StoredUnlessLinked<&TControl::Enabled, &Actnlist::TCustomAction::Enabled>);
     Property("Font", &TControl::Font, nullptr).Stored(&TControl::IsFontStored);
-    Property("Hint", &TControl::Hint, &TControl::SetHint);
+    Property("Hint", &TControl::Hint, &TControl::SetHint).Stored(&StoredUnlessLinked<&TControl::Hint, &Actnlist::TCustomAction::Hint>);
     Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true);
     Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
-    Property("Visible", &TControl::Visible, &TControl::SetVisible, true);
+    Property("Visible", &TControl::Visible, &TControl::SetVisible, true).Stored(&StoredUnlessLinked<&TControl::Visible, &Actnlist::TCustomAction::Visible>);
     Property("OnClick", &TControl::OnClick);
     Property("OnResize", &TControl::OnResize);
 }

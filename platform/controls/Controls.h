@@ -232,6 +232,10 @@ private:
     bool FTabStop = false;
 };
 
+// The Stored predicate of a published Caption or Text: false while the control shows the
+// caption of its action.
+[[nodiscard]] bool IsCaptionStored(TObject* control);
+
 // The form a control is on (the first parent that is a form, the control itself when it
 // is one); nullptr when none.
 [[nodiscard]] Forms::TCustomForm* GetParentForm(const TControl* control);

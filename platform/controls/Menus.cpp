@@ -134,7 +134,8 @@ void TMenuItem::SetAction(Actnlist::TBasicAction* value) {
     if (!FActionLink) FActionLink = new TMenuActionLink(this);
     FActionLink->SetAction(value);
     value->FreeNotification(this);
-    ActionChange(value, ComponentState().Contains(TComponentStateFlag::csLoading));
+    ActionChange(value, ComponentState().Contains(TComponentStateFlag::csLoading) ||
+                            value->ComponentState().Contains(TComponentStateFlag::csLoading));
 }
 
 void TMenuItem::ActionChange(TObject* sender, bool checkDefaults) {
@@ -410,22 +411,32 @@ TShortCut TextToShortCut(const AnsiString& text) {
     return 0;
 }
 
+namespace {
+// A property an action supplies is written only where the item differs from the action.
+template <auto Mine, auto Theirs>
+bool StoredUnlessLinked(TObject* o) {
+    auto* item = static_cast<TMenuItem*>(o);
+    auto* a = System::DynCast<Actnlist::TCustomAction>(item->Action());
+    return !a || (item->*Mine)() != (a->*Theirs)();
+}
+}  // namespace
+
 CCL_PUBLISHED(TMenuItem) {
     Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
     Property("AutoCheck", &TMenuItem::AutoCheck, &TMenuItem::SetAutoCheck, false);
     Property("Bitmap", &TMenuItem::Bitmap, nullptr).Stored(+[](TObject* o) { return static_cast<TMenuItem*>(o)->HasBitmap(); });
     Property("Break", &TMenuItem::Break, &TMenuItem::SetBreak, TMenuBreak::mbNone);
-    Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
-    Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked, false);
+    Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption).Stored(&StoredUnlessLinked<&TMenuItem::Caption, &Actnlist::TCustomAction::Caption>);
+    Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked, false).Stored(&StoredUnlessLinked<&TMenuItem::Checked, &Actnlist::TCustomAction::Checked>);
     Property("Default", &TMenuItem::Default, &TMenuItem::SetDefault, false);
-    Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled, true);
+    Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled, true).Stored(&StoredUnlessLinked<&TMenuItem::Enabled, &Actnlist::TCustomAction::Enabled>);
     Property("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex, std::uint8_t{0});
     Property("HelpContext", &TMenuItem::HelpContext, &TMenuItem::SetHelpContext, 0);
-    Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
-    Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex, -1);
+    Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint).Stored(&StoredUnlessLinked<&TMenuItem::Hint, &Actnlist::TCustomAction::Hint>);
+    Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex, -1).Stored(&StoredUnlessLinked<&TMenuItem::ImageIndex, &Actnlist::TCustomAction::ImageIndex>);
     Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem, false);
-    Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, TShortCut{0});
-    Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true);
+    Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, TShortCut{0}).Stored(&StoredUnlessLinked<&TMenuItem::ShortCut, &Actnlist::TCustomAction::ShortCut>);
+    Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true).Stored(&StoredUnlessLinked<&TMenuItem::Visible, &Actnlist::TCustomAction::Visible>);
     Property("OnClick", &TMenuItem::OnClick);
 }
 
