@@ -49,7 +49,15 @@ std::string WithoutCarriageReturns(std::string s) {
 // is unloaded.
 class EveryControlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Module = Sysutils::LoadPackage(test_packages::Path("testpkg_everycontrol")); }
+    static void SetUpTestSuite() {
+        // Streams name these classes; those the platform does not register itself yet are
+        // registered here, as the menu designer does.
+        for (TClass cls : {Actnlist::TActionList::StaticClass(), Actnlist::TAction::StaticClass(),
+                           Menus::TMainMenu::StaticClass(), Menus::TPopupMenu::StaticClass(),
+                           Menus::TMenuItem::StaticClass()})
+            if (!Classes::GetClass(cls->ClassName())) Classes::RegisterClass(cls);
+        Module = Sysutils::LoadPackage(test_packages::Path("testpkg_everycontrol"));
+    }
     static void TearDownTestSuite() {
         Forms::Application->ProcessMessages();
         Sysutils::UnloadPackage(Module);
