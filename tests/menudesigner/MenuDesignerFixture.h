@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DsnCtrl.h"
+#include "Exptintf.h"
 #include "FormDsgn.h"
 #include "Forms.h"
 #include "MenuDsn.h"
@@ -72,6 +73,9 @@ protected:
         Designer = nullptr;
         Listener = nullptr;
         HostTest::TearDown();
+        // Start-up as host gives the legacy tool services to the global for good; each test
+        // starts the package anew, so each gives its object back.
+        if (Exptintf::ToolServices) std::exchange(Exptintf::ToolServices, nullptr)->Release();
     }
 
     TMenuItem* Add(TMenuItem* parent, const char* name, const char* caption) {
