@@ -220,6 +220,8 @@ CCL_PUBLISHED(TCustomAction) {
     Property("Hint", &TCustomAction::Hint, &TCustomAction::SetHint);
     Property("ImageIndex", &TCustomAction::ImageIndex, &TCustomAction::SetImageIndex, -1);
     Property("ShortCut", &TCustomAction::ShortCut, &TCustomAction::SetShortCut, TShortCut{0});
+    Property("SecondaryShortCuts", &TCustomAction::SecondaryShortCuts, nullptr)
+        .Stored(+[](TObject* o) { return static_cast<TCustomAction*>(o)->SecondaryShortCuts()->Count() > 0; });
     Property("Visible", &TCustomAction::Visible, &TCustomAction::SetVisible, true);
     Property("OnExecute", &TCustomAction::OnExecute);
     Property("OnUpdate", &TCustomAction::OnUpdate);

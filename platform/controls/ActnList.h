@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Classes.h"
@@ -111,6 +112,8 @@ public:
     void SetGroupIndex(int value) { FGroupIndex = value; }
     [[nodiscard]] int HelpContext() const noexcept { return FHelpContext; }
     void SetHelpContext(int value) { FHelpContext = value; }
+    // More shortcuts for the action, as texts ("Ctrl+Ins").
+    [[nodiscard]] Classes::TStringList* SecondaryShortCuts() const noexcept { return FSecondaryShortCuts.get(); }
     [[nodiscard]] const AnsiString& Category() const noexcept { return FCategory; }
     void SetCategory(const AnsiString& value) { FCategory = value; }
 
@@ -144,6 +147,7 @@ private:
     bool FVisible = true;
     bool FAutoCheck = false;
     TCustomActionList* FActionList = nullptr;
+    std::unique_ptr<Classes::TStringList> FSecondaryShortCuts = std::make_unique<Classes::TStringList>();
     friend class TCustomActionList;
 };
 
