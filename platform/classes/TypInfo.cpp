@@ -1,5 +1,8 @@
 #include "TypInfo.h"
 
+#include <deque>
+#include <utility>
+
 #include "SysUtils.h"
 
 namespace Typinfo {
@@ -123,10 +126,31 @@ void Detach(TClass cls, TPublishedTable* table) noexcept {
 
 }  // namespace detail
 
+namespace {
+// The named type held in a C++ type of another range (a colour in a signed integer): a type
+// of that name and range declared from the named one, made once per pair.
+const TTypeInfo* RangedType(const TTypeInfo* named, const TTypeInfo* own) {
+    static std::deque<std::pair<const TTypeInfo*, TTypeInfo>> made;
+    for (const auto& [from, t] : made)
+        if (from == own && t.BaseType == named) return &t;
+    TTypeInfo t = MakeNamedTypeInfo(named->Name.c_str(), named);
+    t.MinValue = own->MinValue;
+    t.MaxValue = own->MaxValue;
+    return &made.emplace_back(own, std::move(t)).second;
+}
+}  // namespace
+
 TPropBuilder& TPropBuilder::Idents(const Classes::TIdentMap& map) {
     if (p_->PropType->Kind != TTypeKind::tkInteger && p_->PropType->Kind != TTypeKind::tkInt64)
         throw Sysutils::EInvalidOperation(Format("Property %s: identifiers name values of integers only", {p_->Name}));
     p_->Idents = &map;
+    // Identifiers of a named integer type tell the property's type: a property given the
+    // colour identifiers is a TColor.
+    const TTypeInfo* own = p_->PropType;
+    if (const TTypeInfo* named = Types::FindNamed(map.TypeName());
+        named && named->Kind == own->Kind && own->BaseType == nullptr)
+        p_->PropType = named->MinValue == own->MinValue && named->MaxValue == own->MaxValue ? named
+                                                                                            : RangedType(named, own);
     return *this;
 }
 
@@ -219,6 +243,16 @@ const TTypeInfo* TBrushStyle() {
 const TTypeInfo* TModalResult() {
     static const TTypeInfo ti = MakeNamedTypeInfo("TModalResult", TypeInfo<std::int32_t>());
     return &ti;
+}
+
+const TTypeInfo* FindNamed(std::string_view name) {
+    using Maker = const TTypeInfo* (*)();
+    static constexpr Maker all[] = {&TComponentName, &TDateTime, &TDate,        &TTime,       &TCaption,
+                                    &TCursor,        &TTabOrder, &TColor,       &TFontCharset, &TFontName,
+                                    &TBrushStyle,    &TModalResult};
+    for (Maker m : all)
+        if (Sysutils::SameText(m()->Name, name)) return m();
+    return nullptr;
 }
 
 }  // namespace Types

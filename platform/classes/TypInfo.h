@@ -434,7 +434,9 @@ public:
         p_->StoredProc = pred;
         return *this;
     }
-    // Reads and writes the integer property's values by the map's identifiers.
+    // Reads and writes the integer property's values by the map's identifiers. A map of a
+    // named type of the platform (TColor, TCursor, TFontCharset) publishes the property
+    // under that type unless it already has a named type.
     TPropBuilder& Idents(const Classes::TIdentMap& map);
     // Publishes the property under a named type that C++ spells as its own type (a TCaption
     // that is an AnsiString here): Property("Caption", ...).Type(Typinfo::Types::TCaption()).
@@ -549,6 +551,8 @@ namespace Types {
 [[nodiscard]] const TTypeInfo* TBrushStyle();
 // Unit Forms.
 [[nodiscard]] const TTypeInfo* TModalResult();  // from Integer
+// The record above of that name (ignoring case); nullptr for any other name.
+[[nodiscard]] const TTypeInfo* FindNamed(std::string_view name);
 }  // namespace Types
 
 // Binds an enumeration declared elsewhere to a record that already exists (in place of the
