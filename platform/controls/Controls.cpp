@@ -300,6 +300,12 @@ bool StoredUnlessLinked(TObject* o) {
     auto* a = System::DynCast<Actnlist::TCustomAction>(c->Action());
     return !a || (c->*Mine)() != (a->*Theirs)();
 }
+bool OnClickStored(TObject* o) {
+    auto* c = static_cast<TControl*>(o);
+    auto* a = c->Action();
+    return !a || c->OnClick.Method().Code != a->OnExecute.Method().Code ||
+           c->OnClick.Method().Data != a->OnExecute.Method().Data;
+}
 }  // namespace
 
 bool IsCaptionStored(TObject* control) {
@@ -322,7 +328,7 @@ CCL_PUBLISHED(TControl) {
     Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
     Property("Visible", &TControl::Visible, &TControl::SetVisible, true).Stored(&StoredUnlessLinked<&TControl::Visible, &Actnlist::TCustomAction::Visible>);
-    Property("OnClick", &TControl::OnClick);
+    Property("OnClick", &TControl::OnClick).Stored(&OnClickStored);
     Property("OnResize", &TControl::OnResize);
 }
 

@@ -419,6 +419,12 @@ bool StoredUnlessLinked(TObject* o) {
     auto* a = System::DynCast<Actnlist::TCustomAction>(item->Action());
     return !a || (item->*Mine)() != (a->*Theirs)();
 }
+bool OnClickStored(TObject* o) {
+    auto* item = static_cast<TMenuItem*>(o);
+    auto* a = item->Action();
+    return !a || item->OnClick.Method().Code != a->OnExecute.Method().Code ||
+           item->OnClick.Method().Data != a->OnExecute.Method().Data;
+}
 }  // namespace
 
 CCL_PUBLISHED(TMenuItem) {
@@ -437,7 +443,7 @@ CCL_PUBLISHED(TMenuItem) {
     Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem, false);
     Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, TShortCut{0}).Stored(&StoredUnlessLinked<&TMenuItem::ShortCut, &Actnlist::TCustomAction::ShortCut>);
     Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true).Stored(&StoredUnlessLinked<&TMenuItem::Visible, &Actnlist::TCustomAction::Visible>);
-    Property("OnClick", &TMenuItem::OnClick);
+    Property("OnClick", &TMenuItem::OnClick).Stored(&OnClickStored);
 }
 
 CCL_PUBLISHED(TMenu) {

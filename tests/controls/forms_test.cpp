@@ -303,26 +303,46 @@ CCL_PUBLISHED(TOrderForm) {
 
 namespace {
 
+// In the order the writer writes it.
 const char* const kOrderForm =
     "object OrderForm: TOrderForm\r\n"
     "  Left = 10\r\n"
     "  Top = 20\r\n"
     "  Width = 300\r\n"
     "  Height = 200\r\n"
-    "  ActiveControl = NameBox\r\n"
-    "  Caption = 'Order'\r\n"
     "  Color = clBtnFace\r\n"
     "  Font.Charset = RUSSIAN_CHARSET\r\n"
     "  Font.Color = clWindowText\r\n"
     "  Font.Height = -11\r\n"
     "  Font.Name = 'Tahoma'\r\n"
     "  Font.Style = [fsBold]\r\n"
+    "  ActiveControl = NameBox\r\n"
+    "  Caption = 'Order'\r\n"
     "  Menu = MainMenu1\r\n"
     "  OldCreateOrder = False\r\n"
     "  Position = poScreenCenter\r\n"
     "  OnCreate = FormCreate\r\n"
     "  PixelsPerInch = 120\r\n"
     "  TextHeight = 16\r\n"
+    "  object MainMenu1: TMainMenu\r\n"
+    "    Left = 200\r\n"
+    "    Top = 8\r\n"
+    "    object File1: TMenuItem\r\n"
+    "      Caption = '&File'\r\n"
+    "      object Send1: TMenuItem\r\n"
+    "        Action = actSend\r\n"
+    "      end\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object Actions: TActionList\r\n"
+    "    Left = 232\r\n"
+    "    Top = 8\r\n"
+    "    object actSend: TAction\r\n"
+    "      Caption = 'Send'\r\n"
+    "      ShortCut = 16467\r\n"
+    "      OnExecute = OkClick\r\n"
+    "    end\r\n"
+    "  end\r\n"
     "  object NameBox: TProbe\r\n"
     "    Left = 8\r\n"
     "    Top = 8\r\n"
@@ -340,23 +360,12 @@ const char* const kOrderForm =
     "    Hint = 'Send'\r\n"
     "    OnClick = OkClick\r\n"
     "  end\r\n"
-    "  object MainMenu1: TMainMenu\r\n"
-    "    Left = 200\r\n"
-    "    Top = 8\r\n"
-    "    object File1: TMenuItem\r\n"
-    "      Caption = '&File'\r\n"
-    "      object Send1: TMenuItem\r\n"
-    "        Caption = 'Send'\r\n"
-    "        ShortCut = 16467\r\n"
-    "        OnClick = OkClick\r\n"
-    "      end\r\n"
-    "    end\r\n"
-    "  end\r\n"
     "end\r\n";
 
 struct OrderFormResources {
     ClassScope classes{Ctltest::TProbe::StaticClass(), Ctltest::TImageButton::StaticClass(),
-                       Menus::TMainMenu::StaticClass(), Menus::TMenuItem::StaticClass()};
+                       Menus::TMainMenu::StaticClass(), Menus::TMenuItem::StaticClass(),
+                       Actnlist::TActionList::StaticClass(), Actnlist::TAction::StaticClass()};
     ExeResources res;
     explicit OrderFormResources(const std::string& text) {
         res.Add("TORDERFORM", text);
@@ -388,7 +397,10 @@ TEST(FormResource, TheConstructorBuildsTheFormWithItsChildrenAndBindsItsEvents) 
     EXPECT_EQ(ok->Cursor(), Controls::crHandPoint);
     EXPECT_EQ(form->ActiveControl(), name);
     ASSERT_NE(form->Menu(), nullptr);
-    EXPECT_EQ(form->Menu()->Items()->Items(0)->Items(0)->Name(), "Send1");
+    auto* send = form->Menu()->Items()->Items(0)->Items(0);
+    EXPECT_EQ(send->Name(), "Send1");
+    EXPECT_EQ(send->Caption(), "Send") << "from its action";
+    EXPECT_EQ(send->Action(), form->FindComponent("actSend"));
 
     // Driven as a person would: the events reach the form's methods.
     form->Show();
@@ -398,7 +410,23 @@ TEST(FormResource, TheConstructorBuildsTheFormWithItsChildrenAndBindsItsEvents) 
     EXPECT_EQ(name->Typed, "Q");
     ok->Click();
     EXPECT_TRUE(form->Menu()->IsShortCut(Menus::ShortCut('S', false, true, false)));
-    EXPECT_EQ(form->Clicks, (std::vector<TObject*>{ok, form->FindComponent("Send1")}));
+    // The menu entry runs its action, whose handler is the form's OkClick.
+    EXPECT_EQ(form->Clicks, (std::vector<TObject*>{ok, form->FindComponent("actSend")}));
+    form->SetText("Editing Order");
+    EXPECT_EQ(form->Caption(), "Editing Order");
+}
+
+TEST(FormResource, TheFormWritesBackWhatItWasBuiltFrom) {
+    ScreenGuard guard;
+    OrderFormResources module(kOrderForm);
+    auto* form = new Ctltest::TOrderForm(Application);
+    Classes::TMemoryStream bin;
+    bin.WriteComponent(form);
+    bin.SetPosition(0);
+    Classes::TMemoryStream text;
+    Classes::ObjectBinaryToText(&bin, &text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Memory()), static_cast<std::size_t>(text.Size())),
+              kOrderForm);
 }
 
 TEST(FormResource, TwoFormsOfOneClassGetDistinctNames) {
@@ -523,3 +551,4 @@ TEST(FormSelfFree, FormsFreeingThemselvesWhileTheirOwnerGoes) {
     EXPECT_EQ(freed, 3);
     EXPECT_EQ(Screen->FormCount(), forms - 4);
 }
+
