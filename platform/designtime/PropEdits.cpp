@@ -239,6 +239,11 @@ AnsiString TFloatProperty::GetValue() { return FloatText(GetFloatValue()); }
 void TFloatProperty::SetValue(const AnsiString& value) { SetFloatValue(TextFloat(value)); }
 
 bool TStringProperty::AllEqual() {
+    // Descendants edit properties of other kinds too (a menu's Items shows a fixed text): with
+    // no string to compare, a single object is all that agrees.
+    const TTypeInfo* t = GetPropType();
+    if (!t || (t->Kind != TTypeKind::tkLString && t->Kind != TTypeKind::tkString && t->Kind != TTypeKind::tkWString))
+        return TPropertyEditor::AllEqual();
     for (int i = 1; i < PropCount(); ++i)
         if (GetStrValueAt(i) != GetStrValue()) return false;
     return true;

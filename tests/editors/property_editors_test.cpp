@@ -247,6 +247,18 @@ TEST_F(PropertyEditorTest, SeveralComponentsShowAValueOnlyWhenTheyAgree) {
     EXPECT_EQ(subject->Caption, "Both");
     EXPECT_EQ(second->Caption, "Both");
     EXPECT_THROW((void)find("Count")->GetComponent(2), Classes::EListError);
+
+    // A string editor put on a property of another kind (a fixed text for an object) does not
+    // read the objects as strings.
+    struct TFixedText : TStringProperty {
+        using TStringProperty::TStringProperty;
+        AnsiString GetValue() override { return "(Pen)"; }
+    };
+    TFixedText fixed(designer, 2);
+    fixed.SetPropEntry(0, subject, Typinfo::GetPropInfo(subject, "Pen"));
+    fixed.SetPropEntry(1, second, Typinfo::GetPropInfo(second, "Pen"));
+    EXPECT_FALSE(fixed.AllEqual());
+    EXPECT_EQ(fixed.GetVisualValue(), "");
 }
 
 TEST_F(PropertyEditorTest, AClassPropertyListsTheEditorsOfItsObject) {
