@@ -110,10 +110,12 @@ protected:
     void Notification(TComponent* c, Classes::TOperation op) override {
         TComponent::Notification(c, op);
         if (op != Classes::TOperation::opRemove) return;
+        // The items still there that read as being destroyed; the one going leaves the list.
         std::string line = c->Name() + ":";
         for (TMenuItem* w : Watched)
             if (w->ComponentState().Contains(Classes::TComponentStateFlag::csDestroying)) line += " " + w->Name();
         Log.push_back(line);
+        Watched.erase(std::remove(Watched.begin(), Watched.end(), c), Watched.end());
     }
 };
 }  // namespace Ctltest
@@ -135,10 +137,10 @@ TEST(MenuItems, FreeingAnItemTakesItOutAndFreesItsChildrenAllMarkedDestroyingFir
     EXPECT_EQ(Menu::Kids(m.menu->Items()), "Help");
     EXPECT_EQ(m.owner->ComponentCount(), before - 4);
     EXPECT_EQ(m.owner->FindComponent("One"), nullptr);
-    // Every notice, whatever the order, sees the whole submenu as being destroyed and
-    // nothing else.
-    ASSERT_EQ(watcher->Log.size(), 4u);
-    for (const std::string& line : watcher->Log) EXPECT_EQ(line.substr(line.find(':')), ": File Open Recent One");
+    // The first notice already sees the whole submenu as being destroyed, and nothing else;
+    // children go before their parents.
+    EXPECT_EQ(watcher->Log, (std::vector<std::string>{"One: File Open Recent One", "Recent: File Open Recent",
+                                                      "Open: File Open", "File: File"}));
     EXPECT_FALSE(help->ComponentState().Contains(Classes::TComponentStateFlag::csDestroying));
 
     // The menu takes its items with it.
