@@ -41,10 +41,6 @@ std::string WithoutCarriageReturns(std::string s) {
     return s;
 }
 
-// Forms cannot be built from the resource before the platform knows every class it names.
-#define REQUIRE_CONTROLS()                                                                    \
-    if (const char* missing = MissingControl()) GTEST_SKIP() << missing << " is not registered with the platform yet"
-
 // The package stays loaded for the whole suite: forms of its classes must be gone before it
 // is unloaded.
 class EveryControlTest : public ::testing::Test {
@@ -61,13 +57,6 @@ protected:
     static void TearDownTestSuite() {
         Forms::Application->ProcessMessages();
         Sysutils::UnloadPackage(Module);
-    }
-    // The first control class the platform does not know yet, or nullptr.
-    static const char* MissingControl() {
-        for (const char* cls : {"TToolBar", "TToolButton", "TSplitter", "TActionList", "TAction", "TMainMenu",
-                                "TPopupMenu", "TMenuItem", "TTreeView", "TListView", "TImageList"})
-            if (!Classes::GetClass(cls)) return cls;
-        return nullptr;
     }
 
     // A new form of the package's class `name`, owned by the application.
@@ -92,7 +81,6 @@ protected:
 };
 
 TEST_F(EveryControlTest, TheConstructorBuildsEveryControlFromTheResourceWithItsReferences) {
-    REQUIRE_CONTROLS();
     const int forms = Forms::Screen->FormCount();
     std::unique_ptr<Forms::TForm> form(Build("TEveryControlForm"));
     EXPECT_EQ(Forms::Screen->FormCount(), forms + 1);
@@ -159,7 +147,6 @@ TEST_F(EveryControlTest, TheConstructorBuildsEveryControlFromTheResourceWithItsR
 }
 
 TEST_F(EveryControlTest, EventsAreBoundToTheFormsMethodsByName) {
-    REQUIRE_CONTROLS();
     std::unique_ptr<Forms::TForm> form(Build("TEveryControlForm"));
     Forms::TForm* f = form.get();
 
@@ -216,7 +203,6 @@ TEST_F(EveryControlTest, TheTextFormRoundTripsThroughTheConverter) {
 }
 
 TEST_F(EveryControlTest, TheFormAsBuiltWritesAStreamTheConverterKeeps) {
-    REQUIRE_CONTROLS();
     std::unique_ptr<Forms::TForm> form(Build("TEveryControlForm"));
     Classes::TMemoryStream written, asText, again;
     written.WriteComponent(form.get());
@@ -234,7 +220,6 @@ TEST_F(EveryControlTest, TheFormAsBuiltWritesAStreamTheConverterKeeps) {
 }
 
 TEST_F(EveryControlTest, ABrokenResourceRaisesAPlatformExceptionAndLeavesNoForm) {
-    REQUIRE_CONTROLS();
     struct Row {
         const char* cls;
         const char* says;  // part of the message
