@@ -72,8 +72,8 @@ void TFormDesigner::Removed(TComponent* component) {
         Close();
         return;
     }
-    auto it = std::find(FSelection.begin(), FSelection.end(), static_cast<TPersistent*>(component));
-    if (it != FSelection.end()) FSelection.erase(it);
+    // Every entry of it: a list may name an object twice.
+    std::erase(FSelection, static_cast<TPersistent*>(component));
 }
 
 // ---------------------------------------------------------------------------
@@ -91,12 +91,9 @@ void TFormDesigner::Notification(TPersistent* anObject, Classes::TOperation oper
     if (FClosed || !anObject) return;
     IntfPtr<IUnknown> self = Self();
     if (operation == Classes::TOperation::opRemove) {
-        auto it = std::find(FSelection.begin(), FSelection.end(), anObject);
-        if (it != FSelection.end()) {
-            std::vector<TPersistent*> rest = FSelection;
-            rest.erase(rest.begin() + (it - FSelection.begin()));
-            SetSelection(std::move(rest));
-        }
+        std::vector<TPersistent*> rest = FSelection;
+        std::erase(rest, anObject);
+        SetSelection(std::move(rest));
         if (DsnManager) DsnManager->ItemDeleted(Dsgnintf::MakeIPersistent(anObject));
     } else {
         if (DsnManager) DsnManager->ItemInserted(Dsgnintf::MakeIPersistent(anObject));

@@ -118,8 +118,8 @@ TEST_F(FormDesignerTest, SetSelectionsMakesExactlyTheListedObjectsTheSelectionIn
 TEST_F(FormDesignerTest, AFreedComponentLeavesTheSelection) {
     TComponent* a = Add("A");
     TComponent* b = Add("B");
-    Designer->SetSelections(ListOf({a, b}));
-    delete a;
+    Designer->SetSelections(ListOf({a, b, a}));
+    delete a;  // named twice, gone twice
     EXPECT_EQ(Self->Selection(), std::vector<Classes::TPersistent*>{b});
     // One that was deselected before is not followed any more.
     Designer->SelectComponent(Form);
