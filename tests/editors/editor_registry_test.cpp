@@ -232,3 +232,25 @@ TEST(PackageEditors, RegistrationsOfAPackageWhoseStartUpFailsLeaveWithIt) {
 
 }  // namespace
 }  // namespace editors_test
+
+namespace editors_test {
+namespace {
+
+// The host package registers the standard editors when it starts as host; when it is shut
+// down by the loader they leave the tables, whoever else registered stays.
+TEST(PackageEditors, TheHostPackagesStandardEditorsLeaveWithIt) {
+    RegisterPlatformEditors();
+    const std::size_t props = PropertyEditorRegistrations().size();
+    const std::size_t comps = ComponentEditorRegistrations().size();
+    HMODULE vostel = Sysutils::LoadPackage(std::string(VOSTEL_BIN_DIR) + "/libVostel.so");
+    EXPECT_EQ(PropertyEditorRegistrations().size(), props + 19);
+    EXPECT_EQ(ComponentEditorRegistrations().size(), comps + 2);
+    for (std::size_t i = props; i < PropertyEditorRegistrations().size(); ++i)
+        EXPECT_EQ(PropertyEditorRegistrations()[i].Module, vostel);
+    Sysutils::UnloadPackage(vostel);
+    EXPECT_EQ(PropertyEditorRegistrations().size(), props);
+    EXPECT_EQ(ComponentEditorRegistrations().size(), comps);
+}
+
+}  // namespace
+}  // namespace editors_test
