@@ -139,12 +139,38 @@ void BM_DeleteSubtree(benchmark::State& state) {
     PerNode(state, deleted);
 }
 
+// The same from a cold cache at every size: at 1k the whole tree sits in the first-level
+// caches, at 100k (about 20 MB of nodes) not even in the last-level one, so the warm figures
+// compare cache levels as much as work per node. Writing over a buffer twice the size of the
+// last-level cache before each timed delete puts every size on the same footing.
+void BM_DeleteSubtreeCold(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    static std::vector<char> flush(32u << 20);
+    std::int64_t deleted = 0;
+    for (auto _ : state) {
+        auto view = std::make_unique<TTreeView>(nullptr);
+        FillDepthFirst(*view->Items(), n, n / 10);
+        TTreeNode* victim = view->Items()->GetFirstNode();
+        for (int k = 0; k < 4; ++k) victim = victim->GetNextSibling();
+        view->SetSelection(victim->GetLastChild());
+        const int before = view->Items()->Count();
+        for (std::size_t i = 0; i < flush.size(); i += 64) flush[i] = static_cast<char>(flush[i] + 1);
+        benchmark::ClobberMemory();
+        const auto t0 = Clock::now();
+        view->Items()->Delete(victim);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        deleted = before - view->Items()->Count();
+    }
+    PerNode(state, deleted);
+}
+
 #define NODE_COUNTS ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()
 BENCHMARK(BM_FillDepthFirst) NODE_COUNTS;
 BENCHMARK(BM_FillBreadthFirstThenIndex) NODE_COUNTS;
 BENCHMARK(BM_GetNodeFromIndexAll) NODE_COUNTS;
 BENCHMARK(BM_AbsoluteIndexAll) NODE_COUNTS;
 BENCHMARK(BM_DeleteSubtree) NODE_COUNTS;
+BENCHMARK(BM_DeleteSubtreeCold) NODE_COUNTS->Iterations(200);
 
 // Keeps each run's time per node, to print the ratios after the console table.
 class TSummaryReporter : public benchmark::ConsoleReporter {
@@ -175,12 +201,14 @@ int main(int argc, char** argv) {
     std::printf("\nPer node (ns) at 1k, 10k and 100k nodes; goal: 100k/1k within 1.5x\n");
     std::printf("%-30s %10s %10s %10s %10s\n", "step", "1k", "10k", "100k", "100k/1k");
     for (const char* kind : {"BM_FillDepthFirst", "BM_FillBreadthFirstThenIndex", "BM_GetNodeFromIndexAll",
-                             "BM_AbsoluteIndexAll", "BM_DeleteSubtree"}) {
+                             "BM_AbsoluteIndexAll", "BM_DeleteSubtree", "BM_DeleteSubtreeCold"}) {
         double t[3];
         bool all = true;
         const int counts[3] = {1000, 10000, 100000};
         for (int i = 0; i < 3; ++i) {
-            auto it = reporter.Times.find(std::string(kind) + "/" + std::to_string(counts[i]) + "/manual_time");
+            const std::string name = std::string(kind) + "/" + std::to_string(counts[i]);
+            auto it = reporter.Times.find(name + "/manual_time");
+            if (it == reporter.Times.end()) it = reporter.Times.find(name + "/iterations:200/manual_time");
             all = all && it != reporter.Times.end();
             t[i] = all ? it->second : 0;
         }

@@ -202,14 +202,17 @@ TTreeNode* TTreeNodes::InsertObject(TTreeNode* sibling, const AnsiString& text, 
     return Attach(sibling->FParent, sibling->FIndex, text, data);
 }
 
-void TTreeNodes::FreeSubtree(TTreeNode* node) noexcept {
+int TTreeNodes::FreeSubtree(TTreeNode* node) noexcept {
+    int freed = 0;
     std::vector<TTreeNode*> stack{node};
     while (!stack.empty()) {
         TTreeNode* n = stack.back();
         stack.pop_back();
         stack.insert(stack.end(), n->FChildren.begin(), n->FChildren.end());
         delete n;
+        ++freed;
     }
+    return freed;
 }
 
 void TTreeNodes::Delete(TTreeNode* node) {
@@ -225,21 +228,21 @@ void TTreeNodes::Delete(TTreeNode* node) {
         if (!successor) successor = node->Parent();
     }
 
-    int size = 0;
-    ForSubtree(node, true, [&size](TTreeNode*) { ++size; });
-    if (FOrderValid) {
-        const auto at = static_cast<std::size_t>(IndexOfNode(node));
-        FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(at),
-                     FOrder.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(size)));
-        FNumbered = std::min(FNumbered, at);
-    }
+    // The subtree is one run of the full order from the node on; its length is known once
+    // it is freed, so the nodes are walked once.
+    const int at = FOrderValid ? IndexOfNode(node) : -1;
     TTreeNode* parent = node->FParent;
     parent->FChildren.erase(parent->FChildren.begin() + node->FIndex);
     for (std::size_t i = static_cast<std::size_t>(node->FIndex); i < parent->FChildren.size(); ++i)
         parent->FChildren[i]->FIndex = static_cast<int>(i);
-    FCount -= size;
     if (selectionGoes) FOwner->FSelected = nullptr;
-    FreeSubtree(node);
+    const int size = FreeSubtree(node);
+    FCount -= size;
+    if (at >= 0) {
+        const auto first = FOrder.begin() + at;
+        FOrder.erase(first, first + size);
+        FNumbered = std::min(FNumbered, static_cast<std::size_t>(at));
+    }
     if (selectionGoes) FOwner->NodeGoing(nullptr, successor);
 }
 

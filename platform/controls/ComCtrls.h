@@ -161,7 +161,7 @@ private:
     TTreeNode* Attach(TTreeNode* parent, int position, const AnsiString& text, void* data);
     void EnsureOrder() const;
     void Renumber() const;
-    void FreeSubtree(TTreeNode* node) noexcept;
+    int FreeSubtree(TTreeNode* node) noexcept;  // the number of nodes freed
     void Silence() noexcept { FSilent = true; }
     friend class TTreeView;
     friend class TTreeNode;
