@@ -233,4 +233,12 @@ CCL_PUBLISHED(TCustomActionList) {
     Property("OnChange", &TCustomActionList::OnChange);
 }
 
+// Known to streaming by name from the start: form files name these classes.
+namespace {
+const bool registered = [] {
+    Classes::RegisterClasses({TActionList::StaticClass(), TAction::StaticClass()});
+    return true;
+}();
+}  // namespace
+
 }  // namespace Actnlist

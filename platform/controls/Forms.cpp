@@ -342,4 +342,12 @@ CCL_PUBLISHED(TCustomForm) {
     Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight);
 }
 
+// Known to streaming by name from the start: form files name these classes.
+namespace {
+const bool registered = [] {
+    Classes::RegisterClasses({TForm::StaticClass()});
+    return true;
+}();
+}  // namespace
+
 }  // namespace Forms

@@ -458,4 +458,12 @@ CCL_PUBLISHED(TPopupMenu) {
     Property("OnPopup", &TPopupMenu::OnPopup);
 }
 
+// Known to streaming by name from the start: form files name these classes.
+namespace {
+const bool registered = [] {
+    Classes::RegisterClasses({TMainMenu::StaticClass(), TPopupMenu::StaticClass(), TMenuItem::StaticClass()});
+    return true;
+}();
+}  // namespace
+
 }  // namespace Menus
