@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "EditorFixtures.h"
+#include "Controls.h"
 #include "Graphics.h"
 
 namespace editors_test {
@@ -277,6 +278,36 @@ TEST_F(PropertyEditorTest, AClassPropertyListsTheEditorsOfItsObject) {
     int lines = 0;
     Editor("Lines")->GetProperties([&](std::unique_ptr<TPropertyEditor>) { ++lines; });
     EXPECT_EQ(lines, 0);
+}
+
+TEST_F(PropertyEditorTest, AControlsColourCursorAndFontGetThePlatformEditors) {
+    RegisterPropertyEditor(Typinfo::TypeInfo<Graphics::TFont*>(), nullptr, "", TPropertyEditorClass::Of<TFontProperty>());
+    auto* control = new Controls::TControl(root);
+    auto color = EditorFor(control, "Color", designer);
+    auto cursor = EditorFor(control, "Cursor", designer);
+    auto font = EditorFor(control, "Font", designer);
+    EXPECT_EQ(color->ClassType(), TColorProperty::StaticClass());
+    EXPECT_EQ(cursor->ClassType(), TCursorProperty::StaticClass());
+    ASSERT_EQ(font->ClassType(), TFontProperty::StaticClass());
+    color->SetValue("clBtnFace");
+    EXPECT_EQ(control->Color(), Graphics::clBtnFace);
+    cursor->SetValue("crHandPoint");
+    EXPECT_EQ(control->Cursor(), Controls::crHandPoint);
+
+    EXPECT_EQ(font->GetValue(), "(TFont)");
+    std::vector<std::unique_ptr<TPropertyEditor>> subs;
+    font->GetProperties([&](std::unique_ptr<TPropertyEditor> e) { subs.push_back(std::move(e)); });
+    auto sub = [&](const char* name) -> TPropertyEditor* {
+        for (auto& e : subs)
+            if (e->GetName() == name) return e.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(sub("Charset") && sub("Color") && sub("Name"));
+    EXPECT_EQ(sub("Charset")->ClassType(), TFontCharsetProperty::StaticClass());
+    EXPECT_EQ(sub("Charset")->GetValue(), "DEFAULT_CHARSET");
+    sub("Charset")->SetValue("RUSSIAN_CHARSET");
+    EXPECT_EQ(control->Font()->Charset(), Graphics::RUSSIAN_CHARSET);
+    EXPECT_EQ(sub("Color")->GetValue(), "clWindowText");
 }
 
 }  // namespace
