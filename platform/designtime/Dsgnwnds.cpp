@@ -51,6 +51,7 @@ void TDesignWindow::ComponentInserted(const IntfPtr<IPersistent>&) {}
 void TDesignWindow::SelectionChanged(TDesignerSelectionList*) {}
 void TDesignWindow::FormClosed(Forms::TCustomForm*) {}
 void TDesignWindow::FormModified() {}
+
 void TDesignWindow::WindowHide() {
     if (!Visible()) return;
     FHiddenByHost = true;
