@@ -491,9 +491,13 @@ protected:
     [[nodiscard]] virtual const Classes::TIdentMap& Idents() const = 0;
     // The text of a value without an identifier.
     [[nodiscard]] virtual AnsiString NumberText(std::int64_t value) const;
+    // A stored value as the identifiers and texts count it, and back.
+    [[nodiscard]] virtual std::int64_t ShownValue(std::int64_t stored) const { return stored; }
+    [[nodiscard]] virtual std::int64_t StoredValue(std::int64_t shown) const { return shown; }
 };
 
-// Colours: clXxx identifiers, others as "$00BBGGRR".
+// Colours: clXxx identifiers, others as "$00BBGGRR". A colour is a 32-bit pattern, also
+// where a signed integer holds it (system colours are negative there).
 class TColorProperty : public TIdentIntegerProperty {
     CCL_CLASS(TColorProperty, TIdentIntegerProperty)
 public:
@@ -501,6 +505,8 @@ public:
 protected:
     [[nodiscard]] const Classes::TIdentMap& Idents() const override;
     [[nodiscard]] AnsiString NumberText(std::int64_t value) const override;
+    [[nodiscard]] std::int64_t ShownValue(std::int64_t stored) const override;
+    [[nodiscard]] std::int64_t StoredValue(std::int64_t shown) const override;
 };
 
 class TCursorProperty : public TIdentIntegerProperty {

@@ -387,7 +387,7 @@ TPropertyAttributes TIdentIntegerProperty::GetAttributes() {
 }
 
 AnsiString TIdentIntegerProperty::GetValue() {
-    std::int64_t v = GetOrdValue();
+    std::int64_t v = ShownValue(GetOrdValue());
     AnsiString ident;
     return Idents().IntToIdent(v, ident) ? ident : NumberText(v);
 }
@@ -407,7 +407,7 @@ void TIdentIntegerProperty::SetValue(const AnsiString& value) {
             InvalidValue();
         }
     }
-    SetCheckedValue(v);
+    SetCheckedValue(StoredValue(v));
 }
 
 AnsiString TIdentIntegerProperty::NumberText(std::int64_t value) const { return Sysutils::IntToStr(value); }
@@ -416,6 +416,15 @@ const Classes::TIdentMap& TColorProperty::Idents() const { return Graphics::Colo
 
 AnsiString TColorProperty::NumberText(std::int64_t value) const {
     return "$" + Sysutils::IntToHex(static_cast<std::uint32_t>(value), 8);
+}
+
+std::int64_t TColorProperty::ShownValue(std::int64_t stored) const { return static_cast<std::uint32_t>(stored); }
+
+std::int64_t TColorProperty::StoredValue(std::int64_t shown) const {
+    const TTypeInfo* t = GetPropType();
+    if (t && t->MinValue < 0 && shown > t->MaxValue && shown <= 0xFFFFFFFF)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(shown));
+    return shown;
 }
 
 const Classes::TIdentMap& TCursorProperty::Idents() const { return Controls::CursorIdents(); }

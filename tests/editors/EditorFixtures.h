@@ -24,7 +24,7 @@ public:
     std::uint32_t Color = 0;
 };
 
-// Published: Caption (TCaption), Hint (AnsiString), Color, Cursor, TabOrder, Charset,
+// Published: Caption (TCaption), Hint (AnsiString), Color, SignedColor (a colour in an int32), Cursor, TabOrder, Charset,
 // FontName, ModalResult, Brush (TBrushStyle), When (TDateTime), Day (TDate), Clock (TTime),
 // Count (Integer), Ratio (Double), Link (TComponent), Lines (TStrings), Pen, OnChange.
 class TEdSubject : public TComponent {
@@ -36,6 +36,7 @@ public:
     AnsiString Caption;
     AnsiString Hint;
     std::uint32_t Color = 0;
+    std::int32_t SignedColor = 0;
     std::int16_t Cursor = 0;
     std::int16_t TabOrder = -1;
     std::uint8_t Charset = 1;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Graphics.h"
+
 namespace editors_test {
 
 using namespace Dsgnintf;
@@ -23,6 +25,7 @@ CCL_PUBLISHED(TEdSubject) {
     Property("Caption", &TEdSubject::Caption).Type(Typinfo::Types::TCaption());
     Property("Hint", &TEdSubject::Hint);
     Property("Color", &TEdSubject::Color).Type(Typinfo::Types::TColor());
+    Property("SignedColor", &TEdSubject::SignedColor).Idents(Graphics::ColorIdents());
     Property("Cursor", &TEdSubject::Cursor).Type(Typinfo::Types::TCursor());
     Property("TabOrder", &TEdSubject::TabOrder).Type(Typinfo::Types::TTabOrder());
     Property("Charset", &TEdSubject::Charset).Type(Typinfo::Types::TFontCharset());

@@ -37,6 +37,7 @@ TEST_F(PropertyEditorTest, NamedTypesGetTheirOwnEditorsAndPlainTypesTheEditorOfT
     } rows[] = {
         {"Caption", TCaptionProperty::StaticClass()},         {"Hint", TStringProperty::StaticClass()},
         {"Name", TComponentNameProperty::StaticClass()},      {"Color", TColorProperty::StaticClass()},
+        {"SignedColor", TColorProperty::StaticClass()},
         {"Cursor", TCursorProperty::StaticClass()},           {"TabOrder", TTabOrderProperty::StaticClass()},
         {"Charset", TFontCharsetProperty::StaticClass()},     {"FontName", TFontNameProperty::StaticClass()},
         {"ModalResult", TModalResultProperty::StaticClass()}, {"Brush", TBrushStyleProperty::StaticClass()},
@@ -71,6 +72,9 @@ TEST_F(PropertyEditorTest, SetValueThenGetValueGivesTheEditorsText) {
         {"Color", "$00123456", "$00123456"},
         {"Color", "255", "clRed"},
         {"Color", "clred", "clRed"},
+        {"SignedColor", "clWindowText", "clWindowText"},
+        {"SignedColor", "$80000010", "clBtnShadow"},
+        {"SignedColor", "$00FF0000", "clBlue"},
         {"Cursor", "crHourGlass", "crHourGlass"},
         {"Cursor", "5", "5"},
         {"Charset", "RUSSIAN_CHARSET", "RUSSIAN_CHARSET"},
@@ -102,6 +106,7 @@ TEST_F(PropertyEditorTest, SetValueThenGetValueGivesTheEditorsText) {
         EXPECT_EQ(rec->ModifiedCount, before + 1) << r.prop << ": a change is reported to the designer";
     }
     EXPECT_EQ(subject->Link, nullptr);
+    EXPECT_EQ(subject->SignedColor, 0xFF0000);
     EXPECT_EQ(subject->FontName, "Tahoma");
     EXPECT_DOUBLE_EQ(subject->Day, 45351.0);  // 29 February 2024
 }
@@ -114,6 +119,8 @@ TEST_F(PropertyEditorTest, TextsAnEditorCannotReadLeaveTheValueAlone) {
     } rows[] = {
         {"Color", "clNoSuchColour", "Invalid property value"},
         {"Color", "$12G4", "Invalid property value"},
+        {"Color", "$100000000", "Value must be between 0 and 4294967295"},
+        {"SignedColor", "$100000000", "Value must be between -2147483648 and 2147483647"},
         {"Cursor", "40000", "Value must be between -32768 and 32767"},
         {"TabOrder", "-2", "Value must be between -1 and 32767"},
         {"Charset", "256", "Value must be between 0 and 255"},
