@@ -48,8 +48,10 @@ TEST_F(WindowTest, AWindowIsAClientFromConstructionToDestruction) {
 
 TEST_F(WindowTest, AModificationReportedToTheManagerReachesFormModifiedOfAnOpenWindow) {
     TLogWindow w(Forms::Application);
+    w.Show();
     Designer->Modified();
-    EXPECT_EQ(w.Lines, std::vector<std::string>{"FormModified"});
+    DsnManager->ItemsModified(IntfPtr<IUnknown>());  // reported by anyone, for any designer
+    EXPECT_EQ(w.Lines, (std::vector<std::string>{"FormModified", "FormModified"}));
 }
 
 TEST_F(WindowTest, DesignerEventsBecomeTheWindowsOperations) {
