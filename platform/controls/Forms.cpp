@@ -55,7 +55,11 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::BeforeDestruction() {
-    if (!ComponentState().Contains(TComponentStateFlag::csDestroying)) OnDestroy(this);
+    // Once, also when the owner's end has marked the form as destroying already.
+    if (!FDestroyFired) {
+        FDestroyFired = true;
+        OnDestroy(this);
+    }
     if (Application) Application->CancelRelease(this);
     if (Screen) Screen->RemoveForm(this);
     FActiveControl = nullptr;

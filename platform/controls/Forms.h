@@ -166,6 +166,7 @@ private:
     bool FOldCreateOrder = false;
     bool FKeyPreview = false;
     bool FReleasing = false;
+    bool FDestroyFired = false;
 };
 
 class TForm : public TCustomForm {

@@ -262,11 +262,14 @@ TEST(FormOwner, AnApplicationFreesItsFormsWhenItGoes) {
     ScreenGuard guard;
     auto app = std::make_unique<Forms::TApplication>(nullptr);
     auto* one = new TForm(app.get());
-    new TForm(app.get());
+    auto* two = new TForm(app.get());
+    int destroyed = 0;
+    for (TForm* f : {one, two}) f->OnDestroy = [&](TObject*) { ++destroyed; };
     one->Show();
     const int count = Screen->FormCount();
     app.reset();
     EXPECT_EQ(Screen->FormCount(), count - 2);
+    EXPECT_EQ(destroyed, 2) << "OnDestroy runs for forms freed with their owner too";
 }
 
 // ---------------------------------------------------------------------------

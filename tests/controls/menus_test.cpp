@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ControlsFixtures.h"
+#include "ImgList.h"
 
 using namespace Ctltest;
 using Menus::EMenuError;
@@ -499,4 +500,19 @@ TEST(MenuStreaming, CorpusMenusRoundTrip) {
     }
     EXPECT_GE(menus, 15);
     EXPECT_GE(items, 300);
+}
+
+TEST(MenuImages, AMenuAndAnActionListForgetAFreedImageList) {
+    Menu m;
+    auto* images = new Imglist::TImageList(m.owner.get());
+    auto* actions = new Actnlist::TActionList(m.owner.get());
+    int changes = 0;
+    m.menu->OnChange = [&](TObject*) { ++changes; };
+    m.menu->SetImages(images);
+    actions->SetImages(images);
+    EXPECT_EQ(m.menu->Images(), images);
+    EXPECT_EQ(changes, 1);
+    delete images;
+    EXPECT_EQ(m.menu->Images(), nullptr);
+    EXPECT_EQ(actions->Images(), nullptr);
 }
