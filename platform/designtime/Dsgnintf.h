@@ -318,7 +318,8 @@ public:
     // The values GetValues lists, in its order.
     [[nodiscard]] std::vector<AnsiString> ValueList();
 
-    // The property of the first object, and setting it in every object (then Modified).
+    // The property of the first object, and setting it in every object (then Modified). An
+    // entry without object or property raises EInvalidOperation, and nothing is written.
     [[nodiscard]] std::int64_t GetOrdValue() const { return GetOrdValueAt(0); }
     [[nodiscard]] std::int64_t GetOrdValueAt(int index) const;
     void SetOrdValue(std::int64_t value);
@@ -692,7 +693,8 @@ void RegisterComponentEditor(TClass componentClass, const TComponentEditorClass&
 // then the nearest component class filter, then the later one; with none, the editor of the
 // property's kind (TIntegerProperty, TStringProperty, TClassProperty, ...).
 [[nodiscard]] TPropertyEditorClass GetEditorClass(const Typinfo::TPropInfo* propInfo, TClass componentClass);
-// A new editor of that property of the one object (the caller owns it), initialized.
+// A new editor of that property of the one object (the caller owns it), initialized; nullptr
+// without an object or property.
 [[nodiscard]] std::unique_ptr<TPropertyEditor> GetPropertyEditor(TPersistent* instance, const Typinfo::TPropInfo* propInfo,
                                                                  const IntfPtr<IFormDesigner>& designer);
 // The editor class for a component of class `componentClass`: the registration for the

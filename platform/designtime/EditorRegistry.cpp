@@ -148,8 +148,8 @@ TPropertyEditorClass GetEditorClass(const TPropInfo* propInfo, TClass componentC
 
 std::unique_ptr<TPropertyEditor> GetPropertyEditor(TPersistent* instance, const TPropInfo* propInfo,
                                                    const IntfPtr<IFormDesigner>& designer) {
-    TPropertyEditorClass cls = GetEditorClass(propInfo, instance ? instance->ClassType() : nullptr);
-    if (!cls) return nullptr;
+    if (!instance || !propInfo) return nullptr;
+    TPropertyEditorClass cls = GetEditorClass(propInfo, instance->ClassType());
     std::unique_ptr<TPropertyEditor> editor(cls.Create(designer, 1));
     editor->SetPropEntry(0, instance, propInfo);
     editor->Initialize();

@@ -93,59 +93,66 @@ std::vector<AnsiString> TPropertyEditor::ValueList() {
 }
 
 namespace {
-const TPropInfo* EntryProp(const TPropInfo* p) {
-    if (!p) throw Sysutils::EInvalidOperation("The property editor has no property");
+// An entry the editor reads or writes: both its object and its property set.
+const TPropInfo* Checked(TPersistent* instance, const TPropInfo* p) {
+    if (!instance || !p) throw Sysutils::EInvalidOperation("The property editor has no object or property there");
     return p;
 }
 }  // namespace
 
 std::int64_t TPropertyEditor::GetOrdValueAt(int index) const {
     TPersistent* obj = GetComponent(index);
-    return EntryProp(FPropList[index].PropInfo)->GetOrd(obj);
+    return Checked(obj, FPropList[index].PropInfo)->GetOrd(obj);
 }
 
 double TPropertyEditor::GetFloatValueAt(int index) const {
     TPersistent* obj = GetComponent(index);
-    return EntryProp(FPropList[index].PropInfo)->GetFloat(obj);
+    return Checked(obj, FPropList[index].PropInfo)->GetFloat(obj);
 }
 
 AnsiString TPropertyEditor::GetStrValueAt(int index) const {
     TPersistent* obj = GetComponent(index);
-    return EntryProp(FPropList[index].PropInfo)->GetStr(obj);
+    return Checked(obj, FPropList[index].PropInfo)->GetStr(obj);
 }
 
 TObject* TPropertyEditor::GetObjValueAt(int index) const {
     TPersistent* obj = GetComponent(index);
-    return EntryProp(FPropList[index].PropInfo)->GetObj(obj);
+    return Checked(obj, FPropList[index].PropInfo)->GetObj(obj);
 }
 
 Classes::TMethod TPropertyEditor::GetMethodValueAt(int index) const {
     TPersistent* obj = GetComponent(index);
-    return EntryProp(FPropList[index].PropInfo)->GetMethod(obj);
+    return Checked(obj, FPropList[index].PropInfo)->GetMethod(obj);
 }
 
+// Every entry is checked before the first is written, so a bad one changes nothing.
 void TPropertyEditor::SetOrdValue(std::int64_t value) {
-    for (const TInstProp& e : FPropList) EntryProp(e.PropInfo)->SetOrd(e.Instance, value);
+    for (const TInstProp& e : FPropList) Checked(e.Instance, e.PropInfo);
+    for (const TInstProp& e : FPropList) e.PropInfo->SetOrd(e.Instance, value);
     Modified();
 }
 
 void TPropertyEditor::SetFloatValue(double value) {
-    for (const TInstProp& e : FPropList) EntryProp(e.PropInfo)->SetFloat(e.Instance, value);
+    for (const TInstProp& e : FPropList) Checked(e.Instance, e.PropInfo);
+    for (const TInstProp& e : FPropList) e.PropInfo->SetFloat(e.Instance, value);
     Modified();
 }
 
 void TPropertyEditor::SetStrValue(const AnsiString& value) {
-    for (const TInstProp& e : FPropList) EntryProp(e.PropInfo)->SetStr(e.Instance, value);
+    for (const TInstProp& e : FPropList) Checked(e.Instance, e.PropInfo);
+    for (const TInstProp& e : FPropList) e.PropInfo->SetStr(e.Instance, value);
     Modified();
 }
 
 void TPropertyEditor::SetObjValue(TObject* value) {
-    for (const TInstProp& e : FPropList) EntryProp(e.PropInfo)->SetObj(e.Instance, value);
+    for (const TInstProp& e : FPropList) Checked(e.Instance, e.PropInfo);
+    for (const TInstProp& e : FPropList) e.PropInfo->SetObj(e.Instance, value);
     Modified();
 }
 
 void TPropertyEditor::SetMethodValue(const Classes::TMethod& value) {
-    for (const TInstProp& e : FPropList) EntryProp(e.PropInfo)->SetMethod(e.Instance, value);
+    for (const TInstProp& e : FPropList) Checked(e.Instance, e.PropInfo);
+    for (const TInstProp& e : FPropList) e.PropInfo->SetMethod(e.Instance, value);
     Modified();
 }
 

@@ -256,6 +256,13 @@ TEST_F(PropertyEditorTest, SeveralComponentsShowAValueOnlyWhenTheyAgree) {
     EXPECT_EQ(second->Caption, "Both");
     EXPECT_THROW((void)find("Count")->GetComponent(2), Classes::EListError);
 
+    // An editor whose second entry was never set refuses to write, and writes nobody.
+    TIntegerProperty half(designer, 2);
+    half.SetPropEntry(0, subject, Typinfo::GetPropInfo(subject, "Count"));
+    EXPECT_THROW(half.SetValue("9"), Sysutils::EInvalidOperation);
+    EXPECT_EQ(subject->Count, 5);
+    EXPECT_EQ(GetPropertyEditor(nullptr, Typinfo::GetPropInfo(subject, "Count"), designer), nullptr);
+
     // A string editor put on a property of another kind (a fixed text for an object) does not
     // read the objects as strings.
     struct TFixedText : TStringProperty {
