@@ -81,6 +81,7 @@ void TCustomForm::ReadFormResource() {
         if (it != chain.end()) first = static_cast<std::size_t>(it - chain.begin()) + 1;
     }
     bool found = FResourceRead != nullptr;
+    FReadingResource = true;
     Classes::BeginGlobalLoading();
     try {
         for (std::size_t i = first; i < chain.size(); ++i) {
@@ -93,12 +94,24 @@ void TCustomForm::ReadFormResource() {
             found = true;
         }
     } catch (...) {
+        FReadingResource = false;
         Classes::EndGlobalLoading();
         throw;
     }
-    Classes::EndGlobalLoading();
+    try {
+        Classes::EndGlobalLoading();
+    } catch (...) {
+        FReadingResource = false;
+        throw;
+    }
+    FReadingResource = false;
     if (!found) throw Classes::EResNotFound(Sysutils::Format("Resource %s not found", {Sysutils::UpperCase(ClassName())}));
-    if (FResourceRead == chain.back()) OnCreate(this);
+    if (FResourceRead != chain.back()) return;
+    OnCreate(this);
+    if (FShowWhenRead) {
+        FShowWhenRead = false;
+        Show();
+    }
 }
 
 void TCustomForm::Show() {
@@ -209,11 +222,14 @@ void TCustomForm::Notification(TComponent* c, TOperation op) {
 
 void TCustomForm::Loaded() {
     TWinControl::Loaded();
-    // A form whose resource says Visible = True is shown once it is read.
-    if (Visible() && Screen) {
-        Screen->BringToFront(this);
-        Screen->ActiveChanged();
-    }
+    // A form whose resource says Visible = True is shown once it is read: after OnCreate
+    // when its constructor reads it, at once otherwise.
+    if (!Visible()) return;
+    TControl::SetVisible(false);
+    if (FReadingResource)
+        FShowWhenRead = true;
+    else
+        Show();
 }
 
 void TCustomForm::ControlGone(Controls::TControl* control) noexcept {

@@ -167,6 +167,8 @@ private:
     bool FKeyPreview = false;
     bool FReleasing = false;
     bool FDestroyFired = false;
+    bool FReadingResource = false;
+    bool FShowWhenRead = false;
 };
 
 class TForm : public TCustomForm {

@@ -432,6 +432,18 @@ TEST(FormResource, TheFormWritesBackWhatItWasBuiltFrom) {
               kOrderForm);
 }
 
+TEST(FormResource, AFormTheResourceCallsVisibleIsShownAfterOnCreate) {
+    ScreenGuard guard;
+    std::string text(kOrderForm);
+    text.insert(text.find("  OnCreate = FormCreate"), "  Visible = True\r\n");
+    OrderFormResources module(text);
+    auto* form = new Ctltest::TOrderForm(Application);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(Screen->Forms(0), form);
+    EXPECT_EQ(Screen->ActiveForm(), form);
+    EXPECT_TRUE(System::As<TWinControl>(form->FindComponent("NameBox"))->Focused());
+}
+
 TEST(FormResource, TwoFormsOfOneClassGetDistinctNames) {
     ScreenGuard guard;
     OrderFormResources module(kOrderForm);
