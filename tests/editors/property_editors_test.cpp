@@ -256,6 +256,12 @@ TEST_F(PropertyEditorTest, SeveralComponentsShowAValueOnlyWhenTheyAgree) {
     EXPECT_EQ(second->Caption, "Both");
     EXPECT_THROW((void)find("Count")->GetComponent(2), Classes::EListError);
 
+    // A kind filter keeps the properties of those kinds only.
+    std::vector<AnsiString> events;
+    GetComponentProperties({subject}, {Typinfo::TTypeKind::tkMethod}, designer,
+                           [&](std::unique_ptr<TPropertyEditor> e) { events.push_back(e->GetName()); });
+    EXPECT_EQ(events, (std::vector<AnsiString>{"OnChange"}));
+
     // An editor whose second entry was never set refuses to write, and writes nobody.
     TIntegerProperty half(designer, 2);
     half.SetPropEntry(0, subject, Typinfo::GetPropInfo(subject, "Count"));
