@@ -220,6 +220,21 @@ TEST_F(CompanionEditors, TheCollectionEditorSelectsTheItems) {
     EXPECT_EQ(Editor("Items")->GetValue(), "(TCollection)");
     Editor("Items")->Edit();
     EXPECT_EQ(rec->Selection, (std::vector<Classes::TPersistent*>{a, b}));
+
+    // A host with a collection window of its own gets the collection instead.
+    static Classes::TCollection* shown = nullptr;
+    static AnsiString shownProperty;
+    rec->Selection.clear();
+    Colnedit::ShowCollectionEditorProc = [](const IntfPtr<IFormDesigner>&, Classes::TComponent*,
+                                            Classes::TCollection* c, const AnsiString& name) {
+        shown = c;
+        shownProperty = name;
+    };
+    Editor("Items")->Edit();
+    Colnedit::ShowCollectionEditorProc = nullptr;
+    EXPECT_EQ(shown, gallery->Items());
+    EXPECT_EQ(shownProperty, "Items");
+    EXPECT_TRUE(rec->Selection.empty());
 }
 
 TEST_F(CompanionEditors, TheGraphicEditorOpensTheFirstPictureOrElseSelects) {
