@@ -507,10 +507,13 @@ void TListView::Notification(TComponent* c, TOperation op) {
 
 CCL_PUBLISHED(TTreeView) {
     Property("AutoExpand", &TTreeView::AutoExpand, &TTreeView::AutoExpand, false);
+    Property("DragMode", &TTreeView::DragMode, &TTreeView::DragMode, TDragMode::dmManual);
     Property("HideSelection", &TTreeView::HideSelection, &TTreeView::HideSelection, true);
+    Property("HotTrack", &TTreeView::HotTrack, &TTreeView::HotTrack, false);
     Property("Images", &TTreeView::Images, &TTreeView::SetImages);
     Property("Indent", &TTreeView::Indent);
     Property("ReadOnly", &TTreeView::ReadOnly, &TTreeView::ReadOnly, false);
+    Property("RightClickSelect", &TTreeView::RightClickSelect, &TTreeView::RightClickSelect, false);
     Property("RowSelect", &TTreeView::RowSelect, &TTreeView::RowSelect, false);
     Property("ShowButtons", &TTreeView::ShowButtons, &TTreeView::ShowButtons, true);
     Property("ShowLines", &TTreeView::ShowLines, &TTreeView::ShowLines, true);
@@ -528,13 +531,17 @@ CCL_PUBLISHED(TListView) {
     Property("Columns", &TListView::Columns, nullptr);
     Property("ColumnClick", &TListView::ColumnClick, &TListView::ColumnClick, true);
     Property("DragMode", &TListView::DragMode, &TListView::DragMode, TDragMode::dmManual);
+    Property("GridLines", &TListView::GridLines, &TListView::GridLines, false);
     Property("HideSelection", &TListView::HideSelection, &TListView::HideSelection, true);
+    Property("HotTrack", &TListView::HotTrack, &TListView::HotTrack, false);
     Property("LargeImages", &TListView::LargeImages, &TListView::SetLargeImages);
     Property("MultiSelect", &TListView::MultiSelect, &TListView::SetMultiSelect, false);
     Property("ReadOnly", &TListView::ReadOnly, &TListView::ReadOnly, false);
+    Property("RightClickSelect", &TListView::RightClickSelect, &TListView::RightClickSelect, false);
     Property("RowSelect", &TListView::RowSelect, &TListView::RowSelect, false);
     Property("ShowColumnHeaders", &TListView::ShowColumnHeaders, &TListView::ShowColumnHeaders, true);
     Property("SmallImages", &TListView::SmallImages, &TListView::SetSmallImages);
+    Property("SortType", &TListView::SortType, &TListView::SortType, TSortType::stNone);
     Property("StateImages", &TListView::StateImages, &TListView::SetStateImages);
     Property("ViewStyle", &TListView::ViewStyle, &TListView::ViewStyle, TViewStyle::vsIcon);
     Property("OnChange", &TListView::OnChange);

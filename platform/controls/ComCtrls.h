@@ -16,6 +16,9 @@ using Classes::TComponent;
 using Classes::TPersistent;
 using Imglist::TCustomImageList;
 
+// Whether a drag starts by itself when a person drags the control.
+CCL_ENUM(TDragMode, dmManual, dmAutomatic);
+
 class TTreeView;
 class TTreeNodes;
 class TListView;
@@ -206,7 +209,10 @@ public:
     bool ShowLines = true;
     bool HideSelection = true;
     bool AutoExpand = false;
+    bool HotTrack = false;
+    bool RightClickSelect = false;
     int Indent = 19;
+    TDragMode DragMode = TDragMode::dmManual;
 
     TTVChangedEvent OnChange;
 
@@ -234,7 +240,8 @@ CCL_ENUM(TItemChange, ctText, ctImage, ctState);
 CCL_ENUM(TItemState, isCut, isDropHilited, isFocused, isSelected, isActivating);
 using TItemStates = System::TSet<TItemState, std::uint8_t>;
 CCL_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport);
-CCL_ENUM(TDragMode, dmManual, dmAutomatic);
+// Kept as written; the headless list does not sort.
+CCL_ENUM(TSortType, stNone, stData, stText, stBoth);
 
 // Which image of an entry GetImage and SetImage mean.
 inline constexpr int ikImage = 0;
@@ -395,6 +402,10 @@ public:
     bool HideSelection = true;
     bool ShowColumnHeaders = true;
     bool ColumnClick = true;
+    bool GridLines = false;
+    bool HotTrack = false;
+    bool RightClickSelect = false;
+    TSortType SortType = TSortType::stNone;
     TViewStyle ViewStyle = TViewStyle::vsIcon;
     TDragMode DragMode = TDragMode::dmManual;
 

@@ -47,7 +47,11 @@ int TSplitter::MoveBy(int delta) {
     // A control on the far side grows when the splitter moves towards the middle.
     const int sign = (Align() == TAlign::alLeft || Align() == TAlign::alTop) ? 1 : -1;
     const int size = horizontal ? c->Width() : c->Height();
-    const int newSize = std::max(MinSize, size + sign * delta);
+    int newSize = std::max(MinSize, size + sign * delta);
+    bool accept = true;
+    OnCanResize(this, newSize, accept);
+    if (!accept) return 0;
+    newSize = std::max(MinSize, newSize);
     const int moved = (newSize - size) * sign;
     if (moved == 0) return 0;
     if (horizontal) {
@@ -77,6 +81,7 @@ CCL_PUBLISHED(TSplitter) {
     Property("Cursor", &TSplitter::Cursor, &TSplitter::SetCursor, Controls::crHSplit).Idents(Controls::CursorIdents());
     Property("MinSize", &TSplitter::MinSize, &TSplitter::MinSize, 30);
     Property("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::ResizeStyle, TResizeStyle::rsPattern);
+    Property("OnCanResize", &TSplitter::OnCanResize);
     Property("OnMoved", &TSplitter::OnMoved);
 }
 

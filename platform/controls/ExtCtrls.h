@@ -10,6 +10,8 @@ namespace Extctrls {
 using Classes::TComponent;
 
 CCL_ENUM(TResizeStyle, rsNone, rsLine, rsUpdate, rsPattern);
+// Asked before a drag resizes: the handler may change the new size or refuse the move.
+using TCanResizeEvent = Classes::TEvent<void(TObject* Sender, int& NewSize, bool& Accept)>;
 
 // A bar between a control aligned to one side and the rest. It starts aligned left, three
 // pixels wide, with the horizontal-split cursor. MoveBy is the drag a person makes: it
@@ -27,9 +29,11 @@ public:
     // The control on the splitter's aligned side that it resizes: the sibling with the same
     // Align whose far edge touches the splitter; nullptr when there is none.
     [[nodiscard]] Controls::TControl* FindControl() const;
-    // Drags the splitter by `delta` pixels (positive: right or down); returns how far it moved.
+    // Drags the splitter by `delta` pixels (positive: right or down); OnCanResize may adjust
+    // or refuse the new size. Returns how far the splitter moved.
     int MoveBy(int delta);
 
+    TCanResizeEvent OnCanResize;
     Classes::TNotifyEvent OnMoved;
 };
 

@@ -285,6 +285,8 @@ CCL_PUBLISHED(TCustomImageList) {
     Property("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor, Graphics::clNone)
         .Idents(Graphics::ColorIdents());
     Property("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight, 16);
+    Property("Masked", &TCustomImageList::Masked, &TCustomImageList::Masked, true);
+    Property("ShareImages", &TCustomImageList::ShareImages, &TCustomImageList::ShareImages, false);
     Property("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth, 16);
     Property("OnChange", &TCustomImageList::OnChange);
 }

@@ -32,6 +32,9 @@ public:
     [[nodiscard]] int GetCount() const noexcept { return Count(); }
     [[nodiscard]] Graphics::TColor BkColor() const noexcept { return FBkColor; }
     void SetBkColor(Graphics::TColor value) { FBkColor = value; }
+    // Kept as written (the images are always the list's own here).
+    bool ShareImages = false;
+    bool Masked = true;
     [[nodiscard]] int AllocBy() const noexcept { return FAllocBy; }
     void SetAllocBy(int value) { FAllocBy = value; }
 

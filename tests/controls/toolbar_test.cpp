@@ -259,6 +259,16 @@ TEST(Splitter, DraggingResizesTheControlItSitsAgainst) {
     EXPECT_EQ(left->Width(), 30);
     EXPECT_EQ(splitter->MoveBy(-5), 0);
     EXPECT_EQ(moved, 2);
+    // OnCanResize may change the new size or refuse the move.
+    splitter->OnCanResize = [](TObject*, int& newSize, bool& accept) {
+        if (newSize > 100) accept = false;
+        newSize += 1;
+    };
+    EXPECT_EQ(splitter->MoveBy(9), 10);
+    EXPECT_EQ(left->Width(), 40);
+    EXPECT_EQ(splitter->MoveBy(100), 0);
+    EXPECT_EQ(left->Width(), 40);
+    EXPECT_EQ(moved, 3);
     splitter->ResizeStyle = Extctrls::TResizeStyle::rsNone;
     EXPECT_EQ(splitter->MoveBy(10), 0);
 }
