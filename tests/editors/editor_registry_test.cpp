@@ -129,11 +129,20 @@ TEST(EditorTables, TheComponentEditorOfTheNearestRegisteredAncestorWins) {
 
     auto* owner = new Classes::TComponent(nullptr);
     Classes::TComponent* comp = c->Create(owner);
-    IntfPtr<IFormDesigner> designer(new TRecDesigner(owner));
+    auto* rec = new TRecDesigner(owner);
+    IntfPtr<IFormDesigner> designer(rec);
     std::unique_ptr<TComponentEditor> editor(GetComponentEditor(comp, designer));
     EXPECT_EQ(editor->ClassType(), TCompEdA::StaticClass());
     EXPECT_EQ(editor->Component(), comp);
-    EXPECT_EQ(editor->GetDesigner().get(), designer.get());
+    const int held = rec->RefCount();  // the caller's and the editor's
+    {
+        IntfPtr<IFormDesigner> got = editor->GetDesigner();
+        EXPECT_EQ(got.get(), designer.get());
+        EXPECT_EQ(rec->RefCount(), held + 1) << "a counted reference";
+    }
+    EXPECT_EQ(rec->RefCount(), held);
+    editor.reset();
+    EXPECT_EQ(rec->RefCount(), held - 1) << "the editor lets go of its designer";
     delete owner;
 }
 
