@@ -78,6 +78,32 @@ void LoadBitmap(TBitmap& into, const std::uint8_t* d, std::size_t length) {
     }
 }
 
+// A monochrome bitmap file of the mask: bit 1 (white) where the image is transparent, the
+// form native image lists keep their masks in.
+void WriteMaskFile(TStream* stream, const std::vector<bool>& clear, int width, int height) {
+    const std::size_t rowBytes = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
+    const std::size_t offBits = 14 + 40 + 8;
+    std::vector<std::uint8_t> out(offBits + rowBytes * static_cast<std::size_t>(height), 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out.data() + 2, static_cast<std::uint32_t>(out.size()));
+    Put32(out.data() + 10, static_cast<std::uint32_t>(offBits));
+    Put32(out.data() + 14, 40);
+    Put32(out.data() + 18, static_cast<std::uint32_t>(width));
+    Put32(out.data() + 22, static_cast<std::uint32_t>(height));
+    Put16(out.data() + 26, 1);  // planes
+    Put16(out.data() + 28, 1);  // bits per pixel
+    Put32(out.data() + 34, static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(height)));
+    Put32(out.data() + 46, 2);  // colours used: black, then white
+    Put32(out.data() + 58, 0x00FFFFFF);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = out.data() + offBits + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        for (int x = 0; x < width; ++x)
+            if (clear[static_cast<std::size_t>(y) * width + x]) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    stream->WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+}
+
 }  // namespace
 
 void TCustomImageList::SetWidth(int value) {
@@ -243,9 +269,10 @@ void TCustomImageList::ReadData(TStream* stream) {
 void TCustomImageList::WriteData(TStream* stream) const {
     const int count = Count();
     const int rows = std::max(1, (count + kImagesPerRow - 1) / kImagesPerRow);
-    TBitmap strip, mask;
-    strip.SetSize(kImagesPerRow * FWidth, rows * FHeight);
-    mask.SetSize(kImagesPerRow * FWidth, rows * FHeight);
+    TBitmap strip;
+    const int stripWidth = kImagesPerRow * FWidth;
+    strip.SetSize(stripWidth, rows * FHeight);
+    std::vector<bool> mask(static_cast<std::size_t>(stripWidth) * rows * FHeight, false);
     for (int i = 0; i < count; ++i) {
         const int ox = (i % kImagesPerRow) * FWidth;
         const int oy = (i / kImagesPerRow) * FHeight;
@@ -253,8 +280,8 @@ void TCustomImageList::WriteData(TStream* stream) const {
         for (int y = 0; y < FHeight; ++y)
             for (int x = 0; x < FWidth; ++x) {
                 strip.SetPixel(ox + x, oy + y, img.Pixels.Pixel(x, y));
-                const bool clear = !img.Mask.empty() && img.Mask[static_cast<std::size_t>(y) * FWidth + x];
-                mask.SetPixel(ox + x, oy + y, clear ? Graphics::clWhite : Graphics::clBlack);
+                if (!img.Mask.empty() && img.Mask[static_cast<std::size_t>(y) * FWidth + x])
+                    mask[static_cast<std::size_t>(oy + y) * stripWidth + ox + x] = true;
             }
     }
     std::uint8_t h[kHeaderSize];
@@ -271,7 +298,7 @@ void TCustomImageList::WriteData(TStream* stream) const {
     std::memset(h + 20, 0xFF, 8);  // no overlay images
     stream->WriteBuffer(h, kHeaderSize);
     strip.SaveToStream(stream);
-    mask.SaveToStream(stream);
+    WriteMaskFile(stream, mask, stripWidth, rows * FHeight);
 }
 
 void TCustomImageList::DefineProperties(Classes::TFiler* filer) {

@@ -53,7 +53,8 @@ public:
     // Whether pixel (x, y) of image `index` is transparent.
     [[nodiscard]] bool IsTransparent(int index, int x, int y) const;
 
-    // The image-list stream of the "Bitmap" property. Reading replaces every image and
+    // The image-list stream of the "Bitmap" property (written with 24-bit images and a
+    // monochrome mask). Reading replaces every image and
     // raises EReadError when the data is not a valid image list; the list is unchanged then.
     void ReadData(Classes::TStream* stream);
     void WriteData(Classes::TStream* stream) const;
