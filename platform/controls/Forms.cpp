@@ -66,6 +66,13 @@ void TCustomForm::BeforeDestruction() {
     TWinControl::BeforeDestruction();
 }
 
+HMODULE TCustomForm::ModuleOfOwnCode() const noexcept {
+    // The complete object starts with the pointer to its class's virtual table, which a class
+    // with a virtual member defined out of line has in the module of that definition.
+    const void* object = dynamic_cast<const void*>(this);
+    return System::FindHInstance(*static_cast<const void* const*>(object));
+}
+
 void TCustomForm::ReadFormResource() {
     // The classes from the oldest below TForm (or TCustomForm) to the form's own.
     std::vector<TClass> chain;
@@ -88,7 +95,14 @@ void TCustomForm::ReadFormResource() {
             TClass cls = chain[i];
             const AnsiString resName = Sysutils::UpperCase(cls->ClassName());
             HMODULE module = System::FindClassHInstance(cls);
-            if (!Resources::FindResource(module, Resources::RT_RCDATA, resName)) continue;
+            if (!Resources::FindResource(module, Resources::RT_RCDATA, resName)) {
+                // A program that names a class of a library it links may hold its own copy
+                // of the class record; the form's own class is then found by the code of its
+                // virtual table instead.
+                if (cls != ClassType()) continue;
+                module = ModuleOfOwnCode();
+                if (!Resources::FindResource(module, Resources::RT_RCDATA, resName)) continue;
+            }
             Classes::ReadComponentRes(module, resName, this);
             FResourceRead = cls;
             found = true;

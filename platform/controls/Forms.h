@@ -132,13 +132,17 @@ public:
 protected:
     // Builds the form from the form resources of its class and of its ancestors below
     // TForm, the oldest first: each is the RCDATA resource named after the class in upper
-    // case, in the module that holds the class. Children are created, events bound to the
+    // case, in the module that holds the class (for the form's own class, when that module
+    // lacks it: the module holding the class's virtual table, which a program that links
+    // the class's library and names the class needs). Children are created, events bound to the
     // form's published methods by name, OnCreate runs at the end. A class calls it at the
     // end of its constructor, once the form's own fields are set up (a class meant to be
     // derived from may leave the call to its descendants; a class already read is not read
     // again). EResNotFound naming the class's resource when none of them has one. When the
     // read fails, every component it made is freed and the exception passes on.
     void ReadFormResource();
+    // The module holding the virtual table of the form's own class.
+    [[nodiscard]] HMODULE ModuleOfOwnCode() const noexcept;
     void Notification(TComponent* c, Classes::TOperation op) override;
     virtual bool CloseQuery();
     virtual void DoClose(TCloseAction& action);
