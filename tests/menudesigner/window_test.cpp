@@ -3,6 +3,8 @@
 #include "MenuDsn.h"
 
 #if VOSTEL_MENUDSN_WINDOW
+#include <algorithm>
+
 #include "Clipbrd.h"
 #include "Libintf.h"
 #include "TypInfo.h"
@@ -21,10 +23,19 @@ TEST_F(MenuDesignerTest, OpensWithTheWholeTreeAndTheRootsChildren) {
     EXPECT_EQ(W->Caption(), "Editing MainMenu1");
     EXPECT_TRUE(W->Visible());
     EXPECT_EQ(Tree(), FullTree);
+    TMenuItem* inOrder[] = {Menu->Items(), File, New, Open, Line, Exit, Edit, Undo, Find, FindNext, Help};
+    Help->SetImageIndex(4);
+    W->RebuildTree();
     for (int i = 0; i < W->TreeView->Items()->Count(); ++i) {
         Comctrls::TTreeNode* n = W->TreeView->Items()->GetNodeFromIndex(i);
         EXPECT_TRUE(!n->HasChildren() || n->Expanded()) << n->Text();
+        EXPECT_EQ(n->Data(), inOrder[i]) << n->Text();
+        EXPECT_EQ(n->ImageIndex(), inOrder[i]->ImageIndex()) << n->Text();
+        EXPECT_EQ(n->SelectedIndex(), inOrder[i]->ImageIndex()) << n->Text();
     }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(W->ListView->Items()->Item(i)->Data(), inOrder[i == 0 ? 1 : i == 1 ? 6 : 10]);
+    EXPECT_EQ(W->ListView->Items()->Item(3)->Data(), nullptr);
+    EXPECT_EQ(W->ListView->Items()->Item(2)->StateIndex(), -1);
     EXPECT_EQ(List(), (Lines{"&File", "&Edit", "[Help1]", ""}));
     EXPECT_EQ(W->FSelParentItem, Menu->Items());
     // Opening pushes no selection and leaves the actions as the form has them.
@@ -77,10 +88,12 @@ TEST_F(MenuDesignerTest, EditingAgainBringsTheSameWindowBackAndTwoMenusGetTwo) {
 TEST_F(MenuDesignerTest, ClickingNodesAndSelectingEntries) {
     OpenMenu();
     FocusTree();
+    Heard().Log.clear();
     ClickNode("&File");
     EXPECT_EQ(W->FSelParentItem, File);
     EXPECT_EQ(List(), (Lines{"&New", "&Open...", "<------------->", "E&xit", ""}));
     EXPECT_EQ(Selection(), (Lines{"File1"}));
+    EXPECT_EQ(Heard().Log, (Lines{"SelectionChanged"}));
     EXPECT_EQ(Enabled(), "NSDCU-");
 
     ClickNode("(Root)");
@@ -236,7 +249,9 @@ TEST_F(MenuDesignerTest, CutThenPasteBringsTheItemsBack) {
     EXPECT_EQ(File->Count(), 2);
     EXPECT_TRUE(W->ClipboardComponents());
     const int before = Modified();
+    Heard().Log.clear();
     W->actPaste->Execute();
+    EXPECT_EQ(std::count(Heard().Log.begin(), Heard().Log.end(), "ItemsModified"), 1);
     ASSERT_EQ(File->Count(), 4);
     EXPECT_EQ(File->Items(2)->Name(), "New1");
     EXPECT_EQ(File->Items(3)->Name(), "Open1");
