@@ -202,6 +202,8 @@ void TCustomForm::SetActiveControl(Controls::TWinControl* control) {
 
 bool TCustomForm::SetFocusedControl(Controls::TWinControl* control) {
     if (control == FActiveControl) return true;
+    if (control && (control == this || Controls::GetParentForm(control) != this))
+        throw Sysutils::EInvalidOperation(Controls::SCannotFocus);
     Controls::TWinControl* old = FActiveControl;
     FActiveControl = control;
     // Synchronously, the old control first; a handler that moves the focus again wins.
