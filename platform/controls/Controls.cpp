@@ -259,6 +259,11 @@ bool TWinControl::Focused() const {
 }
 
 void TWinControl::KeyPress(char& key) {
+    // A form with KeyPreview sees the key before the control it was typed into.
+    if (Forms::TCustomForm* form = GetParentForm(this); form && form != this && form->KeyPreview()) {
+        form->OnKeyPress(form, key);
+        if (!key) return;
+    }
     OnKeyPress(this, key);
     if (key) KeyPressed(key);
 }

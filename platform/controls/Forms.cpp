@@ -353,6 +353,8 @@ void TScreen::ActiveChanged() {
 
 CCL_PUBLISHED(TCustomForm) {
     Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+    Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons,
+             TBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize});
     Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle, TFormBorderStyle::bsSizeable);
     Property("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
     Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight).Stored(false);

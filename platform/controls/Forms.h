@@ -41,6 +41,8 @@ CCL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow,
 CCL_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
          poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
 CCL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+CCL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
+using TBorderIcons = TSet<TBorderIcon, std::uint8_t>;
 
 using TCloseEvent = Classes::TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = Classes::TEvent<void(TObject* Sender, bool& CanClose)>;
@@ -114,8 +116,11 @@ public:
     void SetPosition(TPosition value) { FPosition = value; }
     [[nodiscard]] TFormStyle FormStyle() const noexcept { return FFormStyle; }
     void SetFormStyle(TFormStyle value) { FFormStyle = value; }
+    // With KeyPreview on, the form's OnKeyPress sees every key typed into its controls first.
     [[nodiscard]] bool KeyPreview() const noexcept { return FKeyPreview; }
     void SetKeyPreview(bool value) { FKeyPreview = value; }
+    [[nodiscard]] TBorderIcons BorderIcons() const noexcept { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons value) { FBorderIcons = value; }
     // The form's main menu; forgotten when it is freed.
     [[nodiscard]] Menus::TMainMenu* Menu() const noexcept { return FMenu; }
     void SetMenu(Menus::TMainMenu* value);
@@ -163,6 +168,7 @@ private:
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDesigned;
     TFormStyle FFormStyle = TFormStyle::fsNormal;
+    TBorderIcons FBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize};
     int FClientWidth = 0;
     int FClientHeight = 0;
     int FPixelsPerInch = 96;

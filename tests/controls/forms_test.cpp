@@ -121,6 +121,27 @@ TEST(FormTyping, TheKeyPressHandlerSeesTheCharacterFirstAndMayChangeOrSwallowIt)
     EXPECT_EQ(f.a->Typed, "Ab");
 }
 
+TEST(FormTyping, WithKeyPreviewTheFormSeesTheKeyFirst) {
+    ShownForm f;
+    std::string log;
+    f.form->OnKeyPress = [&](TObject* sender, char& key) {
+        EXPECT_EQ(sender, f.form);
+        log += std::string("form:") + key + " ";
+        if (key == 'z') key = 0;
+    };
+    f.a->OnKeyPress = [&](TObject*, char& key) { log += std::string("a:") + key + " "; };
+    char k = 'y';
+    f.a->KeyPress(k);
+    EXPECT_EQ(log, "a:y ") << "without KeyPreview the form is not asked";
+    f.form->SetKeyPreview(true);
+    for (char c : {'y', 'z'}) {
+        k = c;
+        f.a->KeyPress(k);
+    }
+    EXPECT_EQ(log, "a:y form:y a:y form:z ");
+    EXPECT_EQ(f.a->Typed, "yy");
+}
+
 TEST(FormShow, ShowBringsTheFormToTheFrontAndMakesItActive) {
     ScreenGuard guard;
     auto* one = new TForm(Application);
