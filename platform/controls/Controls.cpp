@@ -258,6 +258,32 @@ bool TWinControl::Focused() const {
     return form && form->Active() && form->ActiveControl() == this;
 }
 
+void TControl::SetTabOrder(TTabOrder value) {
+    if (ComponentState().Contains(Classes::TComponentStateFlag::csLoading) || !FParent ||
+        !System::Is<TWinControl>(this)) {
+        FTabOrder = value;
+        return;
+    }
+    std::vector<TWinControl*> list = FParent->TabList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto at = value < 0 ? list.size() : std::min(static_cast<std::size_t>(value), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), static_cast<TWinControl*>(this));
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->FTabOrder = static_cast<TTabOrder>(i);
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const {
+    std::vector<TWinControl*> list;
+    for (TControl* c : FControls)
+        if (auto* w = System::DynCast<TWinControl>(c)) list.push_back(w);
+    // Those without a place (-1) after the others; equal places in the order of the children.
+    std::stable_sort(list.begin(), list.end(), [](const TWinControl* a, const TWinControl* b) {
+        const int ka = a->TabOrder() < 0 ? INT32_MAX : a->TabOrder();
+        const int kb = b->TabOrder() < 0 ? INT32_MAX : b->TabOrder();
+        return ka < kb;
+    });
+    return list;
+}
+
 void TWinControl::KeyPress(char& key) {
     // A form with KeyPreview sees the key before the control it was typed into.
     if (Forms::TCustomForm* form = GetParentForm(this); form && form != this && form->KeyPreview()) {

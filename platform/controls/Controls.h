@@ -130,9 +130,12 @@ public:
     void SetHint(const AnsiString& value) { FHint = value; }
     [[nodiscard]] bool ShowHint() const noexcept { return FShowHint; }
     void SetShowHint(bool value) { FShowHint = value; }
-    // The position in the parent's tab order; -1 for a control outside it.
+    // The position in the parent's tab order; -1 for a control outside it (one not yet
+    // placed comes after those that are). Setting it on a windowed control among its
+    // siblings moves it there and numbers the siblings 0, 1, 2... again (while the control
+    // is being read the value is only kept).
     [[nodiscard]] TTabOrder TabOrder() const noexcept { return FTabOrder; }
-    void SetTabOrder(TTabOrder value) { FTabOrder = value; }
+    void SetTabOrder(TTabOrder value);
 
     // The linked action (nullptr: none). The control takes the action's Caption, Enabled,
     // Hint, Visible (and what ActionChange of its class adds) now and on every change.
@@ -215,6 +218,9 @@ public:
     // Typing a character: OnKeyPress sees it first (by reference) and may change or clear
     // it; a character left non-zero goes to KeyPressed, the control's own handling.
     void KeyPress(char& key);
+
+    // The windowed children in tab order.
+    [[nodiscard]] std::vector<TWinControl*> TabList() const;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

@@ -212,6 +212,30 @@ bool TCustomForm::SetFocusedControl(Controls::TWinControl* control) {
     return FActiveControl == control;
 }
 
+namespace {
+void CollectTabStops(const Controls::TWinControl* parent, std::vector<Controls::TWinControl*>& out) {
+    for (Controls::TWinControl* w : parent->TabList()) {
+        if (w->TabStop() && w->CanFocus()) out.push_back(w);
+        CollectTabStops(w, out);
+    }
+}
+}  // namespace
+
+void TCustomForm::SelectNext(Controls::TWinControl* current, bool forward) {
+    std::vector<Controls::TWinControl*> stops;
+    CollectTabStops(this, stops);
+    if (stops.empty()) return;
+    auto it = std::find(stops.begin(), stops.end(), current);
+    std::size_t next;
+    if (it == stops.end())
+        next = forward ? 0 : stops.size() - 1;
+    else {
+        const auto i = static_cast<std::size_t>(it - stops.begin());
+        next = forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
+    }
+    SetFocusedControl(stops[next]);
+}
+
 void TCustomForm::SetClientWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
 void TCustomForm::SetClientHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
 

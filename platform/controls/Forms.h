@@ -95,6 +95,10 @@ public:
     void SetActiveControl(Controls::TWinControl* control);
     // Moves the focus (ActiveControl) to the control; nullptr takes it from every control.
     bool SetFocusedControl(Controls::TWinControl* control);
+    // Moves the focus to the next (or previous) control in tab order that has TabStop and
+    // can take the focus, going through containers depth first and round from the last to
+    // the first, as the Tab key does; nothing when there is none.
+    void SelectNext(Controls::TWinControl* current, bool forward = true);
     // The form is the active form of the screen.
     [[nodiscard]] bool Active() const noexcept;
 

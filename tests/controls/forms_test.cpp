@@ -588,3 +588,39 @@ TEST(FormSelfFree, FormsFreeingThemselvesWhileTheirOwnerGoes) {
     EXPECT_EQ(Screen->FormCount(), forms - 4);
 }
 
+
+TEST(FormTabOrder, SettingATabOrderMovesTheControlAndNumbersItsSiblings) {
+    ShownForm f;
+    auto* c = new TProbe(f.form);
+    c->SetName("C");
+    c->SetParent(f.form);
+    for (TProbe* p : {f.a, f.b, c}) p->SetTabOrder(99);  // each to the end in turn
+    EXPECT_EQ((std::vector<int>{f.a->TabOrder(), f.b->TabOrder(), c->TabOrder()}), (std::vector<int>{0, 1, 2}));
+    c->SetTabOrder(0);
+    EXPECT_EQ((std::vector<int>{f.a->TabOrder(), f.b->TabOrder(), c->TabOrder()}), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(f.form->TabList(), (std::vector<TWinControl*>{c, f.a, f.b}));
+}
+
+TEST(FormTabOrder, SelectNextGoesRoundTheTabStopsThatCanTakeTheFocus) {
+    ShownForm f;
+    auto* panel = new TProbe(f.form);
+    auto* inner = new TProbe(f.form);
+    panel->SetParent(f.form);
+    inner->SetParent(panel);
+    inner->SetName("Inner");
+    f.log.Watch(inner, "Inner");
+    f.a->SetTabOrder(0);
+    panel->SetTabOrder(1);
+    f.b->SetTabOrder(2);
+    for (TProbe* p : {f.a, f.b, inner}) p->SetTabStop(true);  // the panel itself is no stop
+    f.form->SelectNext(nullptr);
+    f.form->SelectNext(f.form->ActiveControl());
+    f.form->SelectNext(f.form->ActiveControl());
+    f.form->SelectNext(f.form->ActiveControl());  // round to the first
+    EXPECT_EQ(f.form->ActiveControl(), f.a);
+    f.b->SetEnabled(false);
+    f.form->SelectNext(f.a, false);  // backwards past the disabled one
+    EXPECT_EQ(f.form->ActiveControl(), inner);
+    EXPECT_EQ(f.log.events, (std::vector<std::string>{"enter A", "exit A", "enter Inner", "exit Inner", "enter B",
+                                                      "exit B", "enter A", "exit A", "enter Inner"}));
+}
