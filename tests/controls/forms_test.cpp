@@ -1,6 +1,9 @@
 // Forms driven as a person would: shown, focused, closed, released; the screen's form list;
 // forms built from their form resource.
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
 
 #include "ControlsFixtures.h"
 #include "Modules.h"
@@ -623,4 +626,76 @@ TEST(FormTabOrder, SelectNextGoesRoundTheTabStopsThatCanTakeTheFocus) {
     EXPECT_EQ(f.form->ActiveControl(), inner);
     EXPECT_EQ(f.log.events, (std::vector<std::string>{"enter A", "exit A", "enter Inner", "exit Inner", "enter B",
                                                       "exit B", "enter A", "exit A", "enter Inner"}));
+}
+
+// The form-level properties of the corpus forms that these classes publish, read into a form
+// of the file's class and written back.
+TEST(FormCorpus, TheFormsOwnPropertiesReadAndWriteBack) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(VOSTEL_CORPUS_DIR) / "text";
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no text forms at " << dir;
+    const std::set<std::string> published = {
+        "Left", "Top", "Width", "Height", "ActiveControl", "BorderIcons", "BorderStyle", "Caption",
+        "ClientHeight", "ClientWidth", "Color", "Font.Charset", "Font.Color", "Font.Height", "Font.Name",
+        "Font.Style", "FormStyle", "KeyPreview", "OldCreateOrder", "ParentFont", "Position", "ShowHint",
+        "Visible", "WindowState", "PixelsPerInch", "TextHeight"};
+    int forms = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".dfm") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        std::istringstream in(Classes::ReadFileBytes(e.path().string()));
+        std::string line;
+        std::getline(in, line);
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto colon = line.find(": ");
+        if (line.rfind("object ", 0) != 0 || colon == std::string::npos) continue;  // inherited forms
+        const std::string cls = line.substr(colon + 2);
+        // Only the form's own one-line properties (two blanks in), up to its first child.
+        std::string text = line + "\r\n";
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("  object ", 0) == 0 || line.rfind("  inherited ", 0) == 0 ||
+                line.rfind("  inline ", 0) == 0 || line == "end")
+                break;
+            const auto eq = line.find(" = ");
+            if (line.rfind("  ", 0) != 0 || line[2] == ' ' || eq == std::string::npos) continue;
+            const std::string name = line.substr(2, eq - 2);
+            const std::string value = line.substr(eq + 3);
+            if (!published.count(name) || name == "ActiveControl" || value.empty() || value.back() == '+' ||
+                value == "(" || value == "{")
+                continue;
+            text += line + "\r\n";
+        }
+        text += "end\r\n";
+        TClass formClass = System::TMetaClass::CreateRuntimeClass(cls, TForm::StaticClass());
+        ClassScope classes{formClass};
+        {
+            ScreenGuard guard;
+            Classes::TMemoryStream src;
+            src.Write(text.data(), static_cast<std::int64_t>(text.size()));
+            src.SetPosition(0);
+            Classes::TMemoryStream bin;
+            Classes::ObjectTextToBinary(&src, &bin);
+            bin.SetPosition(0);
+            std::unique_ptr<TComponent> form;
+            ASSERT_NO_THROW(form.reset(bin.ReadComponent(nullptr))) << text;
+            Classes::TMemoryStream out;
+            out.WriteComponent(form.get());
+            out.SetPosition(0);
+            std::unique_ptr<TComponent> again(out.ReadComponent(nullptr));
+            auto* f1 = System::As<TForm>(form.get());
+            auto* f2 = System::As<TForm>(again.get());
+            EXPECT_EQ(f2->Caption(), f1->Caption());
+            EXPECT_EQ(f2->Color(), f1->Color());
+            EXPECT_TRUE(f2->Font()->SameFont(*f1->Font()));
+            EXPECT_EQ(f2->Position(), f1->Position());
+            EXPECT_EQ(f2->PixelsPerInch(), f1->PixelsPerInch());
+            EXPECT_EQ(f2->Width(), f1->Width());
+            EXPECT_EQ(f2->BorderIcons(), f1->BorderIcons());
+            ++forms;
+        }
+        System::TMetaClass::ReleaseRuntimeClass(formClass);
+    }
+    EXPECT_GE(forms, 20);
 }
