@@ -79,7 +79,7 @@ public:
     // caNone keeps the form as it is.
     void Close();
     // Frees the form in the next Application->ProcessMessages(), never inside this call.
-    // (The form's Release of the class library; Release() itself is the IUnknown one.)
+    // (Not Release(): that name is IUnknown's, which every component answers.)
     void ReleaseForm();
     [[nodiscard]] bool Releasing() const noexcept { return FReleasing; }
     void SetVisible(bool value) override;
