@@ -98,11 +98,11 @@ private:
     TTreeNodes* FOwner;
     TTreeNode* FParent = nullptr;  // the nodes' hidden root for a top-level node
     std::vector<TTreeNode*> FChildren;
+    AnsiString FText;
+    void* FData = nullptr;
     int FIndex = 0;
     int FLevel = 0;
     mutable int FAbsIndex = 0;
-    AnsiString FText;
-    void* FData = nullptr;
     int FImageIndex = -1;
     int FSelectedIndex = -1;
     int FStateIndex = -1;
