@@ -41,13 +41,26 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::SetVisible(bool value) {
     if (value == FVisible) return;
     FVisible = value;
+    if (!value) LeaveFocus();
     VisibleChanged();
 }
 
 void TControl::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
+    if (!value) LeaveFocus();
     EnabledChanged();
+}
+
+void TControl::LeaveFocus() {
+    // A control that is hidden or disabled while it (or a control inside it) has the focus
+    // gives it up: the focused control hears OnExit, and the form has no focused control.
+    auto* self = System::DynCast<TWinControl>(this);
+    if (!self || ComponentState().Contains(Classes::TComponentStateFlag::csLoading)) return;
+    Forms::TCustomForm* form = GetParentForm(this);
+    if (!form || form == this) return;
+    if (TWinControl* active = form->ActiveControl(); active && self->ContainsControl(active))
+        form->SetFocusedControl(nullptr);
 }
 
 void TControl::SetText(const AnsiString& value) {

@@ -167,6 +167,7 @@ protected:
 
 private:
     void FontChanged(TObject* sender);
+    void LeaveFocus();
 
     TWinControl* FParent = nullptr;
     int FLeft = 0;

@@ -99,6 +99,25 @@ TEST(FormFocus, AHandlerThatMovesTheFocusAgainWins) {
     EXPECT_EQ(f.log.events, (std::vector<std::string>{"enter A", "exit B"}));
 }
 
+TEST(FormFocus, HidingOrDisablingTheFocusedControlOrItsContainerTakesTheFocusAway) {
+    ShownForm f;
+    auto* panel = new TProbe(f.form);
+    auto* inner = new TProbe(f.form);
+    panel->SetParent(f.form);
+    inner->SetParent(panel);
+    f.log.Watch(inner, "Inner");
+    f.a->SetFocus();
+    f.b->SetVisible(false);  // not the focused one: nothing
+    EXPECT_EQ(f.form->ActiveControl(), f.a);
+    f.a->SetEnabled(false);
+    EXPECT_EQ(f.form->ActiveControl(), nullptr);
+    inner->SetFocus();
+    panel->SetVisible(false);
+    EXPECT_EQ(f.form->ActiveControl(), nullptr);
+    EXPECT_FALSE(inner->Focused());
+    EXPECT_EQ(f.log.events, (std::vector<std::string>{"enter A", "exit A", "enter Inner", "exit Inner"}));
+}
+
 TEST(FormFocus, AFreedControlLeavesTheFocus) {
     ShownForm f;
     f.form->SetActiveControl(f.b);
