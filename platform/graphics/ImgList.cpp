@@ -220,6 +220,7 @@ void TCustomImageList::ReadData(TStream* stream) {
     const std::uint32_t bk = U32(d + 14);
     const bool masked = (U16(d + 18) & kFlagMask) != 0;
     if (cx < 1 || cy < 1) Corrupt("the image size is zero");
+    if (cx > kMaxSide || cy > kMaxSide) Corrupt(Format("an image size of %dx%d is too large", {cx, cy}));
     // Every image lies inside the strip bitmap, so a count past its pixels is broken data.
     const int rows = (count + kImagesPerRow - 1) / kImagesPerRow;
 

@@ -186,6 +186,7 @@ TEST(ImageList, CorruptDataRaisesAndLeavesTheListUnchanged) {
         {"wrong magic", patched(0, 'X'), "does not start with IL"},
         {"unknown version", patched(3, 7), "version"},
         {"zero width", patched(10, 0), "the image size is zero"},
+        {"huge height", patched(13, static_cast<char>(0xFF)), "too large"},
         {"images cut off", bytes.substr(0, 28 + 100), "truncated"},
         {"mask missing", bytes.substr(0, 28 + 54 + 4 * 16 * 3 * 32), "missing or truncated"},
         {"count past the bitmap", patched(4, 40), "do not fit"},
