@@ -10,6 +10,30 @@ using Classes::TComponentStateFlag;
 using Classes::TOperation;
 
 // ---------------------------------------------------------------------------
+// TToolWindow
+// ---------------------------------------------------------------------------
+
+void TToolWindow::SetEdgeBorders(TEdgeBorders value) {
+    FEdgeBorders = value;
+    EdgesChanged();
+}
+
+void TToolWindow::SetEdgeInner(TEdgeStyle value) {
+    FEdgeInner = value;
+    EdgesChanged();
+}
+
+void TToolWindow::SetEdgeOuter(TEdgeStyle value) {
+    FEdgeOuter = value;
+    EdgesChanged();
+}
+
+int TToolWindow::EdgeWidth(TEdgeBorder side) const noexcept {
+    if (!FEdgeBorders.Contains(side)) return 0;
+    return (FEdgeInner != TEdgeStyle::esNone ? 1 : 0) + (FEdgeOuter != TEdgeStyle::esNone ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
 // TToolButton
 // ---------------------------------------------------------------------------
 
@@ -138,7 +162,8 @@ void TToolBar::AdjustSize() {
     if (!FAutoSize || ComponentState().Contains(TComponentStateFlag::csLoading)) return;
     int bottom = 0;
     for (int i = 0; i < ButtonCount(); ++i) bottom = std::max(bottom, Buttons(i)->Top() + Buttons(i)->Height());
-    if (bottom > 0) SetBounds(Left(), Top(), Width(), bottom);
+    if (bottom > 0)
+        SetBounds(Left(), Top(), Width(), bottom + EdgeWidth(TEdgeBorder::ebTop) + EdgeWidth(TEdgeBorder::ebBottom));
 }
 
 void TToolBar::Loaded() {
@@ -151,9 +176,9 @@ void TToolBar::Loaded() {
 // ---------------------------------------------------------------------------
 
 CCL_PUBLISHED(TToolWindow) {
-    Property("EdgeBorders", &TToolWindow::EdgeBorders, &TToolWindow::EdgeBorders, TEdgeBorders{TEdgeBorder::ebTop});
-    Property("EdgeInner", &TToolWindow::EdgeInner, &TToolWindow::EdgeInner, TEdgeStyle::esRaised);
-    Property("EdgeOuter", &TToolWindow::EdgeOuter, &TToolWindow::EdgeOuter, TEdgeStyle::esLowered);
+    Property("EdgeBorders", &TToolWindow::EdgeBorders, &TToolWindow::SetEdgeBorders, TEdgeBorders{TEdgeBorder::ebTop});
+    Property("EdgeInner", &TToolWindow::EdgeInner, &TToolWindow::SetEdgeInner, TEdgeStyle::esRaised);
+    Property("EdgeOuter", &TToolWindow::EdgeOuter, &TToolWindow::SetEdgeOuter, TEdgeStyle::esLowered);
 }
 
 CCL_PUBLISHED(TToolButton) {

@@ -17,15 +17,29 @@ CCL_ENUM(TEdgeBorder, ebLeft, ebTop, ebRight, ebBottom);
 using TEdgeBorders = System::TSet<TEdgeBorder, std::uint8_t>;
 CCL_ENUM(TEdgeStyle, esNone, esRaised, esLowered);
 
-// A windowed control with edges drawn on some of its sides.
+// A windowed control with edges drawn on some of its sides. Each edge line (inner and
+// outer, unless esNone) takes one pixel on every side in EdgeBorders.
 class TToolWindow : public Controls::TWinControl {
     CCL_CLASS(TToolWindow, Controls::TWinControl)
 public:
     explicit TToolWindow(TComponent* owner) : TWinControl(owner) {}
 
-    TEdgeBorders EdgeBorders{TEdgeBorder::ebTop};
-    TEdgeStyle EdgeInner = TEdgeStyle::esRaised;
-    TEdgeStyle EdgeOuter = TEdgeStyle::esLowered;
+    [[nodiscard]] TEdgeBorders EdgeBorders() const noexcept { return FEdgeBorders; }
+    void SetEdgeBorders(TEdgeBorders value);
+    [[nodiscard]] TEdgeStyle EdgeInner() const noexcept { return FEdgeInner; }
+    void SetEdgeInner(TEdgeStyle value);
+    [[nodiscard]] TEdgeStyle EdgeOuter() const noexcept { return FEdgeOuter; }
+    void SetEdgeOuter(TEdgeStyle value);
+    // The pixels the edges take on one side.
+    [[nodiscard]] int EdgeWidth(TEdgeBorder side) const noexcept;
+
+protected:
+    virtual void EdgesChanged() {}
+
+private:
+    TEdgeBorders FEdgeBorders{TEdgeBorder::ebTop};
+    TEdgeStyle FEdgeInner = TEdgeStyle::esRaised;
+    TEdgeStyle FEdgeOuter = TEdgeStyle::esLowered;
 };
 
 class TToolBar;
@@ -75,7 +89,7 @@ private:
 
 // A row of tool buttons. A button put on the tool bar in code (not while a form is being
 // read) is placed right of the last button and sized ButtonWidth x ButtonHeight; with
-// AutoSize the tool bar's height follows its buttons.
+// AutoSize the tool bar's height is that of its buttons plus its top and bottom edges.
 class TToolBar : public TToolWindow {
     CCL_CLASS(TToolBar, TToolWindow)
 public:
@@ -109,6 +123,7 @@ public:
 
 protected:
     void Notification(TComponent* c, Classes::TOperation op) override;
+    void EdgesChanged() override { AdjustSize(); }
 
 private:
     void ButtonInserted(TToolButton* button);

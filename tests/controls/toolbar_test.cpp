@@ -72,8 +72,14 @@ TEST(ToolBar, NewButtonsLineUpLeftToRightAndAutoSizeFollowsThem) {
         EXPECT_EQ(bar->Buttons(i)->Index(), i);
         EXPECT_EQ(bar->Buttons(i)->ToolBar(), bar);
     }
-    EXPECT_EQ(bar->Height(), 22);
+    EXPECT_EQ(bar->Height(), 24) << "22 for the buttons, 2 for the top edge";
     bar->SetButtonHeight(30);
+    EXPECT_EQ(bar->Height(), 32);
+    bar->SetEdgeBorders(TEdgeBorders{TEdgeBorder::ebTop, TEdgeBorder::ebBottom});
+    EXPECT_EQ(bar->Height(), 34);
+    bar->SetEdgeInner(TEdgeStyle::esNone);
+    EXPECT_EQ(bar->Height(), 32);
+    bar->SetEdgeBorders(TEdgeBorders{});
     EXPECT_EQ(bar->Height(), 30);
     EXPECT_THROW((void)bar->Buttons(6), Classes::EListError);
     EXPECT_THROW((void)bar->Buttons(-1), Classes::EListError);
@@ -202,7 +208,7 @@ TEST(ToolBar, AFormWithAToolBarAndActionsReadsAndWrites) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->AutoSize());
     EXPECT_TRUE(bar->Flat);
-    EXPECT_EQ(bar->EdgeBorders, TEdgeBorders{TEdgeBorder::ebBottom});
+    EXPECT_EQ(bar->EdgeBorders(), TEdgeBorders{TEdgeBorder::ebBottom});
     EXPECT_EQ(bar->Images(), host.FindComponent("IL"));
     EXPECT_EQ(bar->Caption(), "ToolBar1");
     ASSERT_EQ(bar->ButtonCount(), 2);
@@ -210,7 +216,7 @@ TEST(ToolBar, AFormWithAToolBarAndActionsReadsAndWrites) {
     EXPECT_EQ(b1->Caption(), "New Item");
     EXPECT_EQ(b1->ImageIndex(), 0);
     EXPECT_EQ(bar->Buttons(1)->Left(), 46) << "a form's button keeps its place";
-    EXPECT_EQ(bar->Height(), 22) << "AutoSize applies once the form is in";
+    EXPECT_EQ(bar->Height(), 24) << "AutoSize applies once the form is in: buttons and the bottom edge";
     b1->Click();
     EXPECT_EQ(host.executed, 1);
 
