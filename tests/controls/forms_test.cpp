@@ -548,6 +548,7 @@ class TWatcherForm : public Forms::TForm {
 public:
     explicit TWatcherForm(TComponent* owner) : TForm(owner) {}
     Menus::TMenu* Watched = nullptr;
+    Menus::TMenuItem* WatchedItem = nullptr;
     int* Freed = nullptr;
     ~TWatcherForm() override {
         if (Freed) ++*Freed;
@@ -556,7 +557,7 @@ public:
 protected:
     void Notification(TComponent* c, Classes::TOperation op) override {
         TForm::Notification(c, op);
-        if (op == Classes::TOperation::opRemove && c == Watched) delete this;
+        if (op == Classes::TOperation::opRemove && c && (c == Watched || c == WatchedItem)) delete this;
     }
 };
 
@@ -590,6 +591,33 @@ TEST(FormSelfFree, AFormFreesItselfWhileTheMenuItWatchesIsDestroyed) {
     EXPECT_EQ(Screen->ActiveForm(), nullptr) << "the designed form was never shown";
     Application->ProcessMessages();  // the released one is not freed twice
     EXPECT_EQ(freed, 3);
+}
+
+TEST(FormSelfFree, AWindowWatchingAMenuAndItsRootItemGoesOnceWhicheverGoesFirst) {
+    // As a menu designer watches the menu it edits and the menu's root item: freeing the
+    // menu, or the form that owns it, frees the window once, inside the first notice.
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant == 0 ? "the menu is freed" : "the menu's form is freed");
+        ScreenGuard guard;
+        auto* designed = new TForm(Application);
+        auto* menu = new Menus::TMainMenu(designed);
+        menu->Items()->Add(new Menus::TMenuItem(designed));
+        int freed = 0;
+        auto* w = new Ctltest::TWatcherForm(Application);
+        w->Watched = menu;
+        w->WatchedItem = menu->Items();
+        w->Freed = &freed;
+        menu->FreeNotification(w);
+        menu->Items()->FreeNotification(w);
+        w->Show();
+        if (variant == 0)
+            delete menu;
+        else
+            delete designed;
+        EXPECT_EQ(freed, 1);
+        EXPECT_EQ(Screen->IndexOfForm(w), -1);
+        if (variant == 0) EXPECT_EQ(designed->ComponentCount(), 0) << "the menu took its item with it";
+    }
 }
 
 TEST(FormSelfFree, FormsFreeingThemselvesWhileTheirOwnerGoes) {
