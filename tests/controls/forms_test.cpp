@@ -616,7 +616,9 @@ TEST(FormSelfFree, AWindowWatchingAMenuAndItsRootItemGoesOnceWhicheverGoesFirst)
             delete designed;
         EXPECT_EQ(freed, 1);
         EXPECT_EQ(Screen->IndexOfForm(w), -1);
-        if (variant == 0) EXPECT_EQ(designed->ComponentCount(), 0) << "the menu took its item with it";
+        if (variant == 0) {
+            EXPECT_EQ(designed->ComponentCount(), 0) << "the menu took its item with it";
+        }
     }
 }
 
