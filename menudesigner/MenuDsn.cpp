@@ -11,8 +11,6 @@ System::TUnit UnitInfo("MenuDsn", nullptr, nullptr);
 #include <unordered_set>
 
 #include "Libintf.h"
-#include "Modules.h"
-#include "Resources.h"
 #include "TypInfo.h"
 
 namespace Menudsn {
@@ -28,7 +26,6 @@ using Dsgnintf::TEditStateFlag;
 
 namespace {
 
-constexpr const char* FormResourceName = "TMENUDSNWND";
 constexpr const char* RootCaption = "(Root)";
 constexpr const char* LineCaption = "<------------->";
 // Free notifications per watcher: a watcher's own list is searched on every link and unlink.
@@ -107,34 +104,8 @@ void TMenuDsnWnd::DropWatches() { FWatches.clear(); }
 // Construction
 // ---------------------------------------------------------------------------
 
-// The classes the window's form names, known to streaming by name. Those the platform
-// registers itself are left alone.
-void RegisterFormClasses() {
-    for (TClass cls : {Actnlist::TActionList::StaticClass(), Actnlist::TAction::StaticClass(),
-                       Menus::TPopupMenu::StaticClass(), Menus::TMenuItem::StaticClass(),
-                       Imglist::TImageList::StaticClass(), Toolwin::TToolBar::StaticClass(),
-                       Toolwin::TToolButton::StaticClass(), Comctrls::TTreeView::StaticClass(),
-                       Comctrls::TListView::StaticClass(), Extctrls::TSplitter::StaticClass()})
-        if (!Classes::GetClass(cls->ClassName())) Classes::RegisterClass(cls);
-}
-
 TMenuDsnWnd::TMenuDsnWnd(TComponent* owner) : TDesignWindow(owner) {
-    RegisterFormClasses();
-    // A program that links this package and names the class has its own copy of the class
-    // record, which the platform then places in the program's module; the form lives in the
-    // module of this unit's code.
-    if (Resources::FindResource(System::FindClassHInstance(ClassType()), Resources::RT_RCDATA, FormResourceName)) {
-        ReadFormResource();
-    } else {
-        Classes::BeginGlobalLoading();
-        try {
-            Classes::ReadComponentRes(System::FindHInstance(&UnitInfo), FormResourceName, this);
-        } catch (...) {
-            Classes::EndGlobalLoading();
-            throw;
-        }
-        Classes::EndGlobalLoading();
-    }
+    ReadFormResource();
     BindComponents();
 }
 

@@ -84,9 +84,6 @@ AnsiString RootClassName(const std::string& text) {
 }
 
 int Run(const std::string& formFile, const std::string& menuName, const std::string& outFile) {
-    // The menu classes a form file names, known to streaming by name.
-    for (TClass cls : {Menus::TMainMenu::StaticClass(), Menus::TPopupMenu::StaticClass(), Menus::TMenuItem::StaticClass()})
-        if (!Classes::GetClass(cls->ClassName())) Classes::RegisterClass(cls);
     const std::string text = ReadFile(formFile);
     Classes::TMemoryStream textStream;
     textStream.Write(text.data(), static_cast<std::int64_t>(text.size()));
