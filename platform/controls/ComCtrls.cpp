@@ -333,8 +333,13 @@ void TTreeView::Notification(TComponent* c, TOperation op) {
 // TListItem / TListItems
 // ---------------------------------------------------------------------------
 
-TListItem::TListItem(TListItems* owner) : FOwner(owner), FSubItems(std::make_unique<Classes::TStringList>()) {}
-TListItem::~TListItem() = default;
+TListItem::TListItem(TListItems* owner) : FOwner(owner), FSubItems(std::make_unique<Classes::TStringList>()) {
+    // The texts of the other columns are the entry's text too.
+    FSubItems->OnChange = [this](TObject*) { Changed(TItemChange::ctText); };
+}
+TListItem::~TListItem() {
+    FSubItems->OnChange = nullptr;  // an entry that goes tells nothing
+}
 
 TListView* TListItem::ListView() const noexcept { return FOwner->Owner(); }
 

@@ -284,6 +284,8 @@ public:
 
     [[nodiscard]] int Index() const noexcept { return FIndex; }
     [[nodiscard]] int GetIndex() const noexcept { return FIndex; }
+    // The texts of the other columns; each change fires OnChange with ctText (a batch
+    // between SubItems' own BeginUpdate and EndUpdate fires once, at its end).
     [[nodiscard]] Classes::TStrings* SubItems() const noexcept { return FSubItems.get(); }
 
     // Frees the entry (its list's TListItems::Delete).

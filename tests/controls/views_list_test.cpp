@@ -92,6 +92,14 @@ TEST(ListView, EachChangeOfAnEntryFiresOnChangeOnceAndSynchronously) {
     EXPECT_TRUE(e->GetState(TItemState::isSelected));
     EXPECT_EQ(static_cast<int>(TItemState::isSelected), 3);
 
+    e->SubItems()->Add("Type");
+    e->SubItems()->Put(0, "Kind");
+    e->SubItems()->BeginUpdate();
+    e->SubItems()->Add("a");
+    e->SubItems()->Add("b");
+    e->SubItems()->EndUpdate();
+    EXPECT_EQ(r.Take(), (Changes{"0:text", "0:text", "0:text"})) << "column texts are the entry's text";
+
     r.Items().BeginUpdate();
     TListItem* second = r.Items().Add();
     second->SetCaption("second");
