@@ -368,22 +368,28 @@ void TMenuDsnWnd::CreateItem(const AnsiString& caption) {
         if (TListItem* first = ListView->Selected())
             if (ItemOf(first)) position = first->Index();
     SetActiveControl(ListView);
-    TTreeNode* parentNode = TreeView->Selected();
-    TTreeNode* node;
+    // The node of the selected parent: the tree's selected node, except when a caller made
+    // an item the parent that the tree does not show (then no node is added under another).
+    TTreeNode* parentNode = NodeOf(FSelParentItem);
+    TTreeNode* node = nullptr;
     if (position < 0) {
         FSelParentItem->Add(item);
-        node = AddNode(item, parentNode, nullptr);
-        node->SetImageIndex(-1);
-        node->SetSelectedIndex(-1);
+        if (parentNode) {
+            node = AddNode(item, parentNode, nullptr);
+            node->SetImageIndex(-1);
+            node->SetSelectedIndex(-1);
+        }
         position = FSelParentItem->Count() - 1;
     } else {
         FSelParentItem->Insert(position, item);
-        TTreeNode* before = parentNode && position < parentNode->Count() ? parentNode->Item(position) : nullptr;
-        node = before ? AddNode(item, nullptr, before) : AddNode(item, parentNode, nullptr);
+        if (parentNode) {
+            TTreeNode* before = position < parentNode->Count() ? parentNode->Item(position) : nullptr;
+            node = before ? AddNode(item, nullptr, before) : AddNode(item, parentNode, nullptr);
+        }
     }
-    node->SetData(item);
+    if (node) node->SetData(item);
     RebuildList();
-    ListView->Items()->Item(position)->SetSelected(true);
+    ListView->SetSelected(ListView->Items()->Item(position));
 }
 
 void TMenuDsnWnd::Delete() {

@@ -150,6 +150,17 @@ TEST_F(MenuDesignerTest, SetSelParentItemGuards) {
     EXPECT_EQ(List(), Lines{});
     EXPECT_EQ(Enabled().substr(0, 2), "--");
     EXPECT_EQ(Selection(), (Lines{"MainMenu1"}));
+    // A parent the tree does not show: the tree's selection stays, a new item joins that
+    // parent and no node appears elsewhere.
+    W->SetSelParentItem(Menu->Items());
+    auto* loose = new TMenuItem(Form);
+    loose->SetName("Loose1");
+    W->SetSelParentItem(loose);
+    EXPECT_EQ(Tree()[0], "(Root)*");
+    W->actNewItem->Execute();
+    EXPECT_EQ(loose->Count(), 1);
+    EXPECT_EQ(Tree().size(), FullTree.size());
+    EXPECT_EQ(List(), (Lines{"[MenuItem1]*", ""}));
     // A rebuild that no longer finds the parent falls back to the root.
     W->RebuildTree();
     EXPECT_EQ(W->FSelParentItem, Menu->Items());
