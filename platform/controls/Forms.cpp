@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ActnList.h"
 #include "Menus.h"
 #include "Modules.h"
 #include "Resources.h"
@@ -303,6 +304,34 @@ void TApplication::ProcessMessages() {
         TCustomForm* form = FReleased.front();
         FReleased.erase(FReleased.begin());
         delete form;
+    }
+}
+
+void TApplication::Idle() {
+    if (!Screen) return;
+    // A handler may show, hide or free forms, lists and actions: each one is looked up again
+    // (by its address, before it is touched) when its turn comes.
+    auto owned = [](TCustomForm* form, const TComponent* c) {
+        if (!Screen || Screen->IndexOfForm(form) < 0) return false;
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (form->Components(i) == c) return true;
+        return false;
+    };
+    const std::vector<TCustomForm*> forms = Screen->FForms;
+    for (TCustomForm* form : forms) {
+        if (!Screen || Screen->IndexOfForm(form) < 0 || !form->Visible()) continue;
+        std::vector<Actnlist::TCustomActionList*> lists;
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (auto* l = System::DynCast<Actnlist::TCustomActionList>(form->Components(i))) lists.push_back(l);
+        for (Actnlist::TCustomActionList* list : lists) {
+            if (!owned(form, list) || list->State() != Actnlist::TActionListState::asNormal) continue;
+            std::vector<Actnlist::TCustomAction*> actions;
+            for (int a = 0; a < list->ActionCount(); ++a) actions.push_back(list->Actions(a));
+            for (Actnlist::TCustomAction* a : actions) {
+                if (!owned(form, list)) break;
+                if (list->IndexOf(a) >= 0) a->Update();
+            }
+        }
     }
 }
 

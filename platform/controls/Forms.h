@@ -206,6 +206,10 @@ public:
     // Runs what the platform defers: frees the forms released since the last call (in the
     // order they were released). A form freed meanwhile is skipped.
     void ProcessMessages();
+    // What the application does when it has nothing else to do: every action of the action
+    // lists (State asNormal) owned by a visible form runs its Update (OnUpdate), front form
+    // first, so that actions enable and disable themselves.
+    void Idle();
     // A new form of class T owned by the application.
     template <class T>
     T* CreateForm() {
@@ -262,6 +266,7 @@ public:
 
 private:
     friend class TCustomForm;
+    friend class TApplication;
     void AddForm(TCustomForm* form);
     void RemoveForm(TCustomForm* form) noexcept;
     void BringToFront(TCustomForm* form);

@@ -188,3 +188,49 @@ TEST(ActionStreaming, ActionsStreamInsideTheirListAndLinksResolveByName) {
     Classes::ObjectBinaryToText(&out, &back);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.Memory()), static_cast<std::size_t>(back.Size())), text);
 }
+
+TEST(ActionIdle, VisibleFormsUpdateTheActionsOfTheirListsWhenTheApplicationIsIdle) {
+    ScreenGuard guard;
+    auto* shown = new Forms::TForm(Forms::Application);
+    auto* hidden = new Forms::TForm(Forms::Application);
+    std::vector<std::string> updates;
+    auto make = [&](Forms::TForm* form, const char* name) {
+        auto* list = new TActionList(form);
+        auto* a = new TAction(form);
+        a->SetActionList(list);
+        a->OnUpdate = [&updates, name](TObject*) { updates.push_back(name); };
+        return list;
+    };
+    make(shown, "shown");
+    TActionList* suspended = make(shown, "suspended");
+    suspended->SetState(Actnlist::TActionListState::asSuspended);
+    make(hidden, "hidden");
+    shown->Show();
+    Forms::Application->Idle();
+    EXPECT_EQ(updates, (std::vector<std::string>{"shown"}));
+}
+
+TEST(ActionIdle, AnUpdateHandlerMayFreeItsListOrItsForm) {
+    ScreenGuard guard;
+    auto* form = new Forms::TForm(Forms::Application);
+    auto* list = new TActionList(form);
+    int updates = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto* a = new TAction(form);
+        a->SetActionList(list);
+        a->OnUpdate = [&, i](TObject*) {
+            ++updates;
+            if (i == 0) delete list;  // the later actions of the list are not updated
+        };
+    }
+    auto* second = new TActionList(form);
+    auto* last = new TAction(form);
+    last->SetActionList(second);
+    last->OnUpdate = [&](TObject*) {
+        ++updates;
+        delete form;
+    };
+    form->Show();
+    Forms::Application->Idle();  // under ASan: nothing touched after it was freed
+    EXPECT_EQ(updates, 2);
+}
