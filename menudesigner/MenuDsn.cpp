@@ -626,7 +626,7 @@ void TzMenuItemsPropertyEditor::Edit() {
     if (PropCount() != 1) return;
     auto* component = System::As<TComponent>(GetComponent(0));
     std::unique_ptr<Dsgnintf::TComponentEditor> editor(Dsgnintf::GetComponentEditor(component, Designer()));
-    editor->Edit();
+    if (editor) editor->Edit();
 }
 
 Dsgnintf::TPropertyAttributes TzMenuItemsPropertyEditor::GetAttributes() {
