@@ -121,8 +121,12 @@ void TCustomForm::ReadFormResource() {
     }
     FReadingResource = false;
     if (!found) throw Classes::EResNotFound(Sysutils::Format("Resource %s not found", {Sysutils::UpperCase(ClassName())}));
-    if (FResourceRead != chain.back()) return;
-    OnCreate(this);
+    // Once, at the end of the first read that has bound it (a descendant's resource may
+    // bind it when its ancestor's did not).
+    if (OnCreate && !FCreateFired) {
+        FCreateFired = true;
+        OnCreate(this);
+    }
     if (FShowWhenRead) {
         FShowWhenRead = false;
         Show();

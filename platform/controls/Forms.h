@@ -144,7 +144,7 @@ protected:
     // case, in the module that holds the class (for the form's own class, when that module
     // lacks it: the module holding the class's virtual table, which a program that links
     // the class's library and names the class needs). Children are created, events bound to the
-    // form's published methods by name, OnCreate runs at the end. A class calls it at the
+    // form's published methods by name, OnCreate runs at the end (once). A class calls it at the
     // end of its constructor, once the form's own fields are set up (a class meant to be
     // derived from may leave the call to its descendants; a class already read is not read
     // again). EResNotFound naming the class's resource when none of them has one. When the
@@ -183,6 +183,7 @@ private:
     bool FDestroyFired = false;
     bool FReadingResource = false;
     bool FShowWhenRead = false;
+    bool FCreateFired = false;
 };
 
 class TForm : public TCustomForm {

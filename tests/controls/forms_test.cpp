@@ -332,6 +332,13 @@ public:
     int Created = 0;
 };
 
+// Derived from a form class with a resource, without one of its own.
+class TOrderForm2 : public TOrderForm {
+    CCL_CLASS(TOrderForm2, TOrderForm)
+public:
+    explicit TOrderForm2(TComponent* owner) : TOrderForm(owner) { ReadFormResource(); }
+};
+
 // No resource of its own.
 class TBareForm : public Forms::TForm {
     CCL_CLASS(TBareForm, Forms::TForm)
@@ -485,6 +492,15 @@ TEST(FormResource, AFormTheResourceCallsVisibleIsShownAfterOnCreate) {
     EXPECT_EQ(Screen->Forms(0), form);
     EXPECT_EQ(Screen->ActiveForm(), form);
     EXPECT_TRUE(System::As<TWinControl>(form->FindComponent("NameBox"))->Focused());
+}
+
+TEST(FormResource, ADescendantWithoutAResourceOfItsOwnIsBuiltFromItsAncestorsOnce) {
+    ScreenGuard guard;
+    OrderFormResources module(kOrderForm);
+    auto* form = new Ctltest::TOrderForm2(Application);
+    EXPECT_EQ(form->ControlCount(), 2) << "the ancestor's resource is not read a second time";
+    EXPECT_EQ(form->Created, 1);
+    EXPECT_EQ(form->Caption(), "Order");
 }
 
 TEST(FormResource, TwoFormsOfOneClassGetDistinctNames) {
