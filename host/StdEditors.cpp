@@ -1,24 +1,20 @@
 #include "StdEditors.h"
 
-#include "MenuDsn.h"
-
-#if VOSTEL_MENUDSN_WINDOW
 #include "Classes.h"
 #include "Colnedit.h"
 #include "Controls.h"
 #include "Dsgnintf.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "MenuDsn.h"
 #include "Menus.h"
 #include "Picedit.h"
 #include "Stredit.h"
 #include "TypInfo.h"
-#endif
 
 namespace Libreg {
 
 void RegisterStandardEditors() {
-#if VOSTEL_MENUDSN_WINDOW
     using namespace Dsgnintf;
     namespace Types = Typinfo::Types;
     auto property = [](const Typinfo::TTypeInfo* type, const TPropertyEditorClass& editor) {
@@ -47,7 +43,6 @@ void RegisterStandardEditors() {
     RegisterComponentEditor(Menus::TMenu::StaticClass(), TComponentEditorClass::Of<Menudsn::TzMenuEditor>());
     property(Typinfo::TypeInfo<Menus::TMenuItem*>(), TPropertyEditorClass::Of<Menudsn::TzMenuItemsPropertyEditor>());
     Classes::RegisterNoIcon({Menus::TMenuItem::StaticClass()});
-#endif
 }
 
 }  // namespace Libreg

@@ -1,12 +1,5 @@
 #include "MenuDsn.h"
 
-namespace Menudsn {
-// Nothing to do at start-up or shut-down; the unit only keeps its once-only counter.
-System::TUnit UnitInfo("MenuDsn", nullptr, nullptr);
-}  // namespace Menudsn
-
-#if VOSTEL_MENUDSN_WINDOW
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -23,6 +16,8 @@ using Dsgnintf::TEditAction;
 using Dsgnintf::TEditState;
 using Dsgnintf::TEditStateFlag;
 
+// Nothing to do at start-up or shut-down; the unit only keeps its once-only counter.
+System::TUnit UnitInfo("MenuDsn", nullptr, nullptr);
 
 namespace {
 
@@ -653,4 +648,3 @@ CCL_PUBLISHED(TMenuDsnWnd) {
 }
 
 }  // namespace Menudsn
-#endif

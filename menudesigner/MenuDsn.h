@@ -6,17 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "System.h"
-
-namespace Menudsn {
-// The unit's start-up and shut-down, run by the package's unit table.
-extern System::TUnit UnitInfo;
-}  // namespace Menudsn
-
-// The window needs the whole controls layer; until it builds against it, only the unit
-// record is built.
-#define VOSTEL_MENUDSN_WINDOW 1
-#if VOSTEL_MENUDSN_WINDOW
 #include "ActnList.h"
 #include "ComCtrls.h"
 #include "Dsgnintf.h"
@@ -33,6 +22,9 @@ namespace Menudsn {
 using Classes::TComponent;
 using Menus::TMenu;
 using Menus::TMenuItem;
+
+// The unit's start-up and shut-down, run by the package's unit table.
+extern System::TUnit UnitInfo;
 
 // The guards a refill or a selection change holds so that the views' change handlers ignore
 // the echoes of what the window itself does to the views.
@@ -181,4 +173,3 @@ public:
 };
 
 }  // namespace Menudsn
-#endif

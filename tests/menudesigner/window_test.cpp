@@ -1,8 +1,5 @@
 // The menu designer window driven as a person would: opened through the menu's editors,
 // nodes clicked, entries selected, commands run, keys typed, windows and forms closed.
-#include "MenuDsn.h"
-
-#if VOSTEL_MENUDSN_WINDOW
 #include <algorithm>
 
 #include "Clipbrd.h"
@@ -426,4 +423,3 @@ TEST_F(MenuDesignerTest, TheItemsPropertyEditor) {
 
 }  // namespace
 }  // namespace menudesigner_test
-#endif

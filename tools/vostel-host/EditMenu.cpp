@@ -5,19 +5,15 @@
 #include <memory>
 #include <sstream>
 
-#include "MenuDsn.h"
-#include "SysUtils.h"
-
-#if VOSTEL_MENUDSN_WINDOW
 #include "Classes.h"
 #include "FormDsgn.h"
 #include "Forms.h"
+#include "MenuDsn.h"
 #include "Menus.h"
-#endif
+#include "SysUtils.h"
 
 namespace vostel_host {
 
-#if VOSTEL_MENUDSN_WINDOW
 namespace {
 
 using Menudsn::TMenuDsnWnd;
@@ -162,23 +158,14 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
 }
 
 }  // namespace
-#endif
 
 int RunEditMenu(const std::string& formFile, const std::string& menuName, const std::string& outFile) {
-#if VOSTEL_MENUDSN_WINDOW
     try {
         return Run(formFile, menuName, outFile);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.what()).c_str());
         return 1;
     }
-#else
-    (void)formFile;
-    (void)menuName;
-    (void)outFile;
-    std::fprintf(stderr, "vostel-host: this build has no menu designer\n");
-    return 1;
-#endif
 }
 
 }  // namespace vostel_host
