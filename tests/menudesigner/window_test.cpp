@@ -42,6 +42,17 @@ TEST_F(MenuDesignerTest, OpensWithTheWholeTreeAndTheRootsChildren) {
     EXPECT_EQ(W->TreeView->Images(), nullptr);
 }
 
+TEST_F(MenuDesignerTest, AWindowThatFailsToOpenIsFreed) {
+    Forms::Screen->OnActiveFormChange = [](TObject*) { throw Sysutils::Exception("refused"); };
+    std::unique_ptr<Dsgnintf::TComponentEditor> editor(Dsgnintf::GetComponentEditor(Menu, Designer));
+    EXPECT_THROW(editor->Edit(), Sysutils::Exception);
+    Forms::Screen->OnActiveFormChange = nullptr;
+    EXPECT_TRUE(Windows().empty());
+    // The menu is no longer watched by the freed window: freeing it is safe.
+    delete Menu;
+    Menu = nullptr;
+}
+
 TEST_F(MenuDesignerTest, ItemCaptions) {
     OpenMenu();
     struct Row {
