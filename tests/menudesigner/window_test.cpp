@@ -377,12 +377,15 @@ TEST_F(MenuDesignerTest, TheFourWaysAWindowEnds) {
     Formdsgn::TFormDesigner::From(Designer)->Close();
     Forms::Application->ProcessMessages();
     EXPECT_TRUE(Windows().empty());
-    // The menu going away takes the window at once.
+    // The menu going away takes the window at once, also one already closed and waiting to
+    // be released.
     Designer = Formdsgn::TFormDesigner::Create(Form);
     OpenMenu();
+    W->Close();
     delete Menu;
     Menu = nullptr;
     EXPECT_TRUE(Windows().empty());
+    Forms::Application->ProcessMessages();
 }
 
 // A component of another class with a menu-item property.
