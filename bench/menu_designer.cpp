@@ -87,9 +87,11 @@ void BM_UpadteCaptions(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// To the last item and back to the root, whose list holds every item of a flat menu.
+// To the last item and back to the root, whose list holds every item of a flat menu, with
+// the tree focused (as after a click on a node).
 void BM_SetSelParentItem_LastAndBack(benchmark::State& state) {
     TMenuSetup s(static_cast<int>(state.range(0)), state.range(1) != 0);
+    s.W->SetActiveControl(s.W->TreeView);
     for (auto _ : state) {
         s.W->SetSelParentItem(s.Last);
         s.W->SetSelParentItem(s.Menu->Items());

@@ -296,12 +296,9 @@ IntfPtr<IDesignerSelections> TMenuDsnWnd::GetSelList() {
                 if (TMenuItem* item = ItemOf(entry)) list->Add(item);
         }
     } else if (TreeActive()) {
-        Comctrls::TTreeNodes* nodes = TreeView->Items();
-        for (int i = 0, n = nodes->Count(); i < n; ++i) {
-            TTreeNode* node = nodes->GetNodeFromIndex(i);
-            if (node->Selected())
-                if (TMenuItem* item = ItemOf(node)) list->Add(item);
-        }
+        // The tree selects one node at most: the walk over every node for the selected ones
+        // would find just the tree's selected node.
+        if (TMenuItem* item = ItemOf(TreeView->Selected())) list->Add(item);
     }
     return result;
 }
