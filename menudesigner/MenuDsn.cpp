@@ -408,24 +408,26 @@ void TMenuDsnWnd::Delete() {
     }
     // The nodes from the last to the first in full order, so that a node inside another
     // doomed one goes before its ancestor.
-    std::vector<std::pair<int, TTreeNode*>> doomedNodes;
+    std::vector<std::pair<int, TMenuItem*>> doomedNodes;
     for (TMenuItem* item : items)
-        if (TTreeNode* node = NodeOf(item)) doomedNodes.emplace_back(node->AbsoluteIndex(), node);
+        if (TTreeNode* node = NodeOf(item)) doomedNodes.emplace_back(node->AbsoluteIndex(), item);
     std::sort(doomedNodes.begin(), doomedNodes.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [index, node] : doomedNodes) {
-        // A change event fired by an earlier deletion may have rebuilt the tree.
-        if (NodeOf(ItemOf(node)) != node) continue;
+    for (auto& [index, item] : doomedNodes) {
+        TTreeNode* node = NodeOf(item);
+        if (!node) continue;
         if (treeActive && position == -1) position = node->AbsoluteIndex();
         DeleteNode(node);
     }
-    // An item inside another doomed one goes with it: freeing it on its own would free it twice.
+    // An item inside another doomed one goes with it: freeing it on its own would free it
+    // twice. Which ones those are is settled before anything is freed.
+    std::vector<TMenuItem*> outermost;
     for (TMenuItem* item : items) {
         bool inside = false;
         for (TMenuItem* p = item->Parent(); p && !inside; p = p->Parent()) inside = doomed.contains(p);
-        if (inside) continue;
-        delete item;
+        if (!inside) outermost.push_back(item);
     }
+    for (TMenuItem* item : outermost) delete item;
     selection = nullptr;
 
     if (ListActive()) {
