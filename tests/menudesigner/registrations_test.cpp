@@ -58,6 +58,12 @@ const std::vector<std::string> StandardProperties = {
     "TMenuItem -> TzMenuItemsPropertyEditor",
 };
 
+class TOwnItem : public Menus::TMenuItem {
+    CCL_CLASS(TOwnItem, Menus::TMenuItem)
+public:
+    explicit TOwnItem(Classes::TComponent* owner) : TMenuItem(owner) {}
+};
+
 class RegistrationsTest : public host_test::HostTest {
 protected:
     void SetUp() override {
@@ -81,6 +87,8 @@ TEST_F(RegistrationsTest, StartUpAsHostRegistersTheStandardEditorsInOrder) {
     EXPECT_EQ(Tail(props, StandardProperties.size()), StandardProperties);
     EXPECT_EQ(Tail(comps, 2), (std::vector<std::string>{"TComponent -> TGraphicEditor", "TMenu -> TzMenuEditor"}));
     EXPECT_TRUE(Registry().IsNoIcon(Menus::TMenuItem::StaticClass()));
+    EXPECT_TRUE(Registry().IsNoIcon(TOwnItem::StaticClass()));
+    EXPECT_FALSE(Registry().IsNoIcon(Menus::TMenu::StaticClass()));
     // The platform's lookup decides between the two component editors.
     Menus::TPopupMenu popup(nullptr);
     std::unique_ptr<Dsgnintf::TComponentEditor> editor(Dsgnintf::GetComponentEditor(&popup, nullptr));
