@@ -4,6 +4,7 @@
 #include "Install.h"
 #include "Libintf.h"
 #include "Modules.h"
+#include "StdEditors.h"
 
 namespace Libreg {
 
@@ -42,7 +43,8 @@ void ClearHook(Proc& hook, Proc ours) {
 // must not outlive it, since an unloaded package is really unmapped. A value the host replaced
 // meanwhile stays.
 void Finalization() {
-    // The standard editor registrations are taken back here.
+    // The standard editor registrations leave with this module: the loader runs the editor
+    // tables' clean-up procedure for it once its units are stopped.
     UninstallIdeServices();
     UninstallAdapterFactories();
     ClearHook(Dsgnintf::RegisterCustomModuleProc, &RegisterCustomModuleHook);
@@ -69,7 +71,7 @@ void Initialization() {
         Dsgnintf::RegisterCustomModuleProc = &RegisterCustomModuleHook;
         InstallAdapterFactories();
         InstallIdeServices();
-        // The standard editor registrations come here.
+        RegisterStandardEditors();
     } catch (...) {
         // The failed load closes the library: leave nothing pointing into it.
         Finalization();

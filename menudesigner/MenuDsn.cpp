@@ -1,8 +1,649 @@
 #include "MenuDsn.h"
 
+#include <algorithm>
+#include <unordered_set>
+
+#include "Libintf.h"
+#include "TypInfo.h"
+
 namespace Menudsn {
 
-// Nothing to do at start-up or shut-down yet; the unit only keeps its once-only counter.
+using Comctrls::TListItem;
+using Comctrls::TTreeNode;
+using Dsgnintf::IDesignerSelections;
+using Dsgnintf::TDesignerSelectionList;
+using Dsgnintf::TEditAction;
+using Dsgnintf::TEditState;
+using Dsgnintf::TEditStateFlag;
+
+// Nothing to do at start-up or shut-down; the unit only keeps its once-only counter.
 System::TUnit UnitInfo("MenuDsn", nullptr, nullptr);
+
+namespace {
+
+constexpr const char* RootCaption = "(Root)";
+constexpr const char* LineCaption = "<------------->";
+// Free notifications per watcher: a watcher's own list is searched on every link and unlink.
+constexpr int ItemsPerWatch = 64;
+
+// Holds an update state from construction to the end of the scope, exceptions included.
+class TStateHold {
+public:
+    TStateHold(TUpdateStates& states, TUpdateState s) : FStates(states), FState(s) { FStates.Include(s); }
+    ~TStateHold() { FStates.Exclude(FState); }
+    TStateHold(const TStateHold&) = delete;
+    TStateHold& operator=(const TStateHold&) = delete;
+
+private:
+    TUpdateStates& FStates;
+    TUpdateState FState;
+};
+
+template <class Items>
+class TUpdateBracket {
+public:
+    explicit TUpdateBracket(Items* items) : FItems(items) { FItems->BeginUpdate(); }
+    ~TUpdateBracket() { FItems->EndUpdate(); }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+private:
+    Items* FItems;
+};
+
+TMenuItem* ItemOf(const TTreeNode* node) { return node ? static_cast<TMenuItem*>(node->Data()) : nullptr; }
+TMenuItem* ItemOf(const TListItem* entry) { return entry ? static_cast<TMenuItem*>(entry->Data()) : nullptr; }
+
+TDesignerSelectionList* ListOf(const IntfPtr<IDesignerSelections>& list) {
+    return static_cast<TDesignerSelectionList*>(list.get());
+}
+
+IntfPtr<IDesignerSelections> NewSelList() {
+    return System::MakeIntf<TDesignerSelectionList, IDesignerSelections>();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Watching the shown items
+// ---------------------------------------------------------------------------
+
+// Hears when one of its items is freed and tells the window. Not owned by the window, so the
+// owner-wide notifications of the application's components never pass through it.
+class TMenuDsnWnd::TItemWatch : public TComponent {
+public:
+    explicit TItemWatch(TMenuDsnWnd* window) : TComponent(nullptr), FWindow(window) {}
+    int FCount = 0;
+
+protected:
+    void Notification(TComponent* c, Classes::TOperation op) override {
+        TComponent::Notification(c, op);
+        if (op == Classes::TOperation::opRemove)
+            if (auto* item = System::DynCast<TMenuItem>(c)) FWindow->ItemFreed(item);
+    }
+
+private:
+    TMenuDsnWnd* FWindow;
+};
+
+void TMenuDsnWnd::Watch(TMenuItem* item) {
+    if (FWatches.empty() || FWatches.back()->FCount >= ItemsPerWatch)
+        FWatches.push_back(std::make_unique<TItemWatch>(this));
+    FWatches.back()->FreeNotification(item);
+    ++FWatches.back()->FCount;
+}
+
+void TMenuDsnWnd::DropWatches() { FWatches.clear(); }
+
+// ---------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------
+
+TMenuDsnWnd::TMenuDsnWnd(TComponent* owner) : TDesignWindow(owner) {
+    ReadFormResource();
+    BindComponents();
+}
+
+TMenuDsnWnd::~TMenuDsnWnd() {
+    // The watchers unlink themselves from the items that are still alive.
+    DropWatches();
+}
+
+void TMenuDsnWnd::BindComponents() {
+    auto find = [this]<class T>(T*& field, const char* name) {
+        field = System::As<T>(FindComponent(name));
+    };
+    find(TreeView, "TreeView");
+    find(ToolBar1, "ToolBar1");
+    find(AL, "AL");
+    find(IL, "IL");
+    find(actNewItem, "actNewItem");
+    find(actSeparator, "actSeparator");
+    find(actDelete, "actDelete");
+    find(actCopy, "actCopy");
+    find(actCut, "actCut");
+    find(actPaste, "actPaste");
+    find(ToolButton1, "ToolButton1");
+    find(ToolButton2, "ToolButton2");
+    find(ToolButton4, "ToolButton4");
+    find(ToolButton5, "ToolButton5");
+    find(ToolButton6, "ToolButton6");
+    find(ToolButton7, "ToolButton7");
+    find(PopupMenu1, "PopupMenu1");
+    find(actNewItem1, "actNewItem1");
+    find(actSeparator1, "actSeparator1");
+    find(actSubMenu1, "actSubMenu1");
+    find(Delete1, "Delete1");
+    find(N2, "N2");
+    find(Copy1, "Copy1");
+    find(Cut1, "Cut1");
+    find(Paste1, "Paste1");
+    find(Splitter1, "Splitter1");
+    find(ListView, "ListView");
+}
+
+// ---------------------------------------------------------------------------
+// Captions
+// ---------------------------------------------------------------------------
+
+AnsiString TMenuDsnWnd::GetItemTreeCaption(TMenuItem* item) const {
+    if (item == FRootItem) return RootCaption;
+    const AnsiString& caption = item->Caption();
+    if (caption.empty()) return "[" + item->Name() + "]";
+    if (caption == "-") return LineCaption;
+    return caption;
+}
+
+// ---------------------------------------------------------------------------
+// Views
+// ---------------------------------------------------------------------------
+
+TTreeNode* TMenuDsnWnd::NodeOf(const TMenuItem* item) const {
+    auto it = FNodes.find(item);
+    return it == FNodes.end() ? nullptr : it->second;
+}
+
+TTreeNode* TMenuDsnWnd::AddNode(TMenuItem* item, TTreeNode* parent, TTreeNode* before) {
+    Comctrls::TTreeNodes* nodes = TreeView->Items();
+    TTreeNode* node = before ? nodes->Insert(before, GetItemTreeCaption(item))
+                             : nodes->AddChild(parent, GetItemTreeCaption(item));
+    node->SetData(item);
+    FNodes[item] = node;
+    Watch(item);
+    return node;
+}
+
+void TMenuDsnWnd::ForgetSubtree(TTreeNode* node) {
+    FNodes.erase(ItemOf(node));
+    for (int i = 0, n = node->Count(); i < n; ++i) ForgetSubtree(node->Item(i));
+}
+
+void TMenuDsnWnd::DeleteNode(TTreeNode* node) {
+    ForgetSubtree(node);
+    node->Delete();
+}
+
+void TMenuDsnWnd::RebuildTree() {
+    TStateHold tree(FUpdateStates, TUpdateState::usTree);
+    TTreeNode* selNode = nullptr;
+    {
+        Comctrls::TTreeNodes* nodes = TreeView->Items();
+        TUpdateBracket bracket(nodes);
+        nodes->Clear();
+        FNodes.clear();
+        DropWatches();
+        if (FRootItem) {
+            // Depth first, parents before children, children in menu order; an explicit stack
+            // keeps deep menus off the call stack.
+            struct TStep {
+                TMenuItem* Item;
+                TTreeNode* Parent;
+            };
+            std::vector<TStep> stack{{FRootItem, nullptr}};
+            while (!stack.empty()) {
+                TStep step = stack.back();
+                stack.pop_back();
+                TTreeNode* node = AddNode(step.Item, step.Parent, nullptr);
+                node->SetImageIndex(step.Item->ImageIndex());
+                node->SetSelectedIndex(step.Item->ImageIndex());
+                if (step.Item == FSelParentItem) selNode = node;
+                for (int i = step.Item->Count() - 1; i >= 0; --i) stack.push_back({step.Item->Items(i), node});
+            }
+        }
+    }
+    if (selNode)
+        TreeView->SetSelected(selNode);
+    else
+        SetSelParentItem(FRootItem);
+    if (TTreeNode* first = TreeView->Items()->GetFirstNode()) first->Expand(true);
+}
+
+void TMenuDsnWnd::RebuildList() {
+    TStateHold list(FUpdateStates, TUpdateState::usList);
+    Comctrls::TListItems* entries = ListView->Items();
+    TUpdateBracket bracket(entries);
+    entries->Clear();
+    if (!FSelParentItem) return;
+    for (int i = 0, n = FSelParentItem->Count(); i < n; ++i) {
+        TMenuItem* child = FSelParentItem->Items(i);
+        if (child->ComponentState().Contains(Classes::TComponentStateFlag::csDestroying)) continue;
+        TListItem* entry = entries->Add();
+        entry->SetData(child);
+        entry->SetCaption(GetItemTreeCaption(child));
+        entry->SetImageIndex(child->ImageIndex());
+        entry->SetStateIndex(-1);
+    }
+    // The append entry: selecting it means "after the last child".
+    TListItem* append = entries->Add();
+    append->SetImageIndex(-1);
+}
+
+void TMenuDsnWnd::UpadteCaptions() {
+    FUpdateStates.Include(TUpdateState::usTree);
+    Imglist::TCustomImageList* images = FMenu ? FMenu->Images() : nullptr;
+    TreeView->SetImages(images);
+    Comctrls::TTreeNodes* nodes = TreeView->Items();
+    for (int i = 0, n = nodes->Count(); i < n; ++i) {
+        TTreeNode* node = nodes->GetNodeFromIndex(i);
+        TMenuItem* item = ItemOf(node);
+        node->SetText(GetItemTreeCaption(item));
+        node->SetImageIndex(item->ImageIndex());
+        node->SetSelectedIndex(item->ImageIndex());
+    }
+    FUpdateStates.Exclude(TUpdateState::usTree);
+    FUpdateStates.Include(TUpdateState::usList);
+    ListView->SetSmallImages(images);
+    Comctrls::TListItems* entries = ListView->Items();
+    for (int i = 0, n = entries->Count(); i < n; ++i) {
+        TListItem* entry = entries->Item(i);
+        if (TMenuItem* item = ItemOf(entry)) {
+            entry->SetCaption(GetItemTreeCaption(item));
+            entry->SetImageIndex(item->ImageIndex());
+        }
+    }
+    FUpdateStates.Exclude(TUpdateState::usList);
+}
+
+void TMenuDsnWnd::SetSelParentItem(TMenuItem* item) {
+    // A call from inside another (through the views' change events) must not undo it.
+    if (FUpdateStates.Contains(TUpdateState::usSetNode)) return;
+    TStateHold setNode(FUpdateStates, TUpdateState::usSetNode);
+    if (item != FSelParentItem) {
+        FSelParentItem = item;
+        TTreeNode* selected = TreeView->Selected();
+        if (!selected || ItemOf(selected) != FSelParentItem) {
+            if (!FSelParentItem)
+                TreeView->SetSelected(nullptr);
+            else if (TTreeNode* node = NodeOf(FSelParentItem))
+                TreeView->SetSelected(node);
+        }
+        RebuildList();
+    }
+    SetSelections();
+}
+
+bool TMenuDsnWnd::ListActive() { return ActiveControl() == ListView; }
+bool TMenuDsnWnd::TreeActive() { return ActiveControl() == TreeView; }
+
+IntfPtr<IDesignerSelections> TMenuDsnWnd::GetSelList() {
+    IntfPtr<IDesignerSelections> result = NewSelList();
+    TDesignerSelectionList* list = ListOf(result);
+    if (ListActive()) {
+        Comctrls::TListItems* entries = ListView->Items();
+        for (int i = 0, n = entries->Count(); i < n; ++i) {
+            TListItem* entry = entries->Item(i);
+            if (entry->Selected())
+                if (TMenuItem* item = ItemOf(entry)) list->Add(item);
+        }
+    } else if (TreeActive()) {
+        // The tree selects one node at most: the walk over every node for the selected ones
+        // would find just the tree's selected node.
+        if (TMenuItem* item = ItemOf(TreeView->Selected())) list->Add(item);
+    }
+    return result;
+}
+
+void TMenuDsnWnd::SetSelections() {
+    IntfPtr<IDesignerSelections> list = GetSelList();
+    if (ListOf(list)->Count() == 0) {
+        if (!FSelParentItem || FSelParentItem == FRootItem)
+            ListOf(list)->Add(FMenu);
+        else
+            ListOf(list)->Add(FSelParentItem);
+    }
+    if (Designer()) Designer()->SetSelections(list);
+    SetEnabling();
+}
+
+void TMenuDsnWnd::SetEnabling() {
+    IntfPtr<IDesignerSelections> list = GetSelList();
+    const bool any = ListOf(list)->Count() > 0;
+    actNewItem->SetEnabled(FSelParentItem != nullptr);
+    actSeparator->SetEnabled(FSelParentItem != nullptr);
+    actCut->SetEnabled(any);
+    actCopy->SetEnabled(any);
+    actPaste->SetEnabled(ListActive());
+    actDelete->SetEnabled(any);
+}
+
+void TMenuDsnWnd::TreeViewChange(TObject*, TTreeNode* node) {
+    if (FUpdateStates.Contains(TUpdateState::usTree) || FUpdateStates.Contains(TUpdateState::usSetNode)) return;
+    SetSelParentItem(ItemOf(node));
+}
+
+void TMenuDsnWnd::ListViewChange(TObject*, TListItem*, Comctrls::TItemChange) {
+    if (FUpdateStates.Contains(TUpdateState::usList) || FUpdateStates.Contains(TUpdateState::usSetNode)) return;
+    SetSelections();
+}
+
+void TMenuDsnWnd::TreeViewEnter(TObject*) {
+    ListView->SetSelected(nullptr);
+    SetSelParentItem(FSelParentItem);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+// ---------------------------------------------------------------------------
+
+AnsiString TMenuDsnWnd::UniqueName(TComponent* component) {
+    if (!Designer() || !component) return {};
+    return Designer()->UniqueName(component->ClassName());
+}
+
+void TMenuDsnWnd::CreateItem(const AnsiString& caption) {
+    if (!FSelParentItem) return;
+    auto* item = new TMenuItem(Designer() ? Designer()->GetRoot() : nullptr);
+    item->SetCaption(caption);
+    item->SetName(UniqueName(item));
+    int position = -1;
+    if (ListActive())
+        if (TListItem* first = ListView->Selected())
+            if (ItemOf(first)) position = first->Index();
+    SetActiveControl(ListView);
+    // The node of the selected parent: the tree's selected node, except when a caller made
+    // an item the parent that the tree does not show (then no node is added under another).
+    TTreeNode* parentNode = NodeOf(FSelParentItem);
+    TTreeNode* node = nullptr;
+    if (position < 0) {
+        FSelParentItem->Add(item);
+        if (parentNode) {
+            node = AddNode(item, parentNode, nullptr);
+            node->SetImageIndex(-1);
+            node->SetSelectedIndex(-1);
+        }
+        position = FSelParentItem->Count() - 1;
+    } else {
+        FSelParentItem->Insert(position, item);
+        if (parentNode) {
+            TTreeNode* before = position < parentNode->Count() ? parentNode->Item(position) : nullptr;
+            node = before ? AddNode(item, nullptr, before) : AddNode(item, parentNode, nullptr);
+        }
+    }
+    if (node) node->SetData(item);
+    RebuildList();
+    ListView->SetSelected(ListView->Items()->Item(position));
+}
+
+void TMenuDsnWnd::Delete() {
+    IntfPtr<IDesignerSelections> selection = GetSelList();
+    TDesignerSelectionList* list = ListOf(selection);
+    // The menu's root item belongs to the menu: it is never freed from here.
+    std::unordered_set<const TMenuItem*> doomed;
+    std::vector<TMenuItem*> items;
+    for (int i = 0; i < list->Count(); ++i) {
+        auto* item = System::DynCast<TMenuItem>(list->Items(i));
+        if (!item || item == FRootItem || !doomed.insert(item).second) continue;
+        items.push_back(item);
+    }
+    if (items.empty()) return;
+
+    int position = -1;
+    const bool listActive = ListActive();
+    const bool treeActive = TreeActive();
+    Comctrls::TListItems* entries = ListView->Items();
+    for (int i = entries->Count() - 1; i >= 0; --i) {
+        if (!doomed.contains(ItemOf(entries->Item(i)))) continue;
+        entries->Delete(i);
+        if (listActive && position == -1) position = i;
+    }
+    // The nodes from the last to the first in full order, so that a node inside another
+    // doomed one goes before its ancestor.
+    std::vector<std::pair<int, TMenuItem*>> doomedNodes;
+    for (TMenuItem* item : items)
+        if (TTreeNode* node = NodeOf(item)) doomedNodes.emplace_back(node->AbsoluteIndex(), item);
+    std::sort(doomedNodes.begin(), doomedNodes.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [index, item] : doomedNodes) {
+        TTreeNode* node = NodeOf(item);
+        if (!node) continue;
+        if (treeActive && position == -1) position = node->AbsoluteIndex();
+        DeleteNode(node);
+    }
+    // An item inside another doomed one goes with it: freeing it on its own would free it
+    // twice. Which ones those are is settled before anything is freed.
+    std::vector<TMenuItem*> outermost;
+    for (TMenuItem* item : items) {
+        bool inside = false;
+        for (TMenuItem* p = item->Parent(); p && !inside; p = p->Parent()) inside = doomed.contains(p);
+        if (!inside) outermost.push_back(item);
+    }
+    for (TMenuItem* item : outermost) delete item;
+    selection = nullptr;
+
+    if (ListActive()) {
+        if (position >= 0 && position < entries->Count())
+            ListView->SetSelected(entries->Item(position));
+        else
+            ListView->SetSelected(nullptr);
+        SetSelections();
+    } else {
+        Comctrls::TTreeNodes* nodes = TreeView->Items();
+        if (position >= 0 && position < nodes->Count())
+            SetSelParentItem(ItemOf(nodes->GetNodeFromIndex(position)));
+        else
+            SetSelParentItem(FRootItem);
+    }
+}
+
+void TMenuDsnWnd::Copy() {
+    IntfPtr<IDesignerSelections> selection = GetSelList();
+    if (ListOf(selection)->Count() == 0) return;
+    CopyComponents(FMenu ? FMenu->Owner() : nullptr, ListOf(selection));
+}
+
+void TMenuDsnWnd::Cut() {
+    Copy();
+    Delete();
+}
+
+void TMenuDsnWnd::Paste() {
+    if (!FSelParentItem) return;
+    IntfPtr<IDesignerSelections> selection = NewSelList();
+    PasteComponents(FMenu ? FMenu->Owner() : nullptr, FSelParentItem, ListOf(selection));
+    RebuildTree();
+    RebuildList();
+    if (ListOf(selection)->Count() > 0 && Designer()) Designer()->Modified();
+}
+
+TEditState TMenuDsnWnd::GetEditState() {
+    TEditState state;
+    if (!ListActive()) return state;
+    if (ListView->Selected()) {
+        state.Include(TEditStateFlag::esCanCut);
+        state.Include(TEditStateFlag::esCanCopy);
+        state.Include(TEditStateFlag::esCanDelete);
+    }
+    if (ClipboardComponents()) state.Include(TEditStateFlag::esCanPaste);
+    return state;
+}
+
+void TMenuDsnWnd::EditAction(TEditAction action) {
+    switch (action) {
+    case TEditAction::eaCut: Cut(); break;
+    case TEditAction::eaCopy: Copy(); break;
+    case TEditAction::eaPaste: Paste(); break;
+    case TEditAction::eaDelete: Delete(); break;
+    default: break;
+    }
+}
+
+void TMenuDsnWnd::actNewItemExecute(TObject*) { CreateItem(""); }
+void TMenuDsnWnd::actSeparatorExecute(TObject*) { CreateItem("-"); }
+void TMenuDsnWnd::actDeleteExecute(TObject*) { Delete(); }
+void TMenuDsnWnd::actCopyExecute(TObject*) { Copy(); }
+void TMenuDsnWnd::actCutExecute(TObject*) { Cut(); }
+void TMenuDsnWnd::actPasteExecute(TObject*) { Paste(); }
+
+void TMenuDsnWnd::ListViewKeyPress(TObject*, char& key) {
+    // The window binds no key of its own; the host's manager offers it to its clients.
+    if (Libintf::HostIDE) Libintf::HostIDE->ModalEdit(key, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Designer events and life
+// ---------------------------------------------------------------------------
+
+void TMenuDsnWnd::FormModified() {
+    UpadteCaptions();
+    TDesignWindow::FormModified();
+}
+
+void TMenuDsnWnd::FormClosed(Forms::TCustomForm* form) {
+    if (Designer() && form && form == Designer()->GetForm()) Close();
+}
+
+void TMenuDsnWnd::FormClose(TObject*, Forms::TCloseAction& action) { action = Forms::TCloseAction::caFree; }
+
+void TMenuDsnWnd::Notification(TComponent* c, Classes::TOperation op) {
+    TDesignWindow::Notification(c, op);
+    if (op == Classes::TOperation::opRemove && c && (c == FMenu || c == FRootItem)) {
+        // Nothing of the window may be used after this: the caller goes on with its own
+        // destruction and never looks at the window again.
+        FMenu = nullptr;
+        FRootItem = nullptr;
+        delete this;
+    }
+}
+
+void TMenuDsnWnd::ItemFreed(TMenuItem* item) {
+    if (item == FRootItem) return;  // Notification frees the window
+    TTreeNode* node = NodeOf(item);
+    // Is the selected parent the freed item or below it?
+    bool parentLost = false;
+    for (TMenuItem* p = FSelParentItem; p && !parentLost; p = p->Parent()) parentLost = p == item;
+
+    // Its list entry, when it is a child of the selected parent.
+    if (!parentLost && FSelParentItem && item->Parent() == FSelParentItem) {
+        TStateHold list(FUpdateStates, TUpdateState::usList);
+        Comctrls::TListItems* entries = ListView->Items();
+        for (int i = entries->Count() - 1; i >= 0; --i)
+            if (ItemOf(entries->Item(i)) == item) entries->Delete(i);
+    }
+
+    // The nearest ancestor still shown takes over as selected parent.
+    TMenuItem* heir = nullptr;
+    if (parentLost) {
+        if (node)
+            for (TTreeNode* p = node->Parent(); p && !heir; p = p->Parent()) heir = ItemOf(p);
+        if (!heir)
+            for (TMenuItem* p = item->Parent(); p && !heir; p = p->Parent())
+                if (NodeOf(p)) heir = p;
+        if (!heir) heir = FRootItem;
+    }
+    if (node) {
+        TStateHold tree(FUpdateStates, TUpdateState::usTree);
+        DeleteNode(node);
+    }
+    if (parentLost) {
+        FSelParentItem = heir;
+        {
+            TStateHold tree(FUpdateStates, TUpdateState::usTree);
+            TreeView->SetSelected(NodeOf(heir));
+        }
+        RebuildList();
+        SetEnabling();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+// ---------------------------------------------------------------------------
+
+void ShowMenuDesigner(TMenu* menu, TMenuItem* rootItem, const IntfPtr<Dsgnintf::IFormDesigner>& designer) {
+    for (int i = 0; i < Forms::Screen->FormCount(); ++i) {
+        auto* window = System::DynCast<TMenuDsnWnd>(Forms::Screen->Forms(i));
+        if (window && window->FRootItem == rootItem) {
+            window->Show();
+            if (window->WindowState() == Forms::TWindowState::wsMinimized)
+                window->SetWindowState(Forms::TWindowState::wsNormal);
+            return;
+        }
+    }
+    auto* window = new TMenuDsnWnd(Forms::Application);
+    try {
+        window->SetDesigner(designer);
+        window->FMenu = menu;
+        menu->FreeNotification(window);
+        window->FRootItem = rootItem;
+        rootItem->FreeNotification(window);
+        window->FSelParentItem = rootItem;
+        window->SetCaption("Editing " + menu->Name());
+        window->RebuildTree();
+        window->RebuildList();
+        window->Show();
+    } catch (...) {
+        delete window;
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Editors
+// ---------------------------------------------------------------------------
+
+void TzMenuEditor::Edit() {
+    if (!Component()) return;
+    IntfPtr<Dsgnintf::IFormDesigner> designer = GetDesigner();
+    auto* menu = System::As<TMenu>(Component());
+    ShowMenuDesigner(menu, menu->Items(), designer);
+}
+
+void TzMenuEditor::ExecuteVerb(int index) {
+    if (index == 0) Edit();
+}
+
+AnsiString TzMenuEditor::GetVerb(int index) { return index == 0 ? AnsiString("Edit...") : AnsiString(); }
+
+int TzMenuEditor::GetVerbCount() { return 1; }
+
+void TzMenuItemsPropertyEditor::Edit() {
+    if (PropCount() != 1) return;
+    auto* component = System::As<TComponent>(GetComponent(0));
+    std::unique_ptr<Dsgnintf::TComponentEditor> editor(Dsgnintf::GetComponentEditor(component, Designer()));
+    if (editor) editor->Edit();
+}
+
+Dsgnintf::TPropertyAttributes TzMenuItemsPropertyEditor::GetAttributes() {
+    Dsgnintf::TPropertyAttributes attributes = TPropertyEditor::GetAttributes();
+    attributes.Include(Dsgnintf::TPropertyAttribute::paDialog);
+    attributes.Include(Dsgnintf::TPropertyAttribute::paReadOnly);
+    return attributes;
+}
+
+AnsiString TzMenuItemsPropertyEditor::GetValue() { return "(Menu)"; }
+
+CCL_PUBLISHED(TMenuDsnWnd) {
+    Method<&TMenuDsnWnd::TreeViewChange>("TreeViewChange");
+    Method<&TMenuDsnWnd::ListViewChange>("ListViewChange");
+    Method<&TMenuDsnWnd::TreeViewEnter>("TreeViewEnter");
+    Method<&TMenuDsnWnd::ListViewKeyPress>("ListViewKeyPress");
+    Method<&TMenuDsnWnd::actNewItemExecute>("actNewItemExecute");
+    Method<&TMenuDsnWnd::actSeparatorExecute>("actSeparatorExecute");
+    Method<&TMenuDsnWnd::actDeleteExecute>("actDeleteExecute");
+    Method<&TMenuDsnWnd::actCopyExecute>("actCopyExecute");
+    Method<&TMenuDsnWnd::actCutExecute>("actCutExecute");
+    Method<&TMenuDsnWnd::actPasteExecute>("actPasteExecute");
+    Method<&TMenuDsnWnd::FormClose>("FormClose");
+}
 
 }  // namespace Menudsn

@@ -1,11 +1,175 @@
 // MenuDsn: the menu designer window and its editors.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "ActnList.h"
+#include "ComCtrls.h"
+#include "Dsgnintf.h"
+#include "Dsgnwnds.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "ImgList.h"
+#include "Menus.h"
 #include "System.h"
+#include "ToolWin.h"
 
 namespace Menudsn {
 
+using Classes::TComponent;
+using Menus::TMenu;
+using Menus::TMenuItem;
+
 // The unit's start-up and shut-down, run by the package's unit table.
 extern System::TUnit UnitInfo;
+
+// The guards a refill or a selection change holds so that the views' change handlers ignore
+// the echoes of what the window itself does to the views.
+enum class TUpdateState : std::uint8_t { usTree, usList, usSetNode, usDeleting };
+using TUpdateStates = TSet<TUpdateState, std::uint8_t>;
+
+class TMenuDsnWnd;
+
+// The window that edits the item tree of one menu of the designed form: the tree of every
+// item on the left, the children of the selected parent on the right.
+class TMenuDsnWnd : public Dsgnwnds::TDesignWindow {
+    CCL_CLASS(TMenuDsnWnd, Dsgnwnds::TDesignWindow)
+public:
+    // Built from its form resource TMENUDSNWND; the opener (ShowMenuDesigner) sets the rest.
+    explicit TMenuDsnWnd(TComponent* owner);
+    ~TMenuDsnWnd() override;
+
+    // The components of the form resource, in declared order.
+    Comctrls::TTreeView* TreeView = nullptr;
+    Toolwin::TToolBar* ToolBar1 = nullptr;
+    Actnlist::TActionList* AL = nullptr;
+    Imglist::TImageList* IL = nullptr;
+    Actnlist::TAction* actNewItem = nullptr;
+    Actnlist::TAction* actSeparator = nullptr;
+    Actnlist::TAction* actDelete = nullptr;
+    Actnlist::TAction* actCopy = nullptr;
+    Actnlist::TAction* actCut = nullptr;
+    Actnlist::TAction* actPaste = nullptr;
+    Toolwin::TToolButton* ToolButton1 = nullptr;
+    Toolwin::TToolButton* ToolButton2 = nullptr;
+    Toolwin::TToolButton* ToolButton4 = nullptr;
+    Toolwin::TToolButton* ToolButton5 = nullptr;
+    Toolwin::TToolButton* ToolButton6 = nullptr;
+    Toolwin::TToolButton* ToolButton7 = nullptr;
+    Menus::TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* actNewItem1 = nullptr;
+    TMenuItem* actSeparator1 = nullptr;
+    TMenuItem* actSubMenu1 = nullptr;
+    TMenuItem* Delete1 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* Copy1 = nullptr;
+    TMenuItem* Cut1 = nullptr;
+    TMenuItem* Paste1 = nullptr;
+    Extctrls::TSplitter* Splitter1 = nullptr;
+    Comctrls::TListView* ListView = nullptr;
+
+    // The window's own state. Set by the opener; uncounted references into the designed form.
+    TMenuItem* FRootItem = nullptr;
+    TMenuItem* FSelParentItem = nullptr;
+    TMenu* FMenu = nullptr;
+    TUpdateStates FUpdateStates;
+
+    // Display caption of an item in both views.
+    [[nodiscard]] AnsiString GetItemTreeCaption(TMenuItem* item) const;
+
+    // Views and selection.
+    void RebuildTree();
+    void RebuildList();
+    void UpadteCaptions();
+    void UpdateCaptions() { UpadteCaptions(); }
+    void SetSelParentItem(TMenuItem* item);
+    void SetSelections();
+    // A new list owned by the caller (released through its interface reference).
+    [[nodiscard]] IntfPtr<Dsgnintf::IDesignerSelections> GetSelList();
+    void SetEnabling();
+
+    // Commands.
+    void CreateItem(const AnsiString& caption);
+    void Delete();
+    void Copy();
+    void Cut();
+    void Paste();
+
+    // TDesignWindow
+    AnsiString UniqueName(TComponent* component) override;
+    Dsgnintf::TEditState GetEditState() override;
+    void EditAction(Dsgnintf::TEditAction action) override;
+    void FormClosed(Forms::TCustomForm* form) override;
+    void FormModified() override;
+
+    // Event handlers bound by name from the form resource.
+    void TreeViewChange(TObject* sender, Comctrls::TTreeNode* node);
+    void ListViewChange(TObject* sender, Comctrls::TListItem* item, Comctrls::TItemChange change);
+    void TreeViewEnter(TObject* sender);
+    void ListViewKeyPress(TObject* sender, char& key);
+    void actNewItemExecute(TObject* sender);
+    void actSeparatorExecute(TObject* sender);
+    void actDeleteExecute(TObject* sender);
+    void actCopyExecute(TObject* sender);
+    void actCutExecute(TObject* sender);
+    void actPasteExecute(TObject* sender);
+    void FormClose(TObject* sender, Forms::TCloseAction& action);
+
+    // The tree node that shows `item` (nullptr when none does).
+    [[nodiscard]] Comctrls::TTreeNode* NodeOf(const TMenuItem* item) const;
+
+protected:
+    void Notification(TComponent* c, Classes::TOperation op) override;
+
+private:
+    class TItemWatch;
+    // An item shown in the views was freed by someone else: forget it before anything can
+    // touch it again.
+    void ItemFreed(TMenuItem* item);
+    // Adds a node for `item` under `parent` (or before `before`) and keeps the map in step.
+    Comctrls::TTreeNode* AddNode(TMenuItem* item, Comctrls::TTreeNode* parent, Comctrls::TTreeNode* before);
+    void DeleteNode(Comctrls::TTreeNode* node);
+    void ForgetSubtree(Comctrls::TTreeNode* node);
+    void Watch(TMenuItem* item);
+    void DropWatches();
+    void BindComponents();
+    [[nodiscard]] bool ListActive();
+    [[nodiscard]] bool TreeActive();
+
+    // Item -> its node: the views hold one node per item, so the searches of the selected
+    // parent and of deleted items need no walk over the whole tree.
+    std::unordered_map<const TMenuItem*, Comctrls::TTreeNode*> FNodes;
+    // Free notifications of the shown items, spread over small watchers so that asking for
+    // one stays cheap however many items the menu has.
+    std::vector<std::unique_ptr<TItemWatch>> FWatches;
+};
+
+// Opens the menu designer of `menu` (or brings forward the one open for its root item).
+void ShowMenuDesigner(TMenu* menu, TMenuItem* rootItem, const IntfPtr<Dsgnintf::IFormDesigner>& designer);
+
+// The component editor of menus: its one verb and its default edit open the menu designer.
+class TzMenuEditor : public Dsgnintf::TDefaultEditor {
+    CCL_CLASS(TzMenuEditor, Dsgnintf::TDefaultEditor)
+public:
+    using TDefaultEditor::TDefaultEditor;
+    void Edit() override;
+    void ExecuteVerb(int index) override;
+    AnsiString GetVerb(int index) override;
+    int GetVerbCount() override;
+};
+
+// The editor of menu-item properties (a menu's Items): shows "(Menu)" and opens the
+// component editor of the component that holds the property.
+class TzMenuItemsPropertyEditor : public Dsgnintf::TStringProperty {
+    CCL_CLASS(TzMenuItemsPropertyEditor, Dsgnintf::TStringProperty)
+public:
+    using TStringProperty::TStringProperty;
+    void Edit() override;
+    Dsgnintf::TPropertyAttributes GetAttributes() override;
+    AnsiString GetValue() override;
+};
 
 }  // namespace Menudsn

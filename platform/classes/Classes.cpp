@@ -842,6 +842,25 @@ void TComponent::SetInline(bool value) {
         FComponentState.Exclude(TComponentStateFlag::csInline);
 }
 
+void TComponent::DefineProperties(TFiler* filer) {
+    TPersistent::DefineProperties(filer);
+    const auto info = static_cast<std::uint32_t>(FDesignInfo);
+    const auto x = static_cast<std::int16_t>(info & 0xFFFF);
+    const auto y = static_cast<std::int16_t>(info >> 16);
+    auto setX = [this](std::int32_t v) {
+        FDesignInfo = static_cast<std::int32_t>((static_cast<std::uint32_t>(FDesignInfo) & 0xFFFF0000u) |
+                                                (static_cast<std::uint32_t>(v) & 0xFFFFu));
+    };
+    auto setY = [this](std::int32_t v) {
+        FDesignInfo = static_cast<std::int32_t>((static_cast<std::uint32_t>(FDesignInfo) & 0x0000FFFFu) |
+                                                (static_cast<std::uint32_t>(v) << 16));
+    };
+    filer->DefineProperty(
+        "Left", [setX](TReader* r) { setX(r->ReadInteger()); }, [x](TWriter* w) { w->WriteInteger(x); }, x != 0);
+    filer->DefineProperty(
+        "Top", [setY](TReader* r) { setY(r->ReadInteger()); }, [y](TWriter* w) { w->WriteInteger(y); }, y != 0);
+}
+
 void TComponent::GetChildren(const TGetChildProc& proc, TComponent* root) {
     // A root streams the components it owns that no other component streams as its child.
     if (root != this) return;

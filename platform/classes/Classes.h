@@ -579,6 +579,9 @@ protected:
     // override must call it to change the name.
     virtual void ChangeName(const AnsiString& newName);
     TPersistent* GetOwner() override { return FOwner; }
+    // Left and Top: where a designer shows a component that is no control (DesignInfo, x
+    // in the low 16 bits, y in the high ones); each written when not 0.
+    void DefineProperties(TFiler* filer) override;
     friend class TReader;
     friend class TWriter;
     friend void NotifyComponent(TComponent*, TComponent*, TOperation);

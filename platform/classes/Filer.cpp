@@ -1502,7 +1502,7 @@ bool NeverStored(TObject*) { return false; }
 
 // The name is the component's header in the stream, not one of its properties.
 CCL_PUBLISHED(TComponent) {
-    Property("Name", &TComponent::Name, &TComponent::SetName).Stored(&NeverStored);
+    Property("Name", &TComponent::Name, &TComponent::SetName).Stored(&NeverStored).Type(Typinfo::Types::TComponentName());
     Property("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
 }
 

@@ -1,5 +1,8 @@
 #include "TypInfo.h"
 
+#include <deque>
+#include <utility>
+
 #include "SysUtils.h"
 
 namespace Typinfo {
@@ -7,6 +10,27 @@ namespace Typinfo {
 using Sysutils::Format;
 
 bool TTypeInfo::IsBoolean() const noexcept { return this == detail::BooleanTypeInfo(); }
+
+int TTypeInfo::DistanceTo(const TTypeInfo* ancestor) const noexcept {
+    if (!ancestor) return -1;
+    int d = 0;
+    for (const TTypeInfo* t = this; t; t = t->BaseType, ++d)
+        if (t == ancestor) return d;
+    // Records of one class may be made in several modules: classes compare by class.
+    if (Kind == TTypeKind::tkClass && ancestor->Kind == TTypeKind::tkClass && ClassType && ancestor->ClassType) {
+        d = 0;
+        for (TClass c = ClassType; c; c = c->ClassParent(), ++d)
+            if (c == ancestor->ClassType) return d;
+    }
+    return -1;
+}
+
+TTypeInfo MakeNamedTypeInfo(const char* name, const TTypeInfo* base) {
+    TTypeInfo t = *base;
+    t.Name = name;
+    t.BaseType = base;
+    return t;
+}
 
 TTypeInfo MakeEnumTypeInfo(const char* name, const char* identifiers) {
     TTypeInfo ti;
@@ -102,12 +126,136 @@ void Detach(TClass cls, TPublishedTable* table) noexcept {
 
 }  // namespace detail
 
+namespace {
+// The named type held in a C++ type of another range (a colour in a signed integer): a type
+// of that name and range declared from the named one, made once per pair.
+const TTypeInfo* RangedType(const TTypeInfo* named, const TTypeInfo* own) {
+    static std::deque<std::pair<const TTypeInfo*, TTypeInfo>> made;
+    for (const auto& [from, t] : made)
+        if (from == own && t.BaseType == named) return &t;
+    TTypeInfo t = MakeNamedTypeInfo(named->Name.c_str(), named);
+    t.MinValue = own->MinValue;
+    t.MaxValue = own->MaxValue;
+    return &made.emplace_back(own, std::move(t)).second;
+}
+}  // namespace
+
 TPropBuilder& TPropBuilder::Idents(const Classes::TIdentMap& map) {
     if (p_->PropType->Kind != TTypeKind::tkInteger && p_->PropType->Kind != TTypeKind::tkInt64)
         throw Sysutils::EInvalidOperation(Format("Property %s: identifiers name values of integers only", {p_->Name}));
     p_->Idents = &map;
+    // Identifiers of a named integer type tell the property's type: a property given the
+    // colour identifiers is a TColor.
+    const TTypeInfo* own = p_->PropType;
+    if (const TTypeInfo* named = Types::FindNamed(map.TypeName());
+        named && named->Kind == own->Kind && own->BaseType == nullptr)
+        p_->PropType = named->MinValue == own->MinValue && named->MaxValue == own->MaxValue ? named
+                                                                                            : RangedType(named, own);
     return *this;
 }
+
+TPropBuilder& TPropBuilder::Type(const TTypeInfo* type) {
+    const TTypeInfo* own = p_->PropType;
+    bool fits = type && type->Kind == own->Kind;
+    if (fits && type->Kind == TTypeKind::tkEnumeration) fits = type->EnumNames == own->EnumNames;
+    if (fits && type->Kind == TTypeKind::tkClass) fits = type->ClassType == own->ClassType;
+    if (!fits)
+        throw Sysutils::EInvalidOperation(
+            Format("Property %s: type %s is not made of %s", {p_->Name, type ? type->Name : AnsiString("nil"), own->Name}));
+    p_->PropType = type;
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+// Named types of the platform
+// ---------------------------------------------------------------------------
+
+namespace Types {
+
+namespace {
+const TTypeInfo* SmallIntType() {
+    static const TTypeInfo ti = detail::MakeIntegerTypeInfo("SmallInt", -32768, 32767, false);
+    return &ti;
+}
+}  // namespace
+
+const TTypeInfo* TComponentName() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TComponentName", detail::StringTypeInfo());
+    return &ti;
+}
+
+const TTypeInfo* TDateTime() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TDateTime", TypeInfo<double>());
+    return &ti;
+}
+
+const TTypeInfo* TDate() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TDate", TDateTime());
+    return &ti;
+}
+
+const TTypeInfo* TTime() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TTime", TDateTime());
+    return &ti;
+}
+
+const TTypeInfo* TCaption() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TCaption", detail::StringTypeInfo());
+    return &ti;
+}
+
+const TTypeInfo* TCursor() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TCursor", SmallIntType());
+    return &ti;
+}
+
+const TTypeInfo* TTabOrder() {
+    static const TTypeInfo ti = [] {
+        TTypeInfo t = MakeNamedTypeInfo("TTabOrder", SmallIntType());
+        t.MinValue = -1;
+        return t;
+    }();
+    return &ti;
+}
+
+const TTypeInfo* TColor() {
+    // Colours are 32-bit patterns (system colours set the top bit), held unsigned here.
+    static const TTypeInfo ti = MakeNamedTypeInfo("TColor", TypeInfo<std::uint32_t>());
+    return &ti;
+}
+
+const TTypeInfo* TFontCharset() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TFontCharset", TypeInfo<std::uint8_t>());
+    return &ti;
+}
+
+const TTypeInfo* TFontName() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TFontName", detail::StringTypeInfo());
+    return &ti;
+}
+
+const TTypeInfo* TBrushStyle() {
+    static const TTypeInfo ti = MakeEnumTypeInfo(
+        "TBrushStyle", "bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross");
+    return &ti;
+}
+
+const TTypeInfo* TModalResult() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TModalResult", TypeInfo<std::int32_t>());
+    return &ti;
+}
+
+const TTypeInfo* FindNamed(std::string_view name) {
+    using Maker = const TTypeInfo* (*)();
+    static constexpr Maker all[] = {&TComponentName, &TDateTime, &TDate,        &TTime,       &TCaption,
+                                    &TCursor,        &TTabOrder, &TColor,       &TFontCharset, &TFontName,
+                                    &TBrushStyle,    &TModalResult};
+    for (Maker m : all)
+        if (Sysutils::SameText(m()->Name, name)) return m();
+    return nullptr;
+}
+
+}  // namespace Types
 
 // ---------------------------------------------------------------------------
 // Accessors of a property whose type does not have that form

@@ -57,9 +57,20 @@ struct TTypeInfo {
     TClass ClassType = nullptr;
     // Events: the call signature, so that only a method of that signature binds.
     const std::type_info* Signature = nullptr;
+    // A named type declared from another (TCaption from AnsiString, TDate from TDateTime):
+    // that type. It holds the same values and is streamed the same way, but property
+    // editors tell the two apart.
+    const TTypeInfo* BaseType = nullptr;
 
     [[nodiscard]] bool IsBoolean() const noexcept;
+    // How many declarations lie between this type and `ancestor` (0: the same type), counting
+    // named types back to their base and, for classes, a class back to its ancestors; -1 when
+    // this type does not come from `ancestor`.
+    [[nodiscard]] int DistanceTo(const TTypeInfo* ancestor) const noexcept;
 };
+
+// A named type declared from `base`: the same values under a name of its own.
+TTypeInfo MakeNamedTypeInfo(const char* name, const TTypeInfo* base);
 
 // Makes the type record of an enumeration from its identifiers written as one
 // comma-separated text ("alNone, alTop, alBottom"); what CCL_ENUM stringizes.
@@ -423,8 +434,14 @@ public:
         p_->StoredProc = pred;
         return *this;
     }
-    // Reads and writes the integer property's values by the map's identifiers.
+    // Reads and writes the integer property's values by the map's identifiers. A map of a
+    // named type of the platform (TColor, TCursor, TFontCharset) publishes the property
+    // under that type unless it already has a named type.
     TPropBuilder& Idents(const Classes::TIdentMap& map);
+    // Publishes the property under a named type that C++ spells as its own type (a TCaption
+    // that is an AnsiString here): Property("Caption", ...).Type(Typinfo::Types::TCaption()).
+    // Raises EInvalidOperation when `type` is not declared from the property's own type.
+    TPropBuilder& Type(const TTypeInfo* type);
 
 private:
     TPropInfo* p_;
@@ -507,5 +524,40 @@ private:
     const CclPublished_##Cls cclPublishedTable_##Cls;                       \
     }                                                                       \
     void CclPublished_##Cls::Publish()
+
+// ---------------------------------------------------------------------------
+// Named types of the platform that C++ spells as plain integers, floats or strings. Each has
+// one record, declared from the type it is made of; class types (TFont, TComponent, ...) need
+// none, their record is TypeInfo<TFont*>().
+// ---------------------------------------------------------------------------
+namespace Types {
+// Unit Classes.
+[[nodiscard]] const TTypeInfo* TComponentName();  // from AnsiString
+// Unit System: TDateTime is a double, days since 30 December 1899 with the time as fraction.
+[[nodiscard]] const TTypeInfo* TDateTime();  // from Double
+[[nodiscard]] const TTypeInfo* TDate();      // from TDateTime
+[[nodiscard]] const TTypeInfo* TTime();      // from TDateTime
+// Unit Controls.
+[[nodiscard]] const TTypeInfo* TCaption();   // from AnsiString
+[[nodiscard]] const TTypeInfo* TCursor();    // from SmallInt (-32768..32767)
+[[nodiscard]] const TTypeInfo* TTabOrder();  // from SmallInt (-1..32767)
+// Unit Graphics.
+[[nodiscard]] const TTypeInfo* TColor();        // from Integer (stored as a 32-bit pattern)
+[[nodiscard]] const TTypeInfo* TFontCharset();  // from Byte (0..255)
+[[nodiscard]] const TTypeInfo* TFontName();     // from AnsiString
+// The brush styles bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal,
+// bsCross, bsDiagCross (values 0..7). An enumeration declared in C++ elsewhere takes this
+// record with CCL_ENUM_TYPEINFO(TBrushStyle, ::Typinfo::Types::TBrushStyle()).
+[[nodiscard]] const TTypeInfo* TBrushStyle();
+// Unit Forms.
+[[nodiscard]] const TTypeInfo* TModalResult();  // from Integer
+// The record above of that name (ignoring case); nullptr for any other name.
+[[nodiscard]] const TTypeInfo* FindNamed(std::string_view name);
+}  // namespace Types
+
+// Binds an enumeration declared elsewhere to a record that already exists (in place of the
+// fresh record CCL_ENUM_NAMES makes); put it in the enumeration's namespace.
+#define CCL_ENUM_TYPEINFO(E, record) \
+    [[maybe_unused]] inline const ::Typinfo::TTypeInfo* CclEnumTypeInfo(E*) { return (record); }
 
 }  // namespace Typinfo

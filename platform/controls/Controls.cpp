@@ -3,13 +3,172 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ActnList.h"
+#include "Forms.h"
+#include "Menus.h"
+
 namespace Controls {
+
+using Classes::TOperation;
+
+// The link of a control to its action: the control takes the action's properties.
+class TControlActionLink final : public Actnlist::TBasicActionLink {
+public:
+    explicit TControlActionLink(TControl* client) : TBasicActionLink(client), FControl(client) {}
+    void Change() override { Call(FControl, Action(), false); }
+    static void Call(TControl* c, TObject* sender, bool checkDefaults) { c->ActionChange(sender, checkDefaults); }
+    TControl* FControl;
+};
+
+TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new Graphics::TFont) {
+    FFont->OnChange = [this](TObject* sender) { FontChanged(sender); };
+}
 
 TControl::~TControl() {
     if (FParent) FParent->RemoveControl(this);
+    delete FActionLink;
+    delete FFont;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    const bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    if (resized && !ComponentState().Contains(Classes::TComponentStateFlag::csLoading)) Resize();
+}
+
+void TControl::SetVisible(bool value) {
+    if (value == FVisible) return;
+    FVisible = value;
+    if (!value) LeaveFocus();
+    VisibleChanged();
+}
+
+void TControl::SetEnabled(bool value) {
+    if (value == FEnabled) return;
+    FEnabled = value;
+    if (!value) LeaveFocus();
+    EnabledChanged();
+}
+
+void TControl::LeaveFocus() {
+    // A control that is hidden or disabled while it (or a control inside it) has the focus
+    // gives it up: the focused control hears OnExit, and the form has no focused control.
+    auto* self = System::DynCast<TWinControl>(this);
+    if (!self || ComponentState().Contains(Classes::TComponentStateFlag::csLoading)) return;
+    Forms::TCustomForm* form = GetParentForm(this);
+    if (!form || form == this) return;
+    if (TWinControl* active = form->ActiveControl(); active && self->ContainsControl(active))
+        form->SetFocusedControl(nullptr);
+}
+
+void TControl::SetText(const AnsiString& value) {
+    if (value == FText) return;
+    FText = value;
+    TextChanged();
+}
+
+void TControl::SetColor(Graphics::TColor value) { FColor = value; }
+
+void TControl::SetFont(Graphics::TFont* value) { FFont->Assign(value); }
+
+void TControl::FontChanged(TObject*) {
+    // A change made here (taking the parent's font) keeps ParentFont as it is.
+    if (!FUpdatingFont) FParentFont = false;
+    if (auto* w = System::DynCast<TWinControl>(this))
+        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+    if (!FParentFont || !FParent) return;
+    FUpdatingFont = true;
+    try {
+        FFont->Assign(FParent->Font());
+    } catch (...) {
+        FUpdatingFont = false;
+        throw;
+    }
+    FUpdatingFont = false;
+}
+
+void TControl::SetParentFont(bool value) {
+    FParentFont = value;
+    if (value) ParentFontChanged();
+}
+
+bool TControl::IsFontStored(TObject* self) { return !static_cast<TControl*>(self)->FParentFont; }
+
+void TControl::SetPopupMenu(Menus::TPopupMenu* value) {
+    if (value == FPopupMenu) return;
+    if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = value;
+    if (value) value->FreeNotification(this);
+}
+
+Actnlist::TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(Actnlist::TBasicAction* value) {
+    if (!value) {
+        if (FActionLink) {
+            if (auto* a = FActionLink->Action()) a->RemoveFreeNotification(this);
+        }
+        delete FActionLink;
+        FActionLink = nullptr;
+        return;
+    }
+    if (value == Action()) return;
+    if (!FActionLink) FActionLink = new TControlActionLink(this);
+    if (auto* old = FActionLink->Action()) old->RemoveFreeNotification(this);
+    FActionLink->SetAction(value);
+    value->FreeNotification(this);
+    // While a form is read, what the control's own properties say stays.
+    TControlActionLink::Call(this, value,
+                             ComponentState().Contains(Classes::TComponentStateFlag::csLoading) ||
+                                 value->ComponentState().Contains(Classes::TComponentStateFlag::csLoading));
+}
+
+void TControl::ActionChange(TObject* sender, bool checkDefaults) {
+    auto* a = System::DynCast<Actnlist::TCustomAction>(sender);
+    if (!a) return;
+    // When just linked, a property the control has set already (not at its default) stays.
+    if (!checkDefaults || FText.empty()) SetText(a->Caption());
+    if (!checkDefaults || FEnabled) SetEnabled(a->Enabled());
+    if (!checkDefaults || FHint.empty()) SetHint(a->Hint());
+    if (!checkDefaults || FVisible) SetVisible(a->Visible());
+}
+
+void TControl::Click() {
+    if (!FEnabled) return;
+    // OnClick wins unless it is the action's own handler (then the action runs it, once).
+    auto* action = Action();
+    const bool sameHandler = action && OnClick.Method().Code &&
+                             OnClick.Method().Code == action->OnExecute.Method().Code &&
+                             OnClick.Method().Data == action->OnExecute.Method().Data;
+    if (OnClick && !sameHandler) {
+        OnClick(this);
+    } else if (FActionLink && action) {
+        FActionLink->Execute();
+    } else {
+        OnClick(this);
+    }
+}
+
+void TControl::Notification(TComponent* c, TOperation op) {
+    TComponent::Notification(c, op);
+    if (op != TOperation::opRemove) return;
+    if (c == FPopupMenu) FPopupMenu = nullptr;
+    if (FActionLink && c == FActionLink->Action()) {
+        delete FActionLink;
+        FActionLink = nullptr;
+    }
 }
 
 void TControl::BeforeDestruction() {
+    // A control being freed no longer holds its form's focus.
+    if (FParent)
+        if (Forms::TCustomForm* form = GetParentForm(FParent)) form->ControlGone(this);
     // Leave the parent while the whole object is still there.
     if (FParent) FParent->RemoveControl(this);
     TComponent::BeforeDestruction();
@@ -19,7 +178,10 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent) return;
     if (parent == this) throw Sysutils::EInvalidOperation("A control cannot have itself as its parent");
     if (FParent) FParent->RemoveControl(this);
-    if (parent) parent->InsertControl(this);
+    if (parent) {
+        parent->InsertControl(this);
+        ParentFontChanged();
+    }
 }
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
@@ -78,6 +240,75 @@ void TWinControl::GetChildren(const Classes::TGetChildProc& proc, TComponent* ro
         if (c->Owner() == root) proc(c);
 }
 
+// ---------------------------------------------------------------------------
+// Focus and typing
+// ---------------------------------------------------------------------------
+
+Forms::TCustomForm* GetParentForm(const TControl* control) {
+    for (const TControl* c = control; c; c = c->Parent())
+        if (auto* f = System::DynCast<Forms::TCustomForm>(const_cast<TControl*>(c))) return f;
+    return nullptr;
+}
+
+bool TWinControl::CanFocus() const {
+    Forms::TCustomForm* form = GetParentForm(this);
+    if (!form || !form->Visible() || !form->Enabled()) return false;
+    for (const TControl* c = this; c && c != form; c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    Forms::TCustomForm* form = GetParentForm(this);
+    if (!form || !CanFocus()) throw Sysutils::EInvalidOperation(SCannotFocus);
+    if (form == this) {
+        form->Show();
+        return;
+    }
+    form->SetActiveControl(this);
+}
+
+bool TWinControl::Focused() const {
+    Forms::TCustomForm* form = GetParentForm(this);
+    return form && form->Active() && form->ActiveControl() == this;
+}
+
+void TControl::SetTabOrder(TTabOrder value) {
+    if (ComponentState().Contains(Classes::TComponentStateFlag::csLoading) || !FParent ||
+        !System::Is<TWinControl>(this)) {
+        FTabOrder = value;
+        return;
+    }
+    std::vector<TWinControl*> list = FParent->TabList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto at = value < 0 ? list.size() : std::min(static_cast<std::size_t>(value), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), static_cast<TWinControl*>(this));
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->FTabOrder = static_cast<TTabOrder>(i);
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const {
+    std::vector<TWinControl*> list;
+    for (TControl* c : FControls)
+        if (auto* w = System::DynCast<TWinControl>(c)) list.push_back(w);
+    // Those without a place (-1) after the others; equal places in the order of the children.
+    std::stable_sort(list.begin(), list.end(), [](const TWinControl* a, const TWinControl* b) {
+        const int ka = a->TabOrder() < 0 ? INT32_MAX : a->TabOrder();
+        const int kb = b->TabOrder() < 0 ? INT32_MAX : b->TabOrder();
+        return ka < kb;
+    });
+    return list;
+}
+
+void TWinControl::KeyPress(char& key) {
+    // A form with KeyPreview sees the key before the control it was typed into.
+    if (Forms::TCustomForm* form = GetParentForm(this); form && form != this && form->KeyPreview()) {
+        form->OnKeyPress(form, key);
+        if (!key) return;
+    }
+    OnKeyPress(this, key);
+    if (key) KeyPressed(key);
+}
+
 const Classes::TIdentMap& CursorIdents() {
     static const Classes::TIdentMap map("TCursor", {
         {"crDefault", crDefault},
@@ -105,6 +336,54 @@ const Classes::TIdentMap& CursorIdents() {
         {"crSize", crSize},
     });
     return map;
+}
+
+namespace {
+// A property an action supplies is written only where the control differs from the action.
+template <auto Mine, auto Theirs>
+bool StoredUnlessLinked(TObject* o) {
+    auto* c = static_cast<TControl*>(o);
+    auto* a = System::DynCast<Actnlist::TCustomAction>(c->Action());
+    return !a || (c->*Mine)() != (a->*Theirs)();
+}
+bool OnClickStored(TObject* o) {
+    auto* c = static_cast<TControl*>(o);
+    auto* a = c->Action();
+    return !a || c->OnClick.Method().Code != a->OnExecute.Method().Code ||
+           c->OnClick.Method().Data != a->OnExecute.Method().Data;
+}
+}  // namespace
+
+bool IsCaptionStored(TObject* control) {
+    return StoredUnlessLinked<&TControl::Caption, &Actnlist::TCustomAction::Caption>(control);
+}
+
+CCL_PUBLISHED(TControl) {
+    Property("Left", &TControl::Left, &TControl::SetLeft);
+    Property("Top", &TControl::Top, &TControl::SetTop);
+    Property("Width", &TControl::Width, &TControl::SetWidth);
+    Property("Height", &TControl::Height, &TControl::SetHeight);
+    Property("Action", &TControl::Action, &TControl::SetAction);
+    Property("Align", &TControl::Align, &TControl::SetAlign, TAlign::alNone);
+    Property("Color", &TControl::Color, &TControl::SetColor, Graphics::clWindow).Idents(Graphics::ColorIdents());
+    Property("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault).Idents(CursorIdents());
+    Property("Enabled", &TControl::Enabled, &TControl::SetEnabled, true).Stored(&StoredUnlessLinked<&TControl::Enabled, &Actnlist::TCustomAction::Enabled>);
+    Property("Font", &TControl::Font, nullptr).Stored(&TControl::IsFontStored);
+    Property("Hint", &TControl::Hint, &TControl::SetHint).Stored(&StoredUnlessLinked<&TControl::Hint, &Actnlist::TCustomAction::Hint>);
+    Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true);
+    Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
+    Property("Visible", &TControl::Visible, &TControl::SetVisible, true).Stored(&StoredUnlessLinked<&TControl::Visible, &Actnlist::TCustomAction::Visible>);
+    Property("OnClick", &TControl::OnClick).Stored(&OnClickStored);
+    Property("OnResize", &TControl::OnResize);
+}
+
+CCL_PUBLISHED(TWinControl) {
+    Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, TTabOrder{-1});
+    Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false);
+    Property("OnEnter", &TWinControl::OnEnter);
+    Property("OnExit", &TWinControl::OnExit);
+    Property("OnKeyPress", &TWinControl::OnKeyPress);
 }
 
 }  // namespace Controls

@@ -5,10 +5,24 @@
 #include <vector>
 
 #include "Classes.h"
+#include "Graphics.h"
+#include "TypInfo.h"
+
+namespace Menus {
+class TPopupMenu;
+}
+namespace Actnlist {
+class TBasicAction;
+class TBasicActionLink;
+}
+namespace Forms {
+class TCustomForm;
+}
 
 namespace Controls {
 
 using Classes::TComponent;
+using Classes::TNotifyEvent;
 
 // A mouse cursor: the platform's own are the negative numbers; a package's start at 1.
 using TCursor = std::int16_t;
@@ -42,11 +56,24 @@ inline constexpr TCursor crSize = crSizeAll;
 [[nodiscard]] const Classes::TIdentMap& CursorIdents();
 
 class TWinControl;
+class TControlActionLink;
 
+CCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom);
+using TCaption = AnsiString;
+using TTabOrder = std::int16_t;
+// A key typed into a control; the handler may change the character or clear it (0) to
+// swallow it.
+using TKeyPressEvent = Classes::TEvent<void(TObject* Sender, char& Key)>;
+
+// The message of SetFocus and ActiveControl for a control that cannot take the focus.
+inline constexpr const char* SCannotFocus = "Cannot focus a disabled or invisible window";
+
+// The base of every control: bounds, visibility, text, colour, font, cursor, hint, popup
+// menu and action. Headless: the state is kept and the events fire; nothing is drawn.
 class TControl : public TComponent {
     CCL_CLASS(TControl, TComponent)
 public:
-    explicit TControl(TComponent* owner) : TComponent(owner) {}
+    explicit TControl(TComponent* owner);
     ~TControl() override;
 
     [[nodiscard]] TWinControl* Parent() const noexcept { return FParent; }
@@ -58,11 +85,113 @@ public:
     void SetParentComponent(TComponent* value) override;
     void BeforeDestruction() override;
 
+    // Bounds. OnResize fires when Width or Height really change.
+    [[nodiscard]] int Left() const noexcept { return FLeft; }
+    void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
+    [[nodiscard]] int Top() const noexcept { return FTop; }
+    void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
+    [[nodiscard]] int Width() const noexcept { return FWidth; }
+    void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+    [[nodiscard]] int Height() const noexcept { return FHeight; }
+    void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    [[nodiscard]] TAlign Align() const noexcept { return FAlign; }
+    void SetAlign(TAlign value) { FAlign = value; }
+
+    [[nodiscard]] bool Visible() const noexcept { return FVisible; }
+    virtual void SetVisible(bool value);
+    [[nodiscard]] bool Enabled() const noexcept { return FEnabled; }
+    virtual void SetEnabled(bool value);
+
+    // Caption and Text are one string; a class publishes the name it shows.
+    [[nodiscard]] const AnsiString& Caption() const noexcept { return FText; }
+    void SetCaption(const AnsiString& value) { SetText(value); }
+    [[nodiscard]] const AnsiString& Text() const noexcept { return FText; }
+    [[nodiscard]] AnsiString GetText() const { return FText; }
+    virtual void SetText(const AnsiString& value);
+
+    [[nodiscard]] Graphics::TColor Color() const noexcept { return FColor; }
+    virtual void SetColor(Graphics::TColor value);
+    // The control's own font; changing it (or assigning one) turns ParentFont off.
+    [[nodiscard]] Graphics::TFont* Font() const noexcept { return FFont; }
+    void SetFont(Graphics::TFont* value);
+    [[nodiscard]] bool ParentFont() const noexcept { return FParentFont; }
+    // Turning it on takes the parent's font.
+    void SetParentFont(bool value);
+    // The Stored predicate of Font: a control writes its font when it has its own.
+    [[nodiscard]] static bool IsFontStored(TObject* self);
+
+    [[nodiscard]] TCursor Cursor() const noexcept { return FCursor; }
+    void SetCursor(TCursor value) { FCursor = value; }
+    [[nodiscard]] Menus::TPopupMenu* PopupMenu() const noexcept { return FPopupMenu; }
+    // Forgotten when the menu is freed.
+    void SetPopupMenu(Menus::TPopupMenu* value);
+    [[nodiscard]] const AnsiString& Hint() const noexcept { return FHint; }
+    void SetHint(const AnsiString& value) { FHint = value; }
+    [[nodiscard]] bool ShowHint() const noexcept { return FShowHint; }
+    void SetShowHint(bool value) { FShowHint = value; }
+    // The position in the parent's tab order; -1 for a control outside it (one not yet
+    // placed comes after those that are). Setting it on a windowed control among its
+    // siblings moves it there and numbers the siblings 0, 1, 2... again (while the control
+    // is being read the value is only kept).
+    [[nodiscard]] TTabOrder TabOrder() const noexcept { return FTabOrder; }
+    void SetTabOrder(TTabOrder value);
+
+    // The linked action (nullptr: none). The control takes the action's Caption, Enabled,
+    // Hint, Visible (and what ActionChange of its class adds) now and on every change.
+    [[nodiscard]] Actnlist::TBasicAction* Action() const;
+    void SetAction(Actnlist::TBasicAction* value);
+    [[nodiscard]] Actnlist::TBasicActionLink* ActionLink() const noexcept { return FActionLink; }
+
+    // A click: nothing on a disabled control; else OnClick when it is assigned, otherwise
+    // the linked action's Execute.
+    virtual void Click();
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnResize;
+
+protected:
+    // The linked action changed (or was just linked: checkDefaults true). Takes Caption,
+    // Enabled, Hint, Visible; a class with an image index or a check mark adds those.
+    virtual void ActionChange(TObject* sender, bool checkDefaults);
+    void Notification(TComponent* c, Classes::TOperation op) override;
+    // A control's Left and Top are its published bounds, not a component's design place.
+    void DefineProperties(Classes::TFiler* filer) override { TPersistent::DefineProperties(filer); }
+    virtual void TextChanged() {}
+    virtual void VisibleChanged() {}
+    virtual void EnabledChanged() {}
+    virtual void Resize() { OnResize(this); }
+    // The font the parent hands down (ParentFont); a form keeps its own.
+    void ParentFontChanged();
+    friend class TControlActionLink;
+
 private:
+    void FontChanged(TObject* sender);
+    void LeaveFocus();
+
     TWinControl* FParent = nullptr;
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+    TAlign FAlign = TAlign::alNone;
+    bool FVisible = true;
+    bool FEnabled = true;
+    bool FParentFont = true;
+    bool FShowHint = false;
+    bool FUpdatingFont = false;
+    TTabOrder FTabOrder = -1;
+    TCursor FCursor = crDefault;
+    Graphics::TColor FColor = Graphics::clWindow;
+    AnsiString FText;
+    AnsiString FHint;
+    Graphics::TFont* FFont;
+    Menus::TPopupMenu* FPopupMenu = nullptr;
+    Actnlist::TBasicActionLink* FActionLink = nullptr;
     friend class TWinControl;
 };
 
+// A control that holds other controls and can take the keyboard focus.
 class TWinControl : public TControl {
     CCL_CLASS(TWinControl, TControl)
 public:
@@ -77,8 +206,45 @@ public:
     void GetChildren(const Classes::TGetChildProc& proc, TComponent* root) override;
     void BeforeDestruction() override;
 
+    // Focus. A control can take it when it and every parent up to its form are visible
+    // and enabled, and the form is shown. SetFocus makes it its form's ActiveControl
+    // (OnExit of the control that had it, then OnEnter, synchronously); EInvalidOperation
+    // SCannotFocus when it cannot. Focused: it is the active control of the active form.
+    [[nodiscard]] virtual bool CanFocus() const;
+    virtual void SetFocus();
+    [[nodiscard]] bool Focused() const;
+    [[nodiscard]] bool TabStop() const noexcept { return FTabStop; }
+    void SetTabStop(bool value) { FTabStop = value; }
+
+    // Typing a character: OnKeyPress sees it first (by reference) and may change or clear
+    // it; a character left non-zero goes to KeyPressed, the control's own handling.
+    void KeyPress(char& key);
+
+    // The windowed children in tab order.
+    [[nodiscard]] std::vector<TWinControl*> TabList() const;
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyPressEvent OnKeyPress;
+
+protected:
+    virtual void DoEnter() { OnEnter(this); }
+    virtual void DoExit() { OnExit(this); }
+    virtual void KeyPressed(char) {}
+    // Focus moves through the form; it calls these on the controls that lose and gain it.
+    friend class Forms::TCustomForm;
+
 private:
     std::vector<TControl*> FControls;
+    bool FTabStop = false;
 };
+
+// The Stored predicate of a published Caption or Text: false while the control shows the
+// caption of its action.
+[[nodiscard]] bool IsCaptionStored(TObject* control);
+
+// The form a control is on (the first parent that is a form, the control itself when it
+// is one); nullptr when none.
+[[nodiscard]] Forms::TCustomForm* GetParentForm(const TControl* control);
 
 }  // namespace Controls

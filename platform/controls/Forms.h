@@ -1,11 +1,19 @@
 // Forms: forms and the designer interface a form holds while it is designed.
 #pragma once
 
+#include <vector>
+
 #include "Classes.h"
 #include "Controls.h"
 #include "Windows.h"
 
+namespace Menus {
+class TMainMenu;
+}
+
 namespace Forms {
+
+using Classes::TNotifyEvent;
 
 using Classes::TComponent;
 using Classes::TPersistent;
@@ -27,10 +35,30 @@ struct IDesigner : IUnknown {
     virtual void SetCustomForm(TCustomForm* value) = 0;
 };
 
+CCL_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
+CCL_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
+CCL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
+CCL_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+         poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
+CCL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+CCL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
+using TBorderIcons = TSet<TBorderIcon, std::uint8_t>;
+
+using TCloseEvent = Classes::TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = Classes::TEvent<void(TObject* Sender, bool& CanClose)>;
+
+// A top-level window. Headless: shown or hidden, in the screen's z-order, with the focus on
+// one of its controls (ActiveControl).
+//
+// A form class built from its form resource calls ReadFormResource() at the end of its
+// constructor: see there.
 class TCustomForm : public Controls::TWinControl {
     CCL_CLASS(TCustomForm, Controls::TWinControl)
 public:
-    explicit TCustomForm(TComponent* owner) : TWinControl(owner) {}
+    // A bare form, without its form resource; it joins the screen's form list at the back.
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+    void BeforeDestruction() override;
 
     [[nodiscard]] const IntfPtr<IDesigner>& Designer() const noexcept { return FDesigner; }
     void SetDesigner(const IntfPtr<IDesigner>& d) { FDesigner = d; }
@@ -41,8 +69,121 @@ public:
         TWinControl::GetChildren(proc, root);
     }
 
+    // Makes the form visible and brings it to the front of the screen (it becomes the
+    // active form): OnShow when it was hidden, OnActivate when it was not the active form.
+    void Show();
+    // Makes it invisible (OnHide when it was shown); the next visible form becomes active.
+    void Hide();
+    // OnCloseQuery (may refuse), then OnClose with the close action (caHide unless the
+    // handler changes it); then caHide hides, caMinimize minimizes, caFree releases and
+    // caNone keeps the form as it is.
+    void Close();
+    // Frees the form in the next Application->ProcessMessages(), never inside this call.
+    // (Not Release(): that name is IUnknown's, which every component answers.)
+    void ReleaseForm();
+    [[nodiscard]] bool Releasing() const noexcept { return FReleasing; }
+    void SetVisible(bool value) override;
+
+    [[nodiscard]] TWindowState WindowState() const noexcept { return FWindowState; }
+    void SetWindowState(TWindowState value);
+
+    // The control with the keyboard focus while the form is active. Setting it moves the
+    // focus: OnExit of the old control, then OnEnter of the new one, synchronously.
+    // EInvalidOperation when the control is not on this form or cannot take the focus
+    // (while the form is being read it is only remembered).
+    [[nodiscard]] Controls::TWinControl* ActiveControl() const noexcept { return FActiveControl; }
+    void SetActiveControl(Controls::TWinControl* control);
+    // Moves the focus (ActiveControl) to the control; nullptr takes it from every control.
+    bool SetFocusedControl(Controls::TWinControl* control);
+    // Moves the focus to the next (or previous) control in tab order that has TabStop and
+    // can take the focus, going through containers depth first and round from the last to
+    // the first, as the Tab key does; nothing when there is none.
+    void SelectNext(Controls::TWinControl* current, bool forward = true);
+    // The form is the active form of the screen.
+    [[nodiscard]] bool Active() const noexcept;
+
+    [[nodiscard]] int ClientWidth() const noexcept { return FClientWidth; }
+    void SetClientWidth(int value);
+    [[nodiscard]] int ClientHeight() const noexcept { return FClientHeight; }
+    void SetClientHeight(int value);
+    void SetBounds(int left, int top, int width, int height) override;
+
+    [[nodiscard]] int PixelsPerInch() const noexcept { return FPixelsPerInch; }
+    void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
+    [[nodiscard]] int TextHeight() const noexcept { return FTextHeight; }
+    void SetTextHeight(int value) { FTextHeight = value; }
+    [[nodiscard]] bool OldCreateOrder() const noexcept { return FOldCreateOrder; }
+    void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
+    [[nodiscard]] TFormBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle value) { FBorderStyle = value; }
+    [[nodiscard]] TPosition Position() const noexcept { return FPosition; }
+    void SetPosition(TPosition value) { FPosition = value; }
+    [[nodiscard]] TFormStyle FormStyle() const noexcept { return FFormStyle; }
+    void SetFormStyle(TFormStyle value) { FFormStyle = value; }
+    // With KeyPreview on, the form's OnKeyPress sees every key typed into its controls first.
+    [[nodiscard]] bool KeyPreview() const noexcept { return FKeyPreview; }
+    void SetKeyPreview(bool value) { FKeyPreview = value; }
+    [[nodiscard]] TBorderIcons BorderIcons() const noexcept { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons value) { FBorderIcons = value; }
+    // The form's main menu; forgotten when it is freed.
+    [[nodiscard]] Menus::TMainMenu* Menu() const noexcept { return FMenu; }
+    void SetMenu(Menus::TMainMenu* value);
+
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
+protected:
+    // Builds the form from the form resources of its class and of its ancestors below
+    // TForm, the oldest first: each is the RCDATA resource named after the class in upper
+    // case, in the module that holds the class (for the form's own class, when that module
+    // lacks it: the module holding the class's virtual table, which a program that links
+    // the class's library and names the class needs). Children are created, events bound to the
+    // form's published methods by name, OnCreate runs at the end (once). A class calls it at the
+    // end of its constructor, once the form's own fields are set up (a class meant to be
+    // derived from may leave the call to its descendants; a class already read is not read
+    // again). EResNotFound naming the class's resource when none of them has one. When the
+    // read fails, every component it made is freed and the exception passes on.
+    void ReadFormResource();
+    // The module holding the virtual table of the form's own class.
+    [[nodiscard]] HMODULE ModuleOfOwnCode() const noexcept;
+    void Notification(TComponent* c, Classes::TOperation op) override;
+    virtual bool CloseQuery();
+    virtual void DoClose(TCloseAction& action);
+    virtual void Activate() { OnActivate(this); }
+    virtual void Deactivate() { OnDeactivate(this); }
+    void Loaded() override;
+
 private:
+    friend class TScreen;
+    friend class Controls::TControl;
+    // A control of the form is being freed: it can no longer hold the focus.
+    void ControlGone(Controls::TControl* control) noexcept;
     IntfPtr<IDesigner> FDesigner;
+    Controls::TWinControl* FActiveControl = nullptr;
+    Menus::TMainMenu* FMenu = nullptr;
+    TClass FResourceRead = nullptr;
+    TWindowState FWindowState = TWindowState::wsNormal;
+    TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+    TPosition FPosition = TPosition::poDesigned;
+    TFormStyle FFormStyle = TFormStyle::fsNormal;
+    TBorderIcons FBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize};
+    int FClientWidth = 0;
+    int FClientHeight = 0;
+    int FPixelsPerInch = 96;
+    int FTextHeight = 13;
+    bool FOldCreateOrder = false;
+    bool FKeyPreview = false;
+    bool FReleasing = false;
+    bool FDestroyFired = false;
+    bool FReadingResource = false;
+    bool FShowWhenRead = false;
+    bool FCreateFired = false;
 };
 
 class TForm : public TCustomForm {
@@ -63,8 +204,35 @@ public:
     // The full path and file name of the running executable.
     [[nodiscard]] AnsiString GetExeName() const;
 
+    // Runs what the platform defers: frees the forms released since the last call (in the
+    // order they were released). A form freed meanwhile is skipped.
+    void ProcessMessages();
+    // What the application does when it has nothing else to do: every action of the action
+    // lists (State asNormal) owned by a visible form runs its Update (OnUpdate), front form
+    // first, so that actions enable and disable themselves.
+    void Idle();
+    // A new form of class T owned by the application.
+    template <class T>
+    T* CreateForm() {
+        return new T(this);
+    }
+    // The first form made with the application as owner, until it is freed.
+    [[nodiscard]] TCustomForm* MainForm() const noexcept { return FMainForm; }
+    [[nodiscard]] const AnsiString& Title() const noexcept { return FTitle; }
+    void SetTitle(const AnsiString& value) { FTitle = value; }
+
+protected:
+    void Notification(TComponent* c, Classes::TOperation op) override;
+
 private:
+    friend class TCustomForm;
+    friend class TScreen;
+    void QueueRelease(TCustomForm* form);
+    void CancelRelease(TCustomForm* form) noexcept;
     Windows::HWND FHandle;
+    std::vector<TCustomForm*> FReleased;
+    TCustomForm* FMainForm = nullptr;
+    AnsiString FTitle;
 };
 
 // The screen the application runs on; a headless host tells it its size.
@@ -73,12 +241,40 @@ class TScreen : public TComponent {
 public:
     explicit TScreen(TComponent* owner) : TComponent(owner) {}
 
+    ~TScreen() override;
+
     [[nodiscard]] std::int32_t GetWidth() const noexcept { return FWidth; }
     void SetWidth(std::int32_t value) noexcept { FWidth = value; }
     [[nodiscard]] std::int32_t GetHeight() const noexcept { return FHeight; }
     void SetHeight(std::int32_t value) noexcept { FHeight = value; }
+    [[nodiscard]] std::int32_t Width() const noexcept { return FWidth; }
+    [[nodiscard]] std::int32_t Height() const noexcept { return FHeight; }
+
+    // Every form of the application, front to back: a form shown comes to the front
+    // (index 0); a new form joins at the back; hiding does not move a form.
+    [[nodiscard]] int FormCount() const noexcept { return static_cast<int>(FForms.size()); }
+    [[nodiscard]] int GetFormCount() const noexcept { return FormCount(); }
+    // EListError outside 0..FormCount-1.
+    [[nodiscard]] TCustomForm* Forms(int index) const;
+    [[nodiscard]] TCustomForm* GetForm(int index) const { return Forms(index); }
+    [[nodiscard]] int IndexOfForm(const TCustomForm* form) const;
+    // The front-most visible form (nullptr when none is shown).
+    [[nodiscard]] TCustomForm* ActiveForm() const;
+    // The active form's ActiveControl.
+    [[nodiscard]] Controls::TWinControl* ActiveControl() const;
+
+    TNotifyEvent OnActiveFormChange;
 
 private:
+    friend class TCustomForm;
+    friend class TApplication;
+    void AddForm(TCustomForm* form);
+    void RemoveForm(TCustomForm* form) noexcept;
+    void BringToFront(TCustomForm* form);
+    // Fires OnActivate/OnDeactivate and OnActiveFormChange after the front changed.
+    void ActiveChanged();
+    std::vector<TCustomForm*> FForms;
+    TCustomForm* FLastActive = nullptr;
     std::int32_t FWidth = 1024;
     std::int32_t FHeight = 768;
 };

@@ -2,11 +2,19 @@
 // adapter factories and custom modules.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "Classes.h"
 #include "Forms.h"
+#include "TypInfo.h"
 #include "Windows.h"
+
+namespace Menus {
+class TMenuItem;
+}
 
 namespace Dsgnintf {
 
@@ -153,9 +161,6 @@ enum class TEditStateFlag {
 };
 using TEditState = TSet<TEditStateFlag, std::uint16_t>;
 
-// The base of property editors (declared with the editors).
-class TPropertyEditor;
-
 // The object behind a design-time interface (IInstanceAccess), or nullptr.
 TObject* InstanceOf(const IntfPtr<IUnknown>& intf);
 template <class I>
@@ -227,5 +232,480 @@ extern TRegisterCustomModuleProc RegisterCustomModuleProc;
 // The editor group registrations belong to; -1 outside any group.
 extern int CurrentGroup;
 void RegisterCustomModule(TClass componentBaseClass, TCustomModuleClass customModuleClass);
+
+
+// ---------------------------------------------------------------------------
+// Property editors
+// ---------------------------------------------------------------------------
+
+using Sysutils::Exception;
+CCL_EXCEPTION(EPropertyError, Exception);
+
+// What an inspector may offer for a property. The bit positions are part of the editors'
+// contract (has-dialog is bit 2, read-only bit 6).
+enum class TPropertyAttribute {
+    paValueList,      // 0: GetValues lists the values the property takes
+    paSubProperties,  // 1: GetProperties gives editors of the value's own properties
+    paDialog,         // 2: Edit opens a dialog
+    paMultiSelect,    // 3: shown when several components are selected
+    paAutoUpdate,     // 4: SetValue after every change of the text, not only at its end
+    paSortList,       // 5: the value list is shown sorted
+    paReadOnly,       // 6: the value cannot be typed in
+    paRevertable,     // 7: the value can be put back to the inherited one
+    paFullWidthName,  // 8: the name takes the whole row, there is no value column
+};
+using TPropertyAttributes = TSet<TPropertyAttribute, std::uint16_t>;
+
+class TPropertyEditor;
+using TGetStrProc = std::function<void(const AnsiString& value)>;
+// Receives each editor made by GetProperties; the receiver owns it.
+using TGetPropEditProc = std::function<void(std::unique_ptr<TPropertyEditor> editor)>;
+
+// A property editor class: the class reference and how to build an editor of it.
+struct TPropertyEditorClass {
+    TClass Class = nullptr;
+    TPropertyEditor* (*Create)(const IntfPtr<IFormDesigner>& designer, int propCount) = nullptr;
+    template <class Editor>
+    static TPropertyEditorClass Of() {
+        return {Editor::StaticClass(), [](const IntfPtr<IFormDesigner>& d, int n) -> TPropertyEditor* {
+                    return new Editor(d, n);
+                }};
+    }
+    explicit operator bool() const noexcept { return Class != nullptr; }
+    bool operator==(const TPropertyEditorClass& o) const noexcept { return Class == o.Class; }
+};
+
+// Edits one property of one or more objects (all the selected components that have it).
+// The virtual operations keep the platform's slot order.
+class TPropertyEditor : public TObject {
+    CCL_CLASS(TPropertyEditor, TObject)
+public:
+    // An editor of `propCount` objects; the objects come with SetPropEntry.
+    TPropertyEditor(const IntfPtr<IFormDesigner>& designer, int propCount);
+    ~TPropertyEditor() override;
+    TPropertyEditor(const TPropertyEditor&) = delete;
+    TPropertyEditor& operator=(const TPropertyEditor&) = delete;
+
+    // The inspector selected the property.
+    virtual void Activate();
+    // Whether every edited object holds the same value (the value is shown only then).
+    virtual bool AllEqual();
+    // Whether the inspector completes a typed value from GetValues.
+    virtual bool AutoFill();
+    // The inspector's double click or dialog button. Here: with a value list, the next value.
+    virtual void Edit();
+    virtual TPropertyAttributes GetAttributes();
+    // The longest text the value cell takes.
+    virtual int GetEditLimit();
+    virtual AnsiString GetName();
+    virtual void GetProperties(const TGetPropEditProc& proc);
+    virtual AnsiString GetValue();
+    virtual void GetValues(const TGetStrProc& proc);
+    // Called once the objects are set, before the editor is used.
+    virtual void Initialize();
+    virtual void SetValue(const AnsiString& value);
+
+    // The i-th edited object; EListError outside 0..PropCount-1.
+    [[nodiscard]] TPersistent* GetComponent(int index) const;
+    [[nodiscard]] int PropCount() const noexcept { return FPropCount; }
+    [[nodiscard]] const IntfPtr<IFormDesigner>& Designer() const noexcept { return FDesigner; }
+    [[nodiscard]] const Typinfo::TPropInfo* GetPropInfo() const noexcept;
+    [[nodiscard]] const Typinfo::TTypeInfo* GetPropType() const noexcept;
+    // Sets the object and property the editor edits at `index` (0..PropCount-1).
+    void SetPropEntry(int index, TPersistent* instance, const Typinfo::TPropInfo* propInfo);
+    // The value the editor shows: empty when the objects disagree, otherwise GetValue.
+    [[nodiscard]] AnsiString GetVisualValue();
+    // The values GetValues lists, in its order.
+    [[nodiscard]] std::vector<AnsiString> ValueList();
+
+    // The property of the first object, and setting it in every object (then Modified). An
+    // entry without object or property raises EInvalidOperation, and nothing is written.
+    [[nodiscard]] std::int64_t GetOrdValue() const { return GetOrdValueAt(0); }
+    [[nodiscard]] std::int64_t GetOrdValueAt(int index) const;
+    void SetOrdValue(std::int64_t value);
+    [[nodiscard]] double GetFloatValue() const { return GetFloatValueAt(0); }
+    [[nodiscard]] double GetFloatValueAt(int index) const;
+    void SetFloatValue(double value);
+    [[nodiscard]] AnsiString GetStrValue() const { return GetStrValueAt(0); }
+    [[nodiscard]] AnsiString GetStrValueAt(int index) const;
+    void SetStrValue(const AnsiString& value);
+    [[nodiscard]] TObject* GetObjValue() const { return GetObjValueAt(0); }
+    [[nodiscard]] TObject* GetObjValueAt(int index) const;
+    void SetObjValue(TObject* value);
+    [[nodiscard]] Classes::TMethod GetMethodValue() const { return GetMethodValueAt(0); }
+    [[nodiscard]] Classes::TMethod GetMethodValueAt(int index) const;
+    void SetMethodValue(const Classes::TMethod& value);
+    // Tells the designer that the edited objects changed.
+    void Modified();
+
+private:
+    struct TInstProp {
+        TPersistent* Instance = nullptr;
+        const Typinfo::TPropInfo* PropInfo = nullptr;
+    };
+    IntfPtr<IFormDesigner> FDesigner;
+    int FPropCount;
+    std::vector<TInstProp> FPropList;
+};
+
+// Editors of ordinal properties share the comparison of their values.
+class TOrdinalProperty : public TPropertyEditor {
+    CCL_CLASS(TOrdinalProperty, TPropertyEditor)
+public:
+    using TPropertyEditor::TPropertyEditor;
+    bool AllEqual() override;
+    int GetEditLimit() override;
+};
+
+// Integers in decimal, checked against the type's range.
+class TIntegerProperty : public TOrdinalProperty {
+    CCL_CLASS(TIntegerProperty, TOrdinalProperty)
+public:
+    using TOrdinalProperty::TOrdinalProperty;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+protected:
+    // Stores a value after checking it against the type's range ("Value must be between...").
+    void SetCheckedValue(std::int64_t value);
+};
+
+// Enumerations (Boolean among them) by their identifiers.
+class TEnumProperty : public TOrdinalProperty {
+    CCL_CLASS(TEnumProperty, TOrdinalProperty)
+public:
+    using TOrdinalProperty::TOrdinalProperty;
+    TPropertyAttributes GetAttributes() override;
+    AnsiString GetValue() override;
+    void GetValues(const TGetStrProc& proc) override;
+    void SetValue(const AnsiString& value) override;
+};
+
+// Sets as "[a,b]".
+class TSetProperty : public TOrdinalProperty {
+    CCL_CLASS(TSetProperty, TOrdinalProperty)
+public:
+    using TOrdinalProperty::TOrdinalProperty;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+class TFloatProperty : public TPropertyEditor {
+    CCL_CLASS(TFloatProperty, TPropertyEditor)
+public:
+    using TPropertyEditor::TPropertyEditor;
+    bool AllEqual() override;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+class TStringProperty : public TPropertyEditor {
+    CCL_CLASS(TStringProperty, TPropertyEditor)
+public:
+    using TPropertyEditor::TPropertyEditor;
+    bool AllEqual() override;
+    int GetEditLimit() override;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+// An object held by the property: shown as "(TClassName)" with its properties beneath.
+class TClassProperty : public TPropertyEditor {
+    CCL_CLASS(TClassProperty, TPropertyEditor)
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    void GetProperties(const TGetPropEditProc& proc) override;
+    AnsiString GetValue() override;
+};
+
+// An event: the name of the designed root's method it is bound to.
+class TMethodProperty : public TPropertyEditor {
+    CCL_CLASS(TMethodProperty, TPropertyEditor)
+public:
+    using TPropertyEditor::TPropertyEditor;
+    bool AllEqual() override;
+    TPropertyAttributes GetAttributes() override;
+    AnsiString GetValue() override;
+    void GetValues(const TGetStrProc& proc) override;
+    // Binds the event to the root's published method of that name; empty clears it.
+    void SetValue(const AnsiString& value) override;
+};
+
+// ---- The platform's editors of named types ----
+
+// A component reference, by the designer's name for it; the list holds the designed root's
+// components of the property's class.
+class TComponentProperty : public TPropertyEditor {
+    CCL_CLASS(TComponentProperty, TPropertyEditor)
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    int GetEditLimit() override;
+    AnsiString GetValue() override;
+    void GetValues(const TGetStrProc& proc) override;
+    void SetValue(const AnsiString& value) override;
+};
+
+// A component's Name: one component at a time, since names are unique.
+class TComponentNameProperty : public TStringProperty {
+    CCL_CLASS(TComponentNameProperty, TStringProperty)
+public:
+    using TStringProperty::TStringProperty;
+    TPropertyAttributes GetAttributes() override;
+    int GetEditLimit() override;
+};
+
+// A caption follows every keystroke.
+class TCaptionProperty : public TStringProperty {
+    CCL_CLASS(TCaptionProperty, TStringProperty)
+public:
+    using TStringProperty::TStringProperty;
+    TPropertyAttributes GetAttributes() override;
+};
+
+// A font: its properties beneath. There is no font dialog without an IDE.
+class TFontProperty : public TClassProperty {
+    CCL_CLASS(TFontProperty, TClassProperty)
+public:
+    using TClassProperty::TClassProperty;
+};
+
+class TFontNameProperty : public TStringProperty {
+    CCL_CLASS(TFontNameProperty, TStringProperty)
+public:
+    using TStringProperty::TStringProperty;
+    TPropertyAttributes GetAttributes() override;
+    void GetValues(const TGetStrProc& proc) override;
+};
+
+// Integer properties whose values have identifiers: the identifier where there is one,
+// otherwise the number; typed values may be either.
+class TIdentIntegerProperty : public TIntegerProperty {
+    CCL_CLASS(TIdentIntegerProperty, TIntegerProperty)
+public:
+    using TIntegerProperty::TIntegerProperty;
+    TPropertyAttributes GetAttributes() override;
+    AnsiString GetValue() override;
+    void GetValues(const TGetStrProc& proc) override;
+    void SetValue(const AnsiString& value) override;
+protected:
+    [[nodiscard]] virtual const Classes::TIdentMap& Idents() const = 0;
+    // The text of a value without an identifier.
+    [[nodiscard]] virtual AnsiString NumberText(std::int64_t value) const;
+    // A stored value as the identifiers and texts count it, and back.
+    [[nodiscard]] virtual std::int64_t ShownValue(std::int64_t stored) const { return stored; }
+    [[nodiscard]] virtual std::int64_t StoredValue(std::int64_t shown) const { return shown; }
+};
+
+// Colours: clXxx identifiers, others as "$00BBGGRR". A colour is a 32-bit pattern, also
+// where a signed integer holds it (system colours are negative there).
+class TColorProperty : public TIdentIntegerProperty {
+    CCL_CLASS(TColorProperty, TIdentIntegerProperty)
+public:
+    using TIdentIntegerProperty::TIdentIntegerProperty;
+protected:
+    [[nodiscard]] const Classes::TIdentMap& Idents() const override;
+    [[nodiscard]] AnsiString NumberText(std::int64_t value) const override;
+    [[nodiscard]] std::int64_t ShownValue(std::int64_t stored) const override;
+    [[nodiscard]] std::int64_t StoredValue(std::int64_t shown) const override;
+};
+
+class TCursorProperty : public TIdentIntegerProperty {
+    CCL_CLASS(TCursorProperty, TIdentIntegerProperty)
+public:
+    using TIdentIntegerProperty::TIdentIntegerProperty;
+protected:
+    [[nodiscard]] const Classes::TIdentMap& Idents() const override;
+};
+
+class TFontCharsetProperty : public TIdentIntegerProperty {
+    CCL_CLASS(TFontCharsetProperty, TIdentIntegerProperty)
+public:
+    using TIdentIntegerProperty::TIdentIntegerProperty;
+protected:
+    [[nodiscard]] const Classes::TIdentMap& Idents() const override;
+};
+
+class TModalResultProperty : public TIdentIntegerProperty {
+    CCL_CLASS(TModalResultProperty, TIdentIntegerProperty)
+public:
+    using TIdentIntegerProperty::TIdentIntegerProperty;
+protected:
+    [[nodiscard]] const Classes::TIdentMap& Idents() const override;
+};
+
+class TBrushStyleProperty : public TEnumProperty {
+    CCL_CLASS(TBrushStyleProperty, TEnumProperty)
+public:
+    using TEnumProperty::TEnumProperty;
+};
+
+// A control's place in its parent's tab order: one control at a time.
+class TTabOrderProperty : public TIntegerProperty {
+    CCL_CLASS(TTabOrderProperty, TIntegerProperty)
+public:
+    using TIntegerProperty::TIntegerProperty;
+    TPropertyAttributes GetAttributes() override;
+};
+
+// Dates and times as "dd.mm.yyyy hh:nn:ss" (the time left out at midnight), dates as
+// "dd.mm.yyyy", times as "hh:nn:ss"; an empty text is 0. Typing a date keeps the value's
+// time of day, typing a time keeps its day.
+class TDateTimeProperty : public TPropertyEditor {
+    CCL_CLASS(TDateTimeProperty, TPropertyEditor)
+public:
+    using TPropertyEditor::TPropertyEditor;
+    bool AllEqual() override;
+    TPropertyAttributes GetAttributes() override;
+    int GetEditLimit() override;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+class TDateProperty : public TDateTimeProperty {
+    CCL_CLASS(TDateProperty, TDateTimeProperty)
+public:
+    using TDateTimeProperty::TDateTimeProperty;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+class TTimeProperty : public TDateTimeProperty {
+    CCL_CLASS(TTimeProperty, TDateTimeProperty)
+public:
+    using TDateTimeProperty::TDateTimeProperty;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+// The texts of dates and times the editors above read and write. The readers raise
+// EConvertError "'%s' is not a valid date" (time, date and time) for a text they cannot read.
+[[nodiscard]] AnsiString DateTimeToText(double value);
+[[nodiscard]] AnsiString DateToText(double value);
+[[nodiscard]] AnsiString TimeToText(double value);
+[[nodiscard]] double TextToDateTime(const AnsiString& text);
+[[nodiscard]] double TextToDate(const AnsiString& text);
+[[nodiscard]] double TextToTime(const AnsiString& text);
+
+// The identifiers of modal results the editor above lists (colours, cursors and charsets
+// have theirs in Graphics and Controls).
+[[nodiscard]] const Classes::TIdentMap& ModalResultIdents();
+// The font names a font-name editor offers.
+[[nodiscard]] const std::vector<AnsiString>& FontNames();
+
+// Editors for the published properties of `components` that all of them have and whose
+// kinds are in `filter` (every kind when empty), in the order of the first component's
+// properties; each editor is chosen by the registrations and receives every component.
+using TTypeKinds = TSet<Typinfo::TTypeKind, std::uint32_t>;
+void GetComponentProperties(const std::vector<TPersistent*>& components, TTypeKinds filter,
+                            const IntfPtr<IFormDesigner>& designer, const TGetPropEditProc& proc);
+
+// ---------------------------------------------------------------------------
+// Component editors
+// ---------------------------------------------------------------------------
+
+class TComponentEditor;
+struct TComponentEditorClass {
+    TClass Class = nullptr;
+    TComponentEditor* (*Create)(TComponent* component, const IntfPtr<IFormDesigner>& designer) = nullptr;
+    template <class Editor>
+    static TComponentEditorClass Of() {
+        return {Editor::StaticClass(), [](TComponent* c, const IntfPtr<IFormDesigner>& d) -> TComponentEditor* {
+                    return new Editor(c, d);
+                }};
+    }
+    explicit operator bool() const noexcept { return Class != nullptr; }
+    bool operator==(const TComponentEditorClass& o) const noexcept { return Class == o.Class; }
+};
+
+// What the form designer offers for a component: its verbs (the designer's context menu)
+// and its default edit (a double click). Virtual operations in the platform's slot order.
+class TComponentEditor : public TObject {
+    CCL_CLASS(TComponentEditor, TObject)
+public:
+    TComponentEditor(TComponent* component, const IntfPtr<IFormDesigner>& designer);
+    ~TComponentEditor() override;
+    TComponentEditor(const TComponentEditor&) = delete;
+    TComponentEditor& operator=(const TComponentEditor&) = delete;
+
+    virtual void Edit();
+    virtual void ExecuteVerb(int index);
+    virtual AnsiString GetVerb(int index);
+    virtual int GetVerbCount();
+    // Lets the editor adjust the menu item made for verb `index` before it is shown.
+    virtual void PrepareItem(int index, Menus::TMenuItem* item);
+    // The designer copied the component to the clipboard; an editor may add formats.
+    virtual void Copy();
+
+    // The component the editor was made for (may be nil).
+    [[nodiscard]] TComponent* Component() const noexcept { return FComponent; }
+    // The editor's form designer, a counted reference.
+    [[nodiscard]] IntfPtr<IFormDesigner> GetDesigner() const { return FDesigner; }
+
+private:
+    TComponent* FComponent;
+    IntfPtr<IFormDesigner> FDesigner;
+};
+
+// The editor of components nobody registered one for. Without an IDE there is no code
+// editor to open on a default event, so its edit offers each property editor of the
+// component to EditProperty (which may edit it and stop the walk) and, when none was
+// edited, makes the component the designer's selection for the host's inspector.
+class TDefaultEditor : public TComponentEditor {
+    CCL_CLASS(TDefaultEditor, TComponentEditor)
+public:
+    using TComponentEditor::TComponentEditor;
+    void Edit() override;
+    // One property editor of the component; set `continueWalk` false to stop after it and
+    // `edited` when the property was edited. Here: nothing.
+    virtual void EditProperty(TPropertyEditor* prop, bool& continueWalk, bool& edited);
+};
+
+// ---------------------------------------------------------------------------
+// The editor tables
+// ---------------------------------------------------------------------------
+
+struct TPropertyEditorRegistration {
+    const Typinfo::TTypeInfo* PropertyType = nullptr;
+    TClass ComponentClass = nullptr;  // nil: every class
+    AnsiString PropertyName;          // empty: every name
+    TPropertyEditorClass EditorClass;
+    HMODULE Module = 0;               // the module that was registering
+};
+
+struct TComponentEditorRegistration {
+    TClass ComponentClass = nullptr;
+    TComponentEditorClass EditorClass;
+    HMODULE Module = 0;
+};
+
+// Raises EInvalidOperation for a nil type or editor class.
+void RegisterPropertyEditor(const Typinfo::TTypeInfo* propertyType, TClass componentClass,
+                            const AnsiString& propertyName, const TPropertyEditorClass& editorClass);
+// Raises EInvalidOperation for a nil component or editor class.
+void RegisterComponentEditor(TClass componentClass, const TComponentEditorClass& editorClass);
+// Both tables in registration order.
+[[nodiscard]] const std::vector<TPropertyEditorRegistration>& PropertyEditorRegistrations();
+[[nodiscard]] const std::vector<TComponentEditorRegistration>& ComponentEditorRegistrations();
+
+// The editor class for a property of a component of class `componentClass`: among the
+// matching registrations the one of the nearest type wins, then one that names the property,
+// then the nearest component class filter, then the later one; with none, the editor of the
+// property's kind (TIntegerProperty, TStringProperty, TClassProperty, ...).
+[[nodiscard]] TPropertyEditorClass GetEditorClass(const Typinfo::TPropInfo* propInfo, TClass componentClass);
+// A new editor of that property of the one object (the caller owns it), initialized; nullptr
+// without an object or property.
+[[nodiscard]] std::unique_ptr<TPropertyEditor> GetPropertyEditor(TPersistent* instance, const Typinfo::TPropInfo* propInfo,
+                                                                 const IntfPtr<IFormDesigner>& designer);
+// The editor class for a component of class `componentClass`: the registration for the
+// nearest class it inherits from, the later of two for one class; TDefaultEditor otherwise.
+[[nodiscard]] TComponentEditorClass GetComponentEditorClass(TClass componentClass);
+// A new component editor for the component (the caller frees it).
+[[nodiscard]] TComponentEditor* GetComponentEditor(TComponent* component, const IntfPtr<IFormDesigner>& designer);
+
+// Drops the registrations that belong to a module: made while it was registering, or whose
+// editor class, type or component class lives in it. The package loader calls it when it
+// shuts a package down or gives up starting it.
+void UnregisterModuleEditors(HMODULE module);
 
 }  // namespace Dsgnintf

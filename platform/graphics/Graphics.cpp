@@ -514,3 +514,264 @@ const Classes::TIdentMap& ColorIdents() {
 }
 
 }  // namespace Graphics
+
+namespace Graphics {
+
+// ---------------------------------------------------------------------------
+// TBitmap as a streamed property
+// ---------------------------------------------------------------------------
+
+void TBitmap::DefineProperties(Classes::TFiler* filer) {
+    TGraphic::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        "Data",
+        [this](Classes::TStream* s) {
+            // The file's size, then the file; an empty size leaves the bitmap empty.
+            std::uint32_t size = 0;
+            if (s->Read(&size, 4) != 4) throw EInvalidGraphic("Bitmap image is not valid: no size");
+            if (size == 0) {
+                SetSize(0, 0);
+                return;
+            }
+            if (static_cast<std::int64_t>(size) > s->Size() - s->Position())
+                throw EInvalidGraphic("Bitmap image is not valid: the data is shorter than its size");
+            LoadFromStream(s);
+        },
+        [this](Classes::TStream* s) {
+            Classes::TMemoryStream file;
+            SaveToStream(&file);
+            const auto size = static_cast<std::uint32_t>(file.Size());
+            s->Write(&size, 4);
+            s->Write(file.Memory(), file.Size());
+        },
+        !Empty());
+}
+
+// ---------------------------------------------------------------------------
+// TFont
+// ---------------------------------------------------------------------------
+
+const Classes::TIdentMap& CharsetIdents() {
+    static const Classes::TIdentMap map("TFontCharset", {
+        {"ANSI_CHARSET", 0},
+        {"DEFAULT_CHARSET", 1},
+        {"SYMBOL_CHARSET", 2},
+        {"MAC_CHARSET", 77},
+        {"SHIFTJIS_CHARSET", 128},
+        {"HANGEUL_CHARSET", 129},
+        {"JOHAB_CHARSET", 130},
+        {"GB2312_CHARSET", 134},
+        {"CHINESEBIG5_CHARSET", 136},
+        {"GREEK_CHARSET", 161},
+        {"TURKISH_CHARSET", 162},
+        {"VIETNAMESE_CHARSET", 163},
+        {"HEBREW_CHARSET", 177},
+        {"ARABIC_CHARSET", 178},
+        {"BALTIC_CHARSET", 186},
+        {"RUSSIAN_CHARSET", 204},
+        {"THAI_CHARSET", 222},
+        {"EASTEUROPE_CHARSET", 238},
+        {"OEM_CHARSET", 255},
+    });
+    return map;
+}
+
+void TFont::Changed() { OnChange(this); }
+
+void TFont::SetName(const AnsiString& value) {
+    if (value.empty() || value == FName) return;
+    FName = value;
+    Changed();
+}
+
+void TFont::SetHeight(int value) {
+    if (value == FHeight) return;
+    FHeight = value;
+    Changed();
+}
+
+int TFont::Size() const noexcept {
+    // -Height * 72 / 96, rounded half away from zero.
+    const int n = -FHeight * 72;
+    return n >= 0 ? (n + 48) / 96 : -((-n + 48) / 96);
+}
+
+void TFont::SetSize(int value) {
+    const int n = -value * 96;
+    SetHeight(n >= 0 ? (n + 36) / 72 : -((-n + 36) / 72));
+}
+
+void TFont::SetCharset(TFontCharset value) {
+    if (value == FCharset) return;
+    FCharset = value;
+    Changed();
+}
+
+void TFont::SetColor(TColor value) {
+    if (value == FColor) return;
+    FColor = value;
+    Changed();
+}
+
+void TFont::SetStyle(TFontStyles value) {
+    if (value == FStyle) return;
+    FStyle = value;
+    Changed();
+}
+
+void TFont::SetPitch(TFontPitch value) {
+    if (value == FPitch) return;
+    FPitch = value;
+    Changed();
+}
+
+bool TFont::SameFont(const TFont& o) const noexcept {
+    return FName == o.FName && FHeight == o.FHeight && FCharset == o.FCharset && FColor == o.FColor &&
+           FStyle == o.FStyle && FPitch == o.FPitch;
+}
+
+void TFont::Assign(Classes::TPersistent* source) {
+    if (auto* f = System::DynCast<TFont>(source)) {
+        if (f == this) return;
+        FName = f->FName;
+        FHeight = f->FHeight;
+        FCharset = f->FCharset;
+        FColor = f->FColor;
+        FStyle = f->FStyle;
+        FPitch = f->FPitch;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+CCL_PUBLISHED(TFont) {
+    Property("Charset", &TFont::Charset, &TFont::SetCharset).Idents(CharsetIdents());
+    Property("Color", &TFont::Color, &TFont::SetColor).Idents(ColorIdents());
+    Property("Height", &TFont::Height, &TFont::SetHeight);
+    Property("Name", &TFont::Name, &TFont::SetName);
+    Property("Pitch", &TFont::Pitch, &TFont::SetPitch, TFontPitch::fpDefault);
+    Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    Property("Style", &TFont::Style, &TFont::SetStyle);
+}
+
+// ---------------------------------------------------------------------------
+// TPicture
+// ---------------------------------------------------------------------------
+
+TPicture::~TPicture() { delete FGraphic; }
+
+void TPicture::Changed() { OnChange(this); }
+
+void TPicture::SetGraphic(TGraphic* value) {
+    if (value == FGraphic) return;
+    TGraphic* copy = nullptr;
+    if (value) {
+        // Bitmaps are the graphics the platform knows how to copy.
+        if (!System::DynCast<TBitmap>(value))
+            throw EInvalidGraphic(Sysutils::Format("Cannot hold a graphic of class %s", {value->ClassName()}));
+        copy = new TBitmap;
+        try {
+            copy->Assign(value);
+        } catch (...) {
+            delete copy;
+            throw;
+        }
+    }
+    delete FGraphic;
+    FGraphic = copy;
+    Changed();
+}
+
+TBitmap* TPicture::Bitmap() {
+    if (auto* b = System::DynCast<TBitmap>(FGraphic)) return b;
+    delete FGraphic;
+    FGraphic = new TBitmap;
+    Changed();
+    return static_cast<TBitmap*>(FGraphic);
+}
+
+void TPicture::LoadFromFile(const AnsiString& fileName) {
+    auto* b = new TBitmap;
+    try {
+        b->LoadFromFile(fileName);
+    } catch (...) {
+        delete b;
+        throw;
+    }
+    delete FGraphic;
+    FGraphic = b;
+    Changed();
+}
+
+void TPicture::SaveToFile(const AnsiString& fileName) {
+    if (!FGraphic) throw EInvalidGraphic("The picture is empty");
+    FGraphic->SaveToFile(fileName);
+}
+
+void TPicture::Assign(Classes::TPersistent* source) {
+    if (!source) {
+        SetGraphic(nullptr);
+    } else if (auto* p = System::DynCast<TPicture>(source)) {
+        if (p != this) SetGraphic(p->FGraphic);
+    } else if (auto* g = System::DynCast<TGraphic>(source)) {
+        SetGraphic(g);
+    } else {
+        TPersistent::Assign(source);
+    }
+}
+
+void TPicture::AssignTo(Classes::TPersistent* dest) {
+    if (FGraphic && System::DynCast<TGraphic>(dest) && dest->ClassType() == FGraphic->ClassType()) {
+        dest->Assign(FGraphic);
+        return;
+    }
+    TPersistent::AssignTo(dest);
+}
+
+void TPicture::ReadData(Classes::TStream* stream) {
+    // A short string with the graphic's class name, then the graphic's own data.
+    std::uint8_t len = 0;
+    if (stream->Read(&len, 1) != 1) throw EInvalidGraphic("Picture data is not valid: no class name");
+    AnsiString name(len, '\0');
+    if (len && stream->Read(name.data(), len) != len) throw EInvalidGraphic("Picture data is not valid: short class name");
+    if (!Sysutils::SameText(name, "TBitmap"))
+        throw EInvalidGraphic(Sysutils::Format("Unknown picture file extension or graphic class (%s)", {name}));
+    auto* b = new TBitmap;
+    try {
+        std::uint32_t size = 0;
+        if (stream->Read(&size, 4) != 4) throw EInvalidGraphic("Bitmap image is not valid: no size");
+        if (size) {
+            if (static_cast<std::int64_t>(size) > stream->Size() - stream->Position())
+                throw EInvalidGraphic("Bitmap image is not valid: the data is shorter than its size");
+            b->LoadFromStream(stream);
+        }
+    } catch (...) {
+        delete b;
+        throw;
+    }
+    delete FGraphic;
+    FGraphic = b;
+    Changed();
+}
+
+void TPicture::WriteData(Classes::TStream* stream) {
+    const AnsiString& name = FGraphic->ClassName();
+    const auto len = static_cast<std::uint8_t>(name.size());
+    stream->Write(&len, 1);
+    stream->Write(name.data(), len);
+    Classes::TMemoryStream file;
+    FGraphic->SaveToStream(&file);
+    const auto size = static_cast<std::uint32_t>(file.Size());
+    stream->Write(&size, 4);
+    stream->Write(file.Memory(), file.Size());
+}
+
+void TPicture::DefineProperties(Classes::TFiler* filer) {
+    TPersistent::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        "Data", [this](Classes::TStream* s) { ReadData(s); }, [this](Classes::TStream* s) { WriteData(s); },
+        FGraphic && !FGraphic->Empty());
+}
+
+}  // namespace Graphics

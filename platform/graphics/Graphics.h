@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "TypInfo.h"
 
 namespace Graphics {
 
@@ -126,6 +127,10 @@ public:
     void Assign(Classes::TPersistent* source) override;
     [[nodiscard]] bool SameImage(const TBitmap& other) const;
 
+protected:
+    // A bitmap property streams as Data: the .bmp file's size (4 bytes) and the file.
+    void DefineProperties(Classes::TFiler* filer) override;
+
 private:
     int FWidth = 0;
     int FHeight = 0;
@@ -140,5 +145,105 @@ inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
 // the file header dropped and the bits moved up to follow the colour table. EInvalidGraphic
 // when the file is not a valid bitmap.
 [[nodiscard]] std::vector<std::uint8_t> BitmapFileToDIB(const std::uint8_t* data, std::size_t size);
+
+// ---------------------------------------------------------------------------
+// Fonts
+// ---------------------------------------------------------------------------
+
+CCL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
+using TFontStyles = TSet<TFontStyle, std::uint8_t>;
+CCL_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed);
+using TFontCharset = std::uint8_t;
+inline constexpr TFontCharset ANSI_CHARSET = 0;
+inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+inline constexpr TFontCharset SYMBOL_CHARSET = 2;
+inline constexpr TFontCharset RUSSIAN_CHARSET = 204;
+inline constexpr TFontCharset OEM_CHARSET = 255;
+
+// The identifiers of the character sets, for charset properties (Charset = RUSSIAN_CHARSET).
+[[nodiscard]] const Classes::TIdentMap& CharsetIdents();
+
+// A font description. OnChange fires after every change of a property (and after Assign).
+class TFont : public Classes::TPersistent {
+    CCL_CLASS(TFont, Classes::TPersistent)
+public:
+    TFont() = default;
+
+    [[nodiscard]] const AnsiString& Name() const noexcept { return FName; }
+    void SetName(const AnsiString& value);
+    // Negative: the character height in pixels; positive: the cell height.
+    [[nodiscard]] int Height() const noexcept { return FHeight; }
+    void SetHeight(int value);
+    // Points at PixelsPerInch (96 here): Size = -Height * 72 / 96, rounded.
+    [[nodiscard]] int Size() const noexcept;
+    void SetSize(int value);
+    [[nodiscard]] TFontCharset Charset() const noexcept { return FCharset; }
+    void SetCharset(TFontCharset value);
+    [[nodiscard]] TColor Color() const noexcept { return FColor; }
+    void SetColor(TColor value);
+    [[nodiscard]] TFontStyles Style() const noexcept { return FStyle; }
+    void SetStyle(TFontStyles value);
+    [[nodiscard]] TFontPitch Pitch() const noexcept { return FPitch; }
+    void SetPitch(TFontPitch value);
+
+    // Copies another font (nil and other classes follow TPersistent: EConvertError).
+    void Assign(Classes::TPersistent* source) override;
+    [[nodiscard]] bool SameFont(const TFont& other) const noexcept;
+
+    Classes::TNotifyEvent OnChange;
+
+protected:
+    virtual void Changed();
+
+private:
+    AnsiString FName = "MS Sans Serif";
+    int FHeight = -11;
+    TFontCharset FCharset = DEFAULT_CHARSET;
+    TColor FColor = clWindowText;
+    TFontStyles FStyle;
+    TFontPitch FPitch = TFontPitch::fpDefault;
+};
+
+// ---------------------------------------------------------------------------
+// Pictures: a holder of any graphic
+// ---------------------------------------------------------------------------
+
+// Holds one graphic (or none). Streams it as Data: the graphic's class name as a short
+// string, then what the graphic writes. OnChange fires when the graphic is replaced.
+class TPicture : public Classes::TPersistent {
+    CCL_CLASS(TPicture, Classes::TPersistent)
+public:
+    TPicture() = default;
+    ~TPicture() override;
+
+    // The graphic held (nullptr when empty); the picture owns it.
+    [[nodiscard]] TGraphic* Graphic() const noexcept { return FGraphic; }
+    // Holds a copy of `value` (nullptr empties the picture).
+    void SetGraphic(TGraphic* value);
+    // The graphic as a bitmap: replaces any other graphic with an empty bitmap first.
+    TBitmap* Bitmap();
+    [[nodiscard]] int Width() const noexcept { return FGraphic ? FGraphic->Width() : 0; }
+    [[nodiscard]] int Height() const noexcept { return FGraphic ? FGraphic->Height() : 0; }
+    [[nodiscard]] bool Empty() const noexcept { return !FGraphic || FGraphic->Empty(); }
+
+    // A .bmp file; EInvalidGraphic for any other content, the picture unchanged.
+    void LoadFromFile(const AnsiString& fileName);
+    void SaveToFile(const AnsiString& fileName);
+
+    // Takes a copy of another picture's graphic, of a graphic, or nil (empties).
+    void Assign(Classes::TPersistent* source) override;
+
+    Classes::TNotifyEvent OnChange;
+
+protected:
+    void DefineProperties(Classes::TFiler* filer) override;
+    void AssignTo(Classes::TPersistent* dest) override;
+
+private:
+    void ReadData(Classes::TStream* stream);
+    void WriteData(Classes::TStream* stream);
+    void Changed();
+    TGraphic* FGraphic = nullptr;
+};
 
 }  // namespace Graphics

@@ -84,12 +84,17 @@ std::string OneProperty(const std::string& prop, const std::string& value) {
     return "object Ctl: TIdentControl\n  " + prop + " = " + value + "\nend\n";
 }
 
-// Classes named by a form, made at run time from TIdentControl for the time of one test.
+// Classes named by a form, made at run time from TIdentControl for the time of one test. A
+// class of that name the platform registers itself (TMenuItem, TTreeView, ...) steps aside
+// meanwhile and comes back afterwards.
 class RuntimeClasses {
 public:
     void Add(const std::string& name) {
         if (made_.count(name)) return;
-        ASSERT_EQ(Classes::GetClass(name), nullptr) << name << " is registered already";
+        if (TClass platform = Classes::GetClass(name)) {
+            Classes::UnRegisterClass(platform);
+            displaced_.push_back(platform);
+        }
         TClass cls = System::TMetaClass::CreateRuntimeClass(name, TIdentControl::StaticClass());
         Classes::RegisterClass(cls);
         made_[name] = cls;
@@ -99,10 +104,12 @@ public:
             Classes::UnRegisterClass(cls);
             System::TMetaClass::ReleaseRuntimeClass(cls);
         }
+        for (TClass cls : displaced_) Classes::RegisterClass(cls);
     }
 
 private:
     std::map<std::string, TClass> made_;
+    std::vector<TClass> displaced_;
 };
 
 struct ClassRegistration {

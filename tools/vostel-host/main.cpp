@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Classes.h"
+#include "EditMenu.h"
 #include "Graphics.h"
 #include "LibReg.h"
 #include "Libintf.h"
@@ -33,6 +34,7 @@ using namespace vostel_host;
 
 constexpr const char* Usage =
     "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
+    "       vostel-host --edit-menu FORM.dfm MENUNAME [--out EDITED.dfm]\n"
     "\n"
     "Starts the Vostel design-time host package, loads the design packages named (or, when\n"
     "none is named, the sample packages next to this program) and prints the palette they\n"
@@ -44,6 +46,9 @@ constexpr const char* Usage =
     "  --palette-png FILE      also draw the palette as a PNG picture: one row per page, each\n"
     "                          class's bitmap with its name under it\n"
     "  --contact-sheet FILE    also write the palette bitmaps as a picture (.bmp), one row per page\n"
+    "  --edit-menu FORM MENU   open the menu designer on menu MENU of the text form FORM, make a\n"
+    "                          short scripted edit, print both views and write the edited form\n"
+    "                          as text (to --out FILE, else after the views)\n"
     "  --help                  show this text\n"
     "\n"
     "The exit code is 1 when a package could not be loaded (what did load is still printed),\n"
@@ -55,6 +60,9 @@ struct Options {
     bool services = false;
     std::string palettePng;
     std::string contactSheet;
+    std::string editMenuForm;
+    std::string editMenuName;
+    std::string editMenuOut;
     std::vector<std::string> packages;
 };
 
@@ -85,6 +93,19 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
                 return false;
             }
             opt.contactSheet = argv[++i];
+        } else if (a == "--edit-menu") {
+            if (i + 2 >= argc) {
+                error = "--edit-menu needs a form file and a menu name";
+                return false;
+            }
+            opt.editMenuForm = argv[++i];
+            opt.editMenuName = argv[++i];
+        } else if (a == "--out") {
+            if (i + 1 >= argc) {
+                error = "--out needs a file name";
+                return false;
+            }
+            opt.editMenuOut = argv[++i];
         } else {
             error = "unknown option " + std::string(a);
             return false;
@@ -213,6 +234,13 @@ int main(int argc, char** argv) {
     } catch (const Sysutils::Exception& e) {
         std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), vostelFile).c_str());
         return 1;
+    }
+
+    if (!opt.editMenuForm.empty()) {
+        const int code = RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut);
+        Sysutils::UnloadPackage(vostel);
+        Windows::SetMessageBoxHandler(nullptr);
+        return code;
     }
 
     int exitCode = 0;

@@ -1,0 +1,152 @@
+// The menu designer on menus of 1,000 to 100,000 items, flat (every item a child of the root)
+// and nested (ten children per item, breadth first). Each operation is given per item of the
+// menu beside a baseline of the same run: a walk over the whole item tree that takes every
+// item's display caption. Cost per item that stays flat from 1,000 to 100,000 items means
+// linear growth.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <memory>
+
+#include "FormDsgn.h"
+#include "Forms.h"
+#include "MenuDsn.h"
+#include "Menus.h"
+
+namespace {
+
+using Menudsn::TMenuDsnWnd;
+using Menus::TMenuItem;
+
+// A designed form with a main menu of `count` items and the menu designer open on it.
+struct TMenuSetup {
+    TMenuSetup(int count, bool nested) {
+        Form = new Forms::TForm(Forms::Application);
+        Form->SetName("BenchForm");
+        Menu = new Menus::TMainMenu(Form);
+        Menu->SetName("MainMenu1");
+        std::deque<TMenuItem*> open{Menu->Items()};
+        for (int i = 0; i < count; ++i) {
+            TMenuItem* parent = nested ? open.front() : Menu->Items();
+            // Owned by nobody (the menu frees them): an owner of 100,000 components makes
+            // every insert tell all the others, which is not what is measured here.
+            auto* item = new TMenuItem(nullptr);
+            item->SetCaption(i % 7 == 3 ? AnsiString("-") : "Item " + Sysutils::IntToStr(i));
+            parent->Add(item);
+            Last = item;
+            if (nested) {
+                open.push_back(item);
+                if (parent->Count() == 10) open.pop_front();
+            }
+        }
+        Designer = Formdsgn::TFormDesigner::Create(Form);
+        Form->Show();
+        Menudsn::ShowMenuDesigner(Menu, Menu->Items(), Designer);
+        for (int i = 0; i < Forms::Screen->FormCount(); ++i)
+            if (auto* w = System::DynCast<TMenuDsnWnd>(Forms::Screen->Forms(i))) W = w;
+    }
+    ~TMenuSetup() {
+        delete W;
+        Designer = nullptr;
+        delete Form;
+    }
+    Forms::TForm* Form;
+    Menus::TMainMenu* Menu;
+    TMenuItem* Last = nullptr;
+    IntfPtr<Dsgnintf::IFormDesigner> Designer;
+    TMenuDsnWnd* W = nullptr;
+};
+
+void Walk(TMenuDsnWnd* w, TMenuItem* item, std::size_t& length) {
+    length += w->GetItemTreeCaption(item).size();
+    for (int i = 0; i < item->Count(); ++i) Walk(w, item->Items(i), length);
+}
+
+void BM_Baseline_WalkCaptions(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        std::size_t length = 0;
+        Walk(s.W, s.Menu->Items(), length);
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Open_RebuildTreeAndList(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        s.W->RebuildTree();
+        s.W->RebuildList();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_UpadteCaptions(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) s.W->UpadteCaptions();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// To the last item and back to the root, whose list holds every item of a flat menu, with
+// the tree focused (as after a click on a node).
+void BM_SetSelParentItem_LastAndBack(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), state.range(1) != 0);
+    s.W->SetActiveControl(s.W->TreeView);
+    for (auto _ : state) {
+        s.W->SetSelParentItem(s.Last);
+        s.W->SetSelParentItem(s.Menu->Items());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One item of the root's children, deleted with the list focused; put back untimed.
+void BM_DeleteOneItem(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), state.range(1) != 0);
+    s.W->SetActiveControl(s.W->ListView);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.W->ListView->SetSelected(s.W->ListView->Items()->Item(0));
+        state.ResumeTiming();
+        s.W->Delete();
+        state.PauseTiming();
+        s.W->ListView->SetSelected(s.W->ListView->Items()->Item(0));
+        s.W->CreateItem("again");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A new item at the end or at the front of a 10,000-child list; taken out again untimed.
+void BM_CreateItem(benchmark::State& state) {
+    const bool front = state.range(0) != 0;
+    TMenuSetup s(10000, false);
+    s.W->SetActiveControl(s.W->ListView);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Comctrls::TListItems* entries = s.W->ListView->Items();
+        s.W->ListView->SetSelected(entries->Item(front ? 0 : entries->Count() - 1));
+        state.ResumeTiming();
+        s.W->CreateItem("");
+        state.PauseTiming();
+        s.W->Delete();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+
+void MenuSizes(benchmark::internal::Benchmark* b) {
+    for (int nested : {0, 1})
+        for (int n : {1000, 10000, 100000}) b->Args({n, nested});
+    b->ArgNames({"items", "nested"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Baseline_WalkCaptions)->Apply(MenuSizes);
+BENCHMARK(BM_Open_RebuildTreeAndList)->Apply(MenuSizes);
+BENCHMARK(BM_UpadteCaptions)->Apply(MenuSizes);
+BENCHMARK(BM_SetSelParentItem_LastAndBack)->Apply(MenuSizes);
+BENCHMARK(BM_DeleteOneItem)->Apply(MenuSizes);
+BENCHMARK(BM_CreateItem)->Arg(0)->Arg(1)->ArgName("front")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+// Picedit: the property editors of pictures and graphics, and the component editor that opens
+// a component's picture.
+#pragma once
+
+#include "Dsgnintf.h"
+#include "Graphics.h"
+
+namespace Picedit {
+
+// The host's picture dialog: asks for a picture file and answers false when the user cancels.
+using TOpenPictureProc = bool (*)(AnsiString& fileName);
+extern TOpenPictureProc OpenPictureProc;
+
+// A TPicture property: "(None)" when empty, otherwise "(" + the graphic's class + ")". Edit
+// loads the file OpenPictureProc names into every edited picture (a broken file raises
+// EInvalidGraphic and changes nothing); typing an empty value clears the pictures.
+class TPictureProperty : public Dsgnintf::TPropertyEditor {
+    CCL_CLASS(TPictureProperty, Dsgnintf::TPropertyEditor)
+public:
+    using TPropertyEditor::TPropertyEditor;
+    void Edit() override;
+    Dsgnintf::TPropertyAttributes GetAttributes() override;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+// A TGraphic property (a bitmap of its own, such as a glyph): as TPictureProperty, the loaded
+// graphic assigned to the property's graphic.
+class TGraphicProperty : public TPictureProperty {
+    CCL_CLASS(TGraphicProperty, TPictureProperty)
+public:
+    using TPictureProperty::TPictureProperty;
+    void Edit() override;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+// The component editor of components with a picture or graphic property: its default edit
+// opens the first such property's editor; a component without one gets the default edit.
+class TGraphicEditor : public Dsgnintf::TDefaultEditor {
+    CCL_CLASS(TGraphicEditor, Dsgnintf::TDefaultEditor)
+public:
+    using TDefaultEditor::TDefaultEditor;
+    void EditProperty(Dsgnintf::TPropertyEditor* prop, bool& continueWalk, bool& edited) override;
+};
+
+}  // namespace Picedit

@@ -1,0 +1,95 @@
+#include "ExtCtrls.h"
+
+#include <algorithm>
+
+namespace Extctrls {
+
+using Controls::TAlign;
+using Controls::TControl;
+
+TSplitter::TSplitter(TComponent* owner) : TControl(owner) {
+    SetAlign(TAlign::alLeft);
+    SetBounds(0, 0, 3, 100);
+    SetCursor(Controls::crHSplit);
+    SetColor(Graphics::clBtnFace);
+}
+
+TControl* TSplitter::FindControl() const {
+    Controls::TWinControl* parent = Parent();
+    if (!parent) return nullptr;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (c == this || !c->Visible() || c->Align() != Align()) continue;
+        switch (Align()) {
+            case TAlign::alLeft:
+                if (c->Left() + c->Width() == Left()) return c;
+                break;
+            case TAlign::alRight:
+                if (c->Left() == Left() + Width()) return c;
+                break;
+            case TAlign::alTop:
+                if (c->Top() + c->Height() == Top()) return c;
+                break;
+            case TAlign::alBottom:
+                if (c->Top() == Top() + Height()) return c;
+                break;
+            default:
+                break;
+        }
+    }
+    return nullptr;
+}
+
+int TSplitter::MoveBy(int delta) {
+    TControl* c = FindControl();
+    if (!c || delta == 0 || ResizeStyle == TResizeStyle::rsNone) return 0;
+    const bool horizontal = Align() == TAlign::alLeft || Align() == TAlign::alRight;
+    // A control on the far side grows when the splitter moves towards the middle.
+    const int sign = (Align() == TAlign::alLeft || Align() == TAlign::alTop) ? 1 : -1;
+    const int size = horizontal ? c->Width() : c->Height();
+    int newSize = std::max(MinSize, size + sign * delta);
+    bool accept = true;
+    OnCanResize(this, newSize, accept);
+    if (!accept) return 0;
+    newSize = std::max(MinSize, newSize);
+    const int moved = (newSize - size) * sign;
+    if (moved == 0) return 0;
+    if (horizontal) {
+        if (Align() == TAlign::alLeft) {
+            c->SetWidth(newSize);
+        } else {
+            c->SetBounds(c->Left() + moved, c->Top(), newSize, c->Height());
+        }
+        SetLeft(Left() + moved);
+    } else {
+        if (Align() == TAlign::alTop) {
+            c->SetHeight(newSize);
+        } else {
+            c->SetBounds(c->Left(), c->Top() + moved, c->Width(), newSize);
+        }
+        SetTop(Top() + moved);
+    }
+    OnMoved(this);
+    return moved;
+}
+
+CCL_PUBLISHED(TSplitter) {
+    Property("Align", &TSplitter::Align, &TSplitter::SetAlign, TAlign::alLeft);
+    Property("AutoSnap", &TSplitter::AutoSnap, &TSplitter::AutoSnap, true);
+    Property("Beveled", &TSplitter::Beveled, &TSplitter::Beveled, false);
+    Property("Color", &TSplitter::Color, &TSplitter::SetColor, Graphics::clBtnFace).Idents(Graphics::ColorIdents());
+    Property("Cursor", &TSplitter::Cursor, &TSplitter::SetCursor, Controls::crHSplit).Idents(Controls::CursorIdents());
+    Property("MinSize", &TSplitter::MinSize, &TSplitter::MinSize, 30);
+    Property("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::ResizeStyle, TResizeStyle::rsPattern);
+    Property("OnCanResize", &TSplitter::OnCanResize);
+    Property("OnMoved", &TSplitter::OnMoved);
+}
+
+namespace {
+const bool registered = [] {
+    Classes::RegisterClasses({TSplitter::StaticClass()});
+    return true;
+}();
+}  // namespace
+
+}  // namespace Extctrls

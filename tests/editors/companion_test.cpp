@@ -1,0 +1,256 @@
+// The companion package kormaq50: its package tables, and its collection, string-list,
+// picture and graphic editors driven as an inspector and a form designer drive them.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdio>
+
+#include "Colnedit.h"
+#include "EditorFixtures.h"
+#include "Modules.h"
+#include "Picedit.h"
+#include "Stredit.h"
+
+namespace editors_test {
+namespace {
+
+using namespace Dsgnintf;
+
+struct InfoName {
+    std::string name;
+    Sysutils::TNameType type;
+    bool operator==(const InfoName&) const = default;
+};
+
+std::vector<InfoName> PackageInfo(HMODULE module) {
+    std::vector<InfoName> names;
+    std::int32_t flags = 0;
+    Sysutils::GetPackageInfo(module, &names, flags, [](const AnsiString& n, Sysutils::TNameType t, std::uint8_t, void* p) {
+        static_cast<std::vector<InfoName>*>(p)->push_back({n, t});
+    });
+    return names;
+}
+
+// The handle of a library this program is linked with (its load address), without starting it.
+HMODULE LinkedModule(const char* file) {
+    void* dl = dlopen((std::string(VOSTEL_BIN_DIR) + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    link_map* map = nullptr;
+    if (!dl || dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0) return 0;
+    dlclose(dl);
+    return static_cast<HMODULE>(map->l_addr);
+}
+
+TEST(CompanionPackage, HoldsItsThreeUnitsAndVostelRequiresIt) {
+    using enum Sysutils::TNameType;
+    HMODULE kormaq = LinkedModule("libkormaq50.so");
+    ASSERT_NE(kormaq, 0u);
+    EXPECT_EQ(PackageInfo(kormaq), (std::vector<InfoName>{{"ccl50", ntRequiresPackage},
+                                                          {"Colnedit", ntContainsUnit},
+                                                          {"Stredit", ntContainsUnit},
+                                                          {"Picedit", ntContainsUnit}}));
+    HMODULE vostel = LinkedModule("libVostel.so");
+    ASSERT_NE(vostel, 0u);
+    ASSERT_NE(vostel, kormaq);
+    auto names = PackageInfo(vostel);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], (InfoName{"ccl50", ntRequiresPackage}));
+    EXPECT_EQ(names[1], (InfoName{"kormaq50", ntRequiresPackage}));
+}
+
+// A component with the properties the companion's editors are for.
+class TEdGallery : public Classes::TComponent {
+    CCL_CLASS(TEdGallery, Classes::TComponent)
+public:
+    explicit TEdGallery(Classes::TComponent* owner)
+        : TComponent(owner), FItems(Classes::TCollectionItemClass::Of<Classes::TCollectionItem>()) {}
+    [[nodiscard]] Graphics::TPicture* Picture() const noexcept { return const_cast<Graphics::TPicture*>(&FPicture); }
+    [[nodiscard]] Graphics::TBitmap* Glyph() const noexcept { return const_cast<Graphics::TBitmap*>(&FGlyph); }
+    [[nodiscard]] Classes::TStrings* Lines() const noexcept { return const_cast<Classes::TStringList*>(&FLines); }
+    [[nodiscard]] Classes::TCollection* Items() const noexcept { return const_cast<Classes::TCollection*>(&FItems); }
+
+private:
+    Graphics::TPicture FPicture;
+    Graphics::TBitmap FGlyph;
+    Classes::TStringList FLines;
+    Classes::TCollection FItems;
+};
+
+CCL_PUBLISHED(TEdGallery) {
+    Property("Picture", &TEdGallery::Picture, nullptr);
+    Property("Glyph", &TEdGallery::Glyph, nullptr);
+    Property("Lines", &TEdGallery::Lines, nullptr);
+    Property("Items", &TEdGallery::Items, nullptr);
+}
+
+class TSelDesigner : public TRecDesigner {
+    CCL_CLASS(TSelDesigner, TRecDesigner)
+public:
+    using TRecDesigner::TRecDesigner;
+    std::vector<Classes::TPersistent*> Selection;
+    void SetSelections(const IntfPtr<IDesignerSelections>& list) override {
+        Selection.clear();
+        auto* l = dynamic_cast<TDesignerSelectionList*>(list.get());
+        for (int i = 0; l && i < l->Count(); ++i) Selection.push_back(l->Items(i));
+    }
+};
+
+AnsiString pictureFile;
+bool OpenChosen(AnsiString& fileName) {
+    fileName = pictureFile;
+    return !pictureFile.empty();
+}
+AnsiString editedCaption;
+bool EditToThreeLines(const AnsiString& caption, Classes::TStrings* lines) {
+    editedCaption = caption;
+    lines->Add("third");
+    return true;
+}
+bool CancelEdit(const AnsiString&, Classes::TStrings* lines) {
+    lines->Clear();
+    return false;
+}
+
+class CompanionEditors : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPlatformEditors();
+        static const bool registered = [] {
+            RegisterPropertyEditor(Typinfo::TypeInfo<Classes::TCollection*>(), nullptr, "",
+                                   TPropertyEditorClass::Of<Colnedit::TCollectionProperty>());
+            RegisterPropertyEditor(Typinfo::TypeInfo<Classes::TStrings*>(), nullptr, "",
+                                   TPropertyEditorClass::Of<Stredit::TStringListProperty>());
+            RegisterPropertyEditor(Typinfo::TypeInfo<Graphics::TPicture*>(), nullptr, "",
+                                   TPropertyEditorClass::Of<Picedit::TPictureProperty>());
+            RegisterPropertyEditor(Typinfo::TypeInfo<Graphics::TGraphic*>(), nullptr, "",
+                                   TPropertyEditorClass::Of<Picedit::TGraphicProperty>());
+            return true;
+        }();
+        (void)registered;
+        gallery->SetName("Gallery1");
+        bmpPath = std::string(VOSTEL_SOURCE_DIR) + "/tests/data/bmp/orpheus-bold-24bpp.bmp";
+    }
+    void TearDown() override {
+        Picedit::OpenPictureProc = nullptr;
+        Stredit::EditStringsProc = nullptr;
+        pictureFile.clear();
+        delete root;
+    }
+    std::unique_ptr<TPropertyEditor> Editor(const char* name) { return EditorFor(gallery, name, designer); }
+
+    Classes::TComponent* root = new Classes::TComponent(nullptr);
+    TEdGallery* gallery = new TEdGallery(root);
+    TSelDesigner* rec = new TSelDesigner(root);
+    IntfPtr<IFormDesigner> designer{rec};
+    std::string bmpPath;
+};
+
+TEST_F(CompanionEditors, EachPropertyGetsItsCompanionEditor) {
+    EXPECT_EQ(Editor("Picture")->ClassType(), Picedit::TPictureProperty::StaticClass());
+    EXPECT_EQ(Editor("Glyph")->ClassType(), Picedit::TGraphicProperty::StaticClass()) << "a bitmap is a graphic";
+    EXPECT_EQ(Editor("Lines")->ClassType(), Stredit::TStringListProperty::StaticClass());
+    EXPECT_EQ(Editor("Items")->ClassType(), Colnedit::TCollectionProperty::StaticClass());
+    for (const char* name : {"Picture", "Glyph", "Lines", "Items"})
+        EXPECT_TRUE(Editor(name)->GetAttributes().Contains(TPropertyAttribute::paDialog)) << name;
+}
+
+TEST_F(CompanionEditors, PictureAndGraphicEditorsLoadTheChosenFileAndClearOnEmptyText) {
+    EXPECT_EQ(Editor("Picture")->GetValue(), "(None)");
+    EXPECT_EQ(Editor("Glyph")->GetValue(), "(None)");
+    Editor("Picture")->Edit();  // no dialog: nothing
+    EXPECT_TRUE(gallery->Picture()->Empty());
+    EXPECT_EQ(rec->ModifiedCount, 0);
+
+    Picedit::OpenPictureProc = &OpenChosen;
+    Editor("Picture")->Edit();  // cancelled
+    EXPECT_TRUE(gallery->Picture()->Empty());
+    pictureFile = bmpPath;
+    Editor("Picture")->Edit();
+    Editor("Glyph")->Edit();
+    EXPECT_EQ(rec->ModifiedCount, 2);
+    EXPECT_EQ(Editor("Picture")->GetValue(), "(TBitmap)");
+    EXPECT_EQ(Editor("Glyph")->GetValue(), "(TBitmap)");
+    ASSERT_FALSE(gallery->Glyph()->Empty());
+    EXPECT_EQ(gallery->Glyph()->Width(), gallery->Picture()->Width());
+
+    Editor("Picture")->SetValue("");
+    Editor("Glyph")->SetValue("");
+    EXPECT_TRUE(gallery->Picture()->Empty());
+    EXPECT_TRUE(gallery->Glyph()->Empty());
+    EXPECT_THROW(Editor("Picture")->SetValue("x.bmp"), EPropertyError);
+}
+
+TEST_F(CompanionEditors, ABrokenPictureFileChangesNothing) {
+    pictureFile = bmpPath;
+    Picedit::OpenPictureProc = &OpenChosen;
+    Editor("Picture")->Edit();
+    const int width = gallery->Picture()->Width();
+    const int modified = rec->ModifiedCount;
+    std::string broken = std::string(VOSTEL_BIN_DIR) + "/editors-broken.bmp";
+    if (FILE* f = std::fopen(broken.c_str(), "wb")) {
+        std::fputs("BM not a bitmap", f);
+        std::fclose(f);
+    }
+    pictureFile = broken;
+    EXPECT_THROW(Editor("Picture")->Edit(), Graphics::EInvalidGraphic);
+    EXPECT_EQ(gallery->Picture()->Width(), width);
+    EXPECT_EQ(rec->ModifiedCount, modified);
+    std::remove(broken.c_str());
+}
+
+TEST_F(CompanionEditors, TheStringListEditorAssignsWhatTheDialogConfirms) {
+    gallery->Lines()->Add("first");
+    gallery->Lines()->Add("second");
+    EXPECT_EQ(Editor("Lines")->GetValue(), "(TStrings)");
+    Stredit::EditStringsProc = &CancelEdit;
+    Editor("Lines")->Edit();
+    EXPECT_EQ(gallery->Lines()->Count(), 2) << "the dialog works on a copy";
+    EXPECT_EQ(rec->ModifiedCount, 0);
+    Stredit::EditStringsProc = &EditToThreeLines;
+    Editor("Lines")->Edit();
+    EXPECT_EQ(gallery->Lines()->Text(), "first\r\nsecond\r\nthird\r\n");
+    EXPECT_EQ(editedCaption, "Gallery1.Lines");
+    EXPECT_EQ(rec->ModifiedCount, 1);
+}
+
+TEST_F(CompanionEditors, TheCollectionEditorSelectsTheItems) {
+    Classes::TCollectionItem* a = gallery->Items()->Add();
+    Classes::TCollectionItem* b = gallery->Items()->Add();
+    EXPECT_EQ(Editor("Items")->GetValue(), "(TCollection)");
+    Editor("Items")->Edit();
+    EXPECT_EQ(rec->Selection, (std::vector<Classes::TPersistent*>{a, b}));
+
+    // A host with a collection window of its own gets the collection instead.
+    static Classes::TCollection* shown = nullptr;
+    static AnsiString shownProperty;
+    rec->Selection.clear();
+    Colnedit::ShowCollectionEditorProc = [](const IntfPtr<IFormDesigner>&, Classes::TComponent*,
+                                            Classes::TCollection* c, const AnsiString& name) {
+        shown = c;
+        shownProperty = name;
+    };
+    Editor("Items")->Edit();
+    Colnedit::ShowCollectionEditorProc = nullptr;
+    EXPECT_EQ(shown, gallery->Items());
+    EXPECT_EQ(shownProperty, "Items");
+    EXPECT_TRUE(rec->Selection.empty());
+}
+
+TEST_F(CompanionEditors, TheGraphicEditorOpensTheFirstPictureOrElseSelects) {
+    pictureFile = bmpPath;
+    Picedit::OpenPictureProc = &OpenChosen;
+    Picedit::TGraphicEditor editor(gallery, designer);
+    editor.Edit();
+    EXPECT_FALSE(gallery->Picture()->Empty());
+    EXPECT_TRUE(gallery->Glyph()->Empty()) << "only the first";
+    EXPECT_TRUE(rec->Selected.empty());
+
+    auto* plain = new Classes::TComponent(root);
+    Picedit::TGraphicEditor other(plain, designer);
+    other.Edit();
+    EXPECT_EQ(rec->Selected, (std::vector<Classes::TPersistent*>{plain}));
+}
+
+}  // namespace
+}  // namespace editors_test

@@ -1,0 +1,439 @@
+// The menu designer window driven as a person would: opened through the menu's editors,
+// nodes clicked, entries selected, commands run, keys typed, windows and forms closed.
+#include <algorithm>
+
+#include "Clipbrd.h"
+#include "Libintf.h"
+#include "TypInfo.h"
+#include "menudesigner/MenuDesignerFixture.h"
+
+namespace menudesigner_test {
+namespace {
+
+const Lines FullTree = {"(Root)*",      "  &File",  "    &New",        "    &Open...", "    <------------->",
+                        "    E&xit",    "  &Edit",  "    &Undo",       "    &Find",    "      Find &Next",
+                        "  [Help1]"};
+
+TEST_F(MenuDesignerTest, OpensWithTheWholeTreeAndTheRootsChildren) {
+    OpenMenu();
+    ASSERT_NE(W, nullptr);
+    EXPECT_EQ(W->Caption(), "Editing MainMenu1");
+    EXPECT_TRUE(W->Visible());
+    EXPECT_EQ(Tree(), FullTree);
+    TMenuItem* inOrder[] = {Menu->Items(), File, New, Open, Line, Exit, Edit, Undo, Find, FindNext, Help};
+    Help->SetImageIndex(4);
+    W->RebuildTree();
+    for (int i = 0; i < W->TreeView->Items()->Count(); ++i) {
+        Comctrls::TTreeNode* n = W->TreeView->Items()->GetNodeFromIndex(i);
+        EXPECT_TRUE(!n->HasChildren() || n->Expanded()) << n->Text();
+        EXPECT_EQ(n->Data(), inOrder[i]) << n->Text();
+        EXPECT_EQ(n->ImageIndex(), inOrder[i]->ImageIndex()) << n->Text();
+        EXPECT_EQ(n->SelectedIndex(), inOrder[i]->ImageIndex()) << n->Text();
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(W->ListView->Items()->Item(i)->Data(), inOrder[i == 0 ? 1 : i == 1 ? 6 : 10]);
+    EXPECT_EQ(W->ListView->Items()->Item(3)->Data(), nullptr);
+    EXPECT_EQ(W->ListView->Items()->Item(2)->StateIndex(), -1);
+    EXPECT_EQ(List(), (Lines{"&File", "&Edit", "[Help1]", ""}));
+    EXPECT_EQ(W->FSelParentItem, Menu->Items());
+    // Opening pushes no selection and leaves the actions as the form has them.
+    EXPECT_EQ(Selection(), Lines{});
+    EXPECT_EQ(Enabled(), "NSDCUP");
+    // The views get the menu's images only at the first modification report.
+    EXPECT_EQ(W->TreeView->Images(), nullptr);
+}
+
+TEST_F(MenuDesignerTest, AWindowThatFailsToOpenIsFreed) {
+    Forms::Screen->OnActiveFormChange = [](TObject*) { throw Sysutils::Exception("refused"); };
+    std::unique_ptr<Dsgnintf::TComponentEditor> editor(Dsgnintf::GetComponentEditor(Menu, Designer));
+    EXPECT_THROW(editor->Edit(), Sysutils::Exception);
+    Forms::Screen->OnActiveFormChange = nullptr;
+    EXPECT_TRUE(Windows().empty());
+    // The menu is no longer watched by the freed window: freeing it is safe.
+    delete Menu;
+    Menu = nullptr;
+}
+
+TEST_F(MenuDesignerTest, ItemCaptions) {
+    OpenMenu();
+    struct Row {
+        const char* caption;
+        const char* name;
+        const char* shown;
+    } rows[] = {
+        {"-", "N5", "<------------->"}, {"&Save", "Save1", "&Save"}, {"", "Blank1", "[Blank1]"},
+        {"", "", "[]"},                 {"--", "N6", "--"},         {" -", "N7", " -"},
+        {"Tab\tKey", "T1", "Tab\tKey"},
+    };
+    for (const Row& r : rows) {
+        TMenuItem item(nullptr);
+        item.SetName(r.name);
+        item.SetCaption(r.caption);
+        EXPECT_EQ(W->GetItemTreeCaption(&item), r.shown) << r.caption;
+    }
+    Menu->Items()->SetCaption("Top");
+    EXPECT_EQ(W->GetItemTreeCaption(Menu->Items()), "(Root)");
+}
+
+TEST_F(MenuDesignerTest, EditingAgainBringsTheSameWindowBackAndTwoMenusGetTwo) {
+    OpenMenu();
+    W->SetWindowState(Forms::TWindowState::wsMinimized);
+    Menu->SetName("Renamed");
+    EXPECT_EQ(OpenWith(Menu), W);
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(W->WindowState(), Forms::TWindowState::wsNormal);
+    EXPECT_EQ(W->Caption(), "Editing MainMenu1");  // renaming the menu leaves the caption
+    EXPECT_EQ(Forms::Screen->Forms(0), W);
+
+    auto* popup = new Menus::TPopupMenu(Form);
+    popup->SetName("PopupMenu1");
+    TMenuDsnWnd* second = OpenWith(popup);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, W);
+    EXPECT_EQ(second->Caption(), "Editing PopupMenu1");
+    EXPECT_EQ(Windows().size(), 2u);
+}
+
+TEST_F(MenuDesignerTest, ClickingNodesAndSelectingEntries) {
+    OpenMenu();
+    FocusTree();
+    Heard().Log.clear();
+    ClickNode("&File");
+    EXPECT_EQ(W->FSelParentItem, File);
+    EXPECT_EQ(List(), (Lines{"&New", "&Open...", "<------------->", "E&xit", ""}));
+    EXPECT_EQ(Selection(), (Lines{"File1"}));
+    EXPECT_EQ(Heard().Log, (Lines{"SelectionChanged"}));
+    EXPECT_EQ(Enabled(), "NSDCU-");
+
+    ClickNode("(Root)");
+    EXPECT_EQ(Selection(), (Lines{""}));  // the root item has no name
+    ClickNode("&File");
+
+    FocusList();
+    struct Row {
+        std::initializer_list<int> entries;
+        Lines selection;
+        const char* enabled;
+    } rows[] = {
+        {{1}, {"Open1"}, "NSDCUP"},
+        {{0, 3}, {"New1", "Exit1"}, "NSDCUP"},
+        {{3, 0}, {"New1", "Exit1"}, "NSDCUP"},  // in list order, whatever the order of clicks
+        {{4}, {"File1"}, "NS---P"},             // only the append entry: the parent
+        {{}, {"File1"}, "NS---P"},
+    };
+    for (const Row& r : rows) {
+        SelectEntries(r.entries);
+        EXPECT_EQ(Selection(), r.selection);
+        EXPECT_EQ(Enabled(), r.enabled);
+    }
+
+    // Back in the tree: the list's selection is dropped and the node's item is selected.
+    SelectEntries({0});
+    FocusTree();
+    EXPECT_EQ(List(), (Lines{"&New", "&Open...", "<------------->", "E&xit", ""}));
+    EXPECT_EQ(Selection(), (Lines{"File1"}));
+
+    // With the root as parent and nothing selected in the list, the menu is the selection.
+    ClickNode("(Root)");
+    FocusList();
+    SelectEntries({0});
+    SelectEntries({});
+    EXPECT_EQ(Selection(), (Lines{"MainMenu1"}));
+}
+
+TEST_F(MenuDesignerTest, SetSelParentItemGuards) {
+    OpenMenu();
+    // The same parent rebuilds nothing but pushes the selection again.
+    W->ListView->Items()->Item(0)->SetCaption("marked");
+    Designer->SelectComponent(Form);
+    W->SetSelParentItem(W->FSelParentItem);
+    EXPECT_EQ(W->ListView->Items()->Item(0)->Caption(), "marked");
+    EXPECT_EQ(Selection(), (Lines{"MainMenu1"}));
+    // Inside another call nothing at all happens.
+    W->FUpdateStates.Include(Menudsn::TUpdateState::usSetNode);
+    W->SetSelParentItem(File);
+    EXPECT_EQ(W->FSelParentItem, Menu->Items());
+    W->FUpdateStates.Exclude(Menudsn::TUpdateState::usSetNode);
+    // A nil parent: empty list without the append entry, no new items.
+    W->SetSelParentItem(nullptr);
+    EXPECT_EQ(List(), Lines{});
+    EXPECT_EQ(Enabled().substr(0, 2), "--");
+    EXPECT_EQ(Selection(), (Lines{"MainMenu1"}));
+    // A parent the tree does not show: the tree's selection stays, a new item joins that
+    // parent and no node appears elsewhere.
+    W->SetSelParentItem(Menu->Items());
+    auto* loose = new TMenuItem(Form);
+    loose->SetName("Loose1");
+    W->SetSelParentItem(loose);
+    EXPECT_EQ(Tree()[0], "(Root)*");
+    W->actNewItem->Execute();
+    EXPECT_EQ(loose->Count(), 1);
+    EXPECT_EQ(Tree().size(), FullTree.size());
+    EXPECT_EQ(List(), (Lines{"[MenuItem1]*", ""}));
+    // A rebuild that no longer finds the parent falls back to the root.
+    W->RebuildTree();
+    EXPECT_EQ(W->FSelParentItem, Menu->Items());
+    EXPECT_EQ(List(), (Lines{"&File", "&Edit", "[Help1]", ""}));
+    EXPECT_TRUE(W->FUpdateStates.Empty());
+    static_assert(sizeof(Menudsn::TUpdateStates) == 1);
+    Menudsn::TUpdateStates tree;
+    tree.Include(Menudsn::TUpdateState::usTree);
+    EXPECT_EQ(tree.ToBits(), 1u);
+}
+
+TEST_F(MenuDesignerTest, NewItemsGoBeforeTheFirstSelectedEntryOrAtTheEnd) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("&File");
+    FocusList();
+    SelectEntries({1, 2});
+    W->ToolButton1->Click();  // New Item
+    EXPECT_EQ(List(), (Lines{"&New", "[MenuItem1]*", "&Open...", "<------------->", "E&xit", ""}));
+    EXPECT_EQ(File->Items(1)->Name(), "MenuItem1");
+    EXPECT_EQ(File->Items(1)->Owner(), Form);
+    EXPECT_EQ(Selection(), (Lines{"MenuItem1"}));
+    EXPECT_EQ(Tree()[3], "    [MenuItem1]");
+
+    SelectEntries({5});  // the append entry
+    W->actSeparator->Execute();
+    EXPECT_EQ(File->Items(File->Count() - 1)->Caption(), "-");
+    EXPECT_EQ(List()[5], "<------------->*");
+    EXPECT_EQ(Selection(), (Lines{"MenuItem2"}));
+
+    // With the tree focused, the new item is appended and the list takes the focus.
+    FocusTree();
+    ClickNode("&Edit");
+    W->actNewItem->Execute();
+    EXPECT_EQ(W->ActiveControl(), W->ListView);
+    EXPECT_EQ(List(), (Lines{"&Undo", "&Find", "[MenuItem3]*", ""}));
+    EXPECT_EQ(Tree()[Tree().size() - 2], "    [MenuItem3]");
+    EXPECT_EQ(Modified(), 0);  // creating reports no modification of its own
+}
+
+TEST_F(MenuDesignerTest, DeleteSelectsWhatFollows) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("&File");
+    FocusList();
+    Add(File, "Close1", "&Close");  // five children
+    W->RebuildList();
+    SelectEntries({1, 2});
+    W->actDelete->Execute();
+    EXPECT_EQ(List(), (Lines{"&New", "E&xit", "&Close*", ""}));
+    EXPECT_EQ(File->Count(), 3);
+    EXPECT_EQ(Form->FindComponent("Open1"), nullptr);
+    EXPECT_EQ(Selection(), (Lines{"Close1"}));
+
+    SelectEntries({2});  // the last child: the append entry is selected afterwards
+    W->EditAction(Dsgnintf::TEditAction::eaDelete);
+    EXPECT_EQ(List(), (Lines{"&New", "E&xit", "*"}));
+    EXPECT_EQ(Selection(), (Lines{"File1"}));
+}
+
+TEST_F(MenuDesignerTest, DeletingASubmenuNodeTakesItsSubtree) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("&Edit");
+    W->actDelete->Execute();
+    EXPECT_EQ(Menu->Items()->Count(), 2);
+    EXPECT_EQ(Form->FindComponent("FindNext1"), nullptr);
+    EXPECT_EQ(W->FSelParentItem, Help);  // the node that followed the subtree
+    EXPECT_EQ(Tree(), (Lines{"(Root)", "  &File", "    &New", "    &Open...", "    <------------->", "    E&xit",
+                             "  [Help1]*"}));
+    // Nothing follows the last node: the root becomes the parent.
+    W->actDelete->Execute();
+    EXPECT_EQ(W->FSelParentItem, Menu->Items());
+    EXPECT_EQ(Selection(), (Lines{""}));
+}
+
+TEST_F(MenuDesignerTest, TheRootItemSurvivesDeleteAndCut) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("(Root)");
+    EXPECT_EQ(Selection(), (Lines{""}));
+    W->actDelete->Execute();
+    W->actCut->Execute();
+    EXPECT_EQ(Menu->Items()->Count(), 3);
+    EXPECT_EQ(Tree(), FullTree);
+    W->actCopy->Execute();  // harmless
+    EXPECT_EQ(Menu->Items()->Count(), 3);
+}
+
+TEST_F(MenuDesignerTest, CutThenPasteBringsTheItemsBack) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("&File");
+    FocusList();
+    SelectEntries({0, 1});
+    W->actCut->Execute();
+    EXPECT_EQ(File->Count(), 2);
+    EXPECT_TRUE(W->ClipboardComponents());
+    const int before = Modified();
+    Heard().Log.clear();
+    W->actPaste->Execute();
+    EXPECT_EQ(std::count(Heard().Log.begin(), Heard().Log.end(), "ItemsModified"), 1);
+    ASSERT_EQ(File->Count(), 4);
+    EXPECT_EQ(File->Items(2)->Name(), "New1");
+    EXPECT_EQ(File->Items(3)->Name(), "Open1");
+    EXPECT_EQ(File->Items(3)->Owner(), Form);
+    EXPECT_EQ(List(), (Lines{"<------------->", "E&xit", "&New", "&Open...", ""}));
+    EXPECT_EQ(Modified(), before + 1);
+    EXPECT_EQ(Tree()[1], "  &File*");
+    EXPECT_EQ(Tree()[4], "    &New");
+
+    // A clipboard without components pastes nothing and reports nothing.
+    Clipbrd::Clipboard()->Clear();
+    W->Paste();
+    EXPECT_EQ(File->Count(), 4);
+    EXPECT_EQ(Modified(), before + 1);
+}
+
+TEST_F(MenuDesignerTest, EditStateAndEditActions) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("&File");
+    EXPECT_TRUE(W->GetEditState().Empty());
+    FocusList();
+    Clipbrd::Clipboard()->Clear();
+    EXPECT_TRUE(W->GetEditState().Empty());
+    SelectEntries({0});
+    W->EditAction(Dsgnintf::TEditAction::eaCopy);
+    using F = Dsgnintf::TEditStateFlag;
+    Dsgnintf::TEditState all;
+    for (F f : {F::esCanCut, F::esCanCopy, F::esCanPaste, F::esCanDelete}) all.Include(f);
+    EXPECT_EQ(W->GetEditState(), all);
+    for (auto a : {Dsgnintf::TEditAction::eaUndo, Dsgnintf::TEditAction::eaSelectAll, Dsgnintf::TEditAction::eaPrint})
+        W->EditAction(a);
+    EXPECT_EQ(File->Count(), 4);
+    W->EditAction(Dsgnintf::TEditAction::eaPaste);
+    EXPECT_EQ(File->Count(), 5);
+    EXPECT_EQ(File->Items(4)->Name(), "MenuItem1");  // "New1" was taken
+}
+
+TEST_F(MenuDesignerTest, TypedKeysReachTheManagerAndTheView) {
+    OpenMenu();
+    FocusList();
+    char key = 'a';
+    W->ListView->KeyPress(key);
+    EXPECT_EQ(key, 'a');
+    FocusTree();
+    key = 'b';
+    W->TreeView->KeyPress(key);
+    EXPECT_EQ(key, 'b');
+    EXPECT_EQ(Heard().Keys, "ab");
+}
+
+TEST_F(MenuDesignerTest, AModificationRefreshesCaptionsAndImages) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("&File");
+    auto* images = new Imglist::TImageList(Form);
+    Menu->SetImages(images);
+    New->SetCaption("&New file");
+    New->SetImageIndex(3);
+    Designer->Modified();
+    EXPECT_EQ(Tree()[2], "    &New file");
+    EXPECT_EQ(W->TreeView->Items()->GetNodeFromIndex(2)->ImageIndex(), 3);
+    EXPECT_EQ(W->TreeView->Items()->GetNodeFromIndex(2)->SelectedIndex(), 3);
+    EXPECT_EQ(List()[0], "&New file");
+    EXPECT_EQ(W->ListView->Items()->Item(0)->ImageIndex(), 3);
+    EXPECT_EQ(W->TreeView->Images(), images);
+    EXPECT_EQ(W->ListView->SmallImages(), images);
+    EXPECT_EQ(Tree()[1], "  &File*");  // selection and expansion as they were
+    EXPECT_EQ(W->FSelParentItem, File);
+}
+
+TEST_F(MenuDesignerTest, AnItemFreedElsewhereLeavesTheViews) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("&Find");
+    EXPECT_EQ(W->FSelParentItem, Find);
+    delete Edit;  // the designed form's own deletion takes the submenu
+    EXPECT_EQ(W->FSelParentItem, Menu->Items());
+    EXPECT_EQ(Tree(), (Lines{"(Root)*", "  &File", "    &New", "    &Open...", "    <------------->", "    E&xit",
+                             "  [Help1]"}));
+    EXPECT_EQ(List(), (Lines{"&File", "[Help1]", ""}));
+    delete Open;  // a child of a shown submenu, not the parent
+    Designer->Modified();
+    W->actNewItem->Execute();
+    EXPECT_EQ(Menu->Items()->Count(), 3);
+    ClickNode("&File");
+    EXPECT_EQ(List(), (Lines{"&New", "<------------->", "E&xit", ""}));
+}
+
+TEST_F(MenuDesignerTest, TheFourWaysAWindowEnds) {
+    // Its close box.
+    OpenMenu();
+    W->Close();
+    Forms::Application->ProcessMessages();
+    EXPECT_TRUE(Windows().empty());
+    // Again through the editor: a new window.
+    OpenMenu();
+    ASSERT_NE(W, nullptr);
+    // Another form closing leaves it; the designed form closing closes it.
+    auto otherDesigner = Formdsgn::TFormDesigner::Create(new Forms::TForm(Forms::Application));
+    Formdsgn::TFormDesigner::From(otherDesigner)->Close();
+    Forms::Application->ProcessMessages();
+    EXPECT_EQ(Windows().size(), 1u);
+    Formdsgn::TFormDesigner::From(Designer)->Close();
+    Forms::Application->ProcessMessages();
+    EXPECT_TRUE(Windows().empty());
+    // The menu going away takes the window at once, also one already closed and waiting to
+    // be released.
+    Designer = Formdsgn::TFormDesigner::Create(Form);
+    OpenMenu();
+    W->Close();
+    delete Menu;
+    Menu = nullptr;
+    EXPECT_TRUE(Windows().empty());
+    Forms::Application->ProcessMessages();
+}
+
+// A component of another class with a menu-item property.
+class TItemHolder : public TComponent {
+    CCL_CLASS(TItemHolder, TComponent)
+public:
+    explicit TItemHolder(TComponent* owner) : TComponent(owner) {}
+    TMenuItem* Entry = nullptr;
+};
+CCL_PUBLISHED(TItemHolder) { Property("Entry", &TItemHolder::Entry); }
+
+TEST_F(MenuDesignerTest, TheItemsPropertyEditor) {
+    // Every property of type TMenuItem, of any class, gets the editor.
+    TItemHolder holder(nullptr);
+    const Typinfo::TPropInfo* entry = Typinfo::GetPropInfo(&holder, "Entry");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(System::Is<Menudsn::TzMenuItemsPropertyEditor>(Dsgnintf::GetPropertyEditor(&holder, entry, Designer).get()));
+    const Typinfo::TPropInfo* items = Typinfo::GetPropInfo(Menu, "Items");
+    if (!items) items = entry;  // a menu that does not publish its Items: the editor is the same
+    auto editor = std::make_unique<Menudsn::TzMenuItemsPropertyEditor>(Designer, 1);
+    editor->SetPropEntry(0, Menu, items);
+    ASSERT_TRUE(System::Is<Menudsn::TzMenuItemsPropertyEditor>(editor.get()));
+    EXPECT_EQ(editor->GetValue(), "(Menu)");
+    const Dsgnintf::TPropertyAttributes a = editor->GetAttributes();
+    EXPECT_TRUE(a.Contains(Dsgnintf::TPropertyAttribute::paDialog));
+    EXPECT_TRUE(a.Contains(Dsgnintf::TPropertyAttribute::paReadOnly));
+    EXPECT_TRUE(Windows().empty());
+    editor->Edit();
+    ASSERT_EQ(Windows().size(), 1u);
+    W = Windows()[0];
+    EXPECT_EQ(Tree(), FullTree);
+
+    // Two menus selected: nothing.
+    auto* popup = new Menus::TPopupMenu(Form);
+    Menudsn::TzMenuItemsPropertyEditor two(Designer, 2);
+    two.SetPropEntry(0, Menu, items);
+    two.SetPropEntry(1, popup, items);
+    two.Edit();
+    EXPECT_EQ(Windows().size(), 1u);
+
+    Menudsn::TzMenuEditor verbs(Menu, Designer);
+    EXPECT_EQ(verbs.GetVerbCount(), 1);
+    EXPECT_EQ(verbs.GetVerb(1), "");
+    verbs.ExecuteVerb(1);
+    Menudsn::TzMenuEditor none(nullptr, Designer);
+    none.Edit();
+    EXPECT_EQ(Windows().size(), 1u);
+}
+
+}  // namespace
+}  // namespace menudesigner_test

@@ -1,0 +1,171 @@
+#include "EditMenu.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "Classes.h"
+#include "FormDsgn.h"
+#include "Forms.h"
+#include "MenuDsn.h"
+#include "Menus.h"
+#include "SysUtils.h"
+
+namespace vostel_host {
+
+namespace {
+
+using Menudsn::TMenuDsnWnd;
+
+std::string Utf8(const AnsiString& s) { return Sysutils::AnsiToUtf8(s); }
+
+void PrintViews(const char* title, TMenuDsnWnd* w) {
+    std::printf("== %s\ntree:\n", title);
+    Comctrls::TTreeNodes* nodes = w->TreeView->Items();
+    for (int i = 0; i < nodes->Count(); ++i) {
+        Comctrls::TTreeNode* n = nodes->GetNodeFromIndex(i);
+        std::printf("  %s%s%s\n", std::string(2 * n->Level(), ' ').c_str(), Utf8(n->Text()).c_str(),
+                    n->Selected() ? "   <- selected parent" : "");
+    }
+    std::printf("list:\n");
+    Comctrls::TListItems* entries = w->ListView->Items();
+    for (int i = 0; i < entries->Count(); ++i) {
+        Comctrls::TListItem* e = entries->Item(i);
+        std::printf("  %d: %s%s\n", i, e->Data() ? Utf8(e->Caption()).c_str() : "(append)", e->Selected() ? " *" : "");
+    }
+}
+
+Comctrls::TTreeNode* NodeWithText(TMenuDsnWnd* w, const char* text) {
+    Comctrls::TTreeNodes* nodes = w->TreeView->Items();
+    for (int i = 0; i < nodes->Count(); ++i)
+        if (nodes->GetNodeFromIndex(i)->Text() == text) return nodes->GetNodeFromIndex(i);
+    throw Sysutils::Exception("no node " + AnsiString(text));
+}
+
+// What a person does: click a node, then the last (append) entry of the list.
+void ClickNodeThenAppendEntry(TMenuDsnWnd* w, const char* node) {
+    w->SetActiveControl(w->TreeView);
+    w->TreeView->SetSelected(NodeWithText(w, node));
+    w->SetActiveControl(w->ListView);
+    w->ListView->SetSelected(w->ListView->Items()->Item(w->ListView->Items()->Count() - 1));
+}
+
+// The inspector's part: the new item (the designer's selection) gets a caption.
+void TypeCaption(TMenuDsnWnd* w, const char* caption) {
+    Comctrls::TListItem* entry = w->ListView->Selected();
+    auto* item = entry ? static_cast<Menus::TMenuItem*>(entry->Data()) : nullptr;
+    if (!item) throw Sysutils::Exception("no new item selected");
+    item->SetCaption(caption);
+    w->Designer()->Modified();
+}
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) throw Sysutils::Exception("cannot read " + AnsiString(name));
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The class named in the text form's first line ("object Name: TClass").
+AnsiString RootClassName(const std::string& text) {
+    const auto colon = text.find(':');
+    const auto eol = text.find_first_of("\r\n", colon);
+    if (colon == std::string::npos || eol == std::string::npos) return "TForm";
+    std::string cls = text.substr(colon + 1, eol - colon - 1);
+    cls.erase(0, cls.find_first_not_of(' '));
+    cls.erase(cls.find_last_not_of(' ') + 1);
+    return cls.empty() ? AnsiString("TForm") : AnsiString(cls);
+}
+
+int Run(const std::string& formFile, const std::string& menuName, const std::string& outFile) {
+    const std::string text = ReadFile(formFile);
+    Classes::TMemoryStream textStream;
+    textStream.Write(text.data(), static_cast<std::int64_t>(text.size()));
+    textStream.SetPosition(0);
+    Classes::TMemoryStream binary;
+    Classes::ObjectTextToBinary(&textStream, &binary);
+    binary.SetPosition(0);
+
+    // The designed form: a form of the class the file names (made here, as a host makes the
+    // classes of the forms its users design).
+    TClass formClass = System::TMetaClass::CreateRuntimeClass(RootClassName(text), Forms::TForm::StaticClass());
+    auto* form = System::As<Forms::TForm>(formClass->Create(Forms::Application));
+    binary.ReadComponent(form);
+    auto* menu = System::DynCast<Menus::TMenu>(form->FindComponent(menuName));
+    if (!menu) {
+        std::fprintf(stderr, "vostel-host: the form has no menu %s\n", menuName.c_str());
+        delete form;
+        return 1;
+    }
+    IntfPtr<Dsgnintf::IFormDesigner> designer = Formdsgn::TFormDesigner::Create(form);
+    form->Show();
+
+    // Double click on the menu: its component editor opens the menu designer.
+    {
+        std::unique_ptr<Dsgnintf::TComponentEditor> editor(Dsgnintf::GetComponentEditor(menu, designer));
+        editor->Edit();
+    }
+    TMenuDsnWnd* w = nullptr;
+    for (int i = 0; i < Forms::Screen->FormCount() && !w; ++i)
+        if (auto* f = System::DynCast<TMenuDsnWnd>(Forms::Screen->Forms(i)); f && f->FRootItem == menu->Items()) w = f;
+    if (!w) throw Sysutils::Exception("the menu designer did not open");
+    std::printf("window: %s\n", Utf8(w->Caption()).c_str());
+    PrintViews("opened", w);
+
+    // A new top-level item with a submenu of three entries, one a separator.
+    ClickNodeThenAppendEntry(w, "(Root)");
+    w->ToolButton1->Click();  // New Item
+    TypeCaption(w, "&Tools");
+    ClickNodeThenAppendEntry(w, "&Tools");
+    w->ToolButton1->Click();
+    TypeCaption(w, "&Options...");
+    ClickNodeThenAppendEntry(w, "&Tools");
+    w->ToolButton2->Click();  // Separator
+    ClickNodeThenAppendEntry(w, "&Tools");
+    w->actNewItem1->Click();  // the tree's popup menu
+    TypeCaption(w, "&About");
+    PrintViews("after new items, a separator and a submenu", w);
+
+    // Cut "&About" out of Tools and paste it at the end of the menu bar.
+    w->ListView->SetSelected(w->ListView->Items()->Item(2));
+    w->ToolButton6->Click();  // Cut
+    ClickNodeThenAppendEntry(w, "(Root)");
+    w->ToolButton7->Click();  // Paste
+    PrintViews("after cut and paste", w);
+
+    w->Close();
+    Forms::Application->ProcessMessages();
+
+    Classes::TMemoryStream written;
+    written.WriteComponent(form);
+    written.SetPosition(0);
+    Classes::TMemoryStream edited;
+    Classes::ObjectBinaryToText(&written, &edited);
+    const std::string out(reinterpret_cast<const char*>(edited.Memory()), static_cast<std::size_t>(edited.Size()));
+    if (outFile.empty()) {
+        std::printf("== edited form\n%s", out.c_str());
+    } else {
+        std::ofstream file(outFile, std::ios::binary);
+        file << out;
+        if (!file) throw Sysutils::Exception("cannot write " + AnsiString(outFile));
+        std::printf("== edited form written to %s\n", outFile.c_str());
+    }
+    designer = nullptr;
+    delete form;
+    return 0;
+}
+
+}  // namespace
+
+int RunEditMenu(const std::string& formFile, const std::string& menuName, const std::string& outFile) {
+    try {
+        return Run(formFile, menuName, outFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.what()).c_str());
+        return 1;
+    }
+}
+
+}  // namespace vostel_host

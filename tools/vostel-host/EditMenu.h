@@ -1,0 +1,14 @@
+// The --edit-menu demo: the menu designer opened on a menu of a form file, a scripted edit.
+#pragma once
+
+#include <string>
+
+namespace vostel_host {
+
+// Reads the text form `formFile`, opens the menu designer on its menu `menuName` through the
+// menu's component editor, carries out a short edit as a person would (new items, a
+// separator, a submenu, a cut and a paste), prints both views before and after, and writes
+// the edited form as text to `outFile` (standard output when empty). Returns the exit code.
+int RunEditMenu(const std::string& formFile, const std::string& menuName, const std::string& outFile);
+
+}  // namespace vostel_host
