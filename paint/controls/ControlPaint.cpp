@@ -93,6 +93,58 @@ void PaintChildren(TCanvas& canvas, Controls::TWinControl& parent, int x, int y)
     }
 }
 
+// A scroll bar along `bar` (vertical when it is taller than wide) for contents of `total`
+// pixels of which `shown` are in view, scrolled to the start: arrow buttons at both ends, a
+// dithered track and the thumb at its start, as long as the share of the contents in view.
+void ScrollBar(TCanvas& canvas, const TRect& bar, int shown, int total) {
+    const bool vertical = bar.Height() > bar.Width();
+    const int thick = vertical ? bar.Width() : bar.Height();
+    const int length = vertical ? bar.Height() : bar.Width();
+    for (int y = bar.Top; y < bar.Bottom; ++y)
+        for (int x = bar.Left; x < bar.Right; ++x)
+            canvas.SetPixel(x, y, ((x + y) & 1) ? Graphics::clBtnHighlight : Graphics::clBtnFace);
+    const auto button = [&](const TRect& b) {
+        canvas.Brush.Color = Graphics::clBtnFace;
+        canvas.FillRect(b);
+        canvas.Frame3D(b, Graphics::cl3DLight, Graphics::cl3DDkShadow);
+        canvas.Frame3D(Rect(b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1), Graphics::clBtnHighlight,
+                       Graphics::clBtnShadow);
+    };
+    // The arrows: triangles pointing away from the track.
+    const auto arrow = [&](const TRect& b, bool towardsStart) {
+        const int cx = b.Left + b.Width() / 2, cy = b.Top + b.Height() / 2;
+        for (int d = 0; d < 4; ++d) {
+            const int along = (towardsStart ? -2 + d : 1 - d);
+            for (int k = -d; k <= d; ++k)
+                canvas.SetPixel(vertical ? cx + k : cx + along, vertical ? cy + along : cy + k, Graphics::clBtnText);
+        }
+    };
+    const int arrowLength = std::min(thick, length / 2);
+    const TRect first = vertical ? Rect(bar.Left, bar.Top, bar.Right, bar.Top + arrowLength)
+                                 : Rect(bar.Left, bar.Top, bar.Left + arrowLength, bar.Bottom);
+    const TRect last = vertical ? Rect(bar.Left, bar.Bottom - arrowLength, bar.Right, bar.Bottom)
+                                : Rect(bar.Right - arrowLength, bar.Top, bar.Right, bar.Bottom);
+    button(first);
+    arrow(first, true);
+    button(last);
+    arrow(last, false);
+    const int track = length - 2 * arrowLength;
+    if (track >= 8 && total > 0) {
+        const int thumb = std::max(8, static_cast<int>(static_cast<long long>(track) * shown / total));
+        button(vertical ? Bounds(bar.Left, first.Bottom, thick, thumb) : Bounds(first.Right, bar.Top, thumb, thick));
+    }
+}
+
+// The rows a tree shows: its nodes whose ancestors are all expanded.
+int VisibleRows(Comctrls::TTreeNode* node) {
+    int rows = 0;
+    for (; node; node = node->GetNextSibling()) {
+        ++rows;
+        if (node->Expanded()) rows += VisibleRows(node->GetFirstChild());
+    }
+    return rows;
+}
+
 void PaintTreeNode(TCanvas& canvas, Comctrls::TTreeView& tree, Comctrls::TTreeNode& node, const TRect& client, int& y,
                    int rowHeight) {
     const int indent = std::max(tree.Indent, 8);
@@ -321,12 +373,19 @@ void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& boun
 }
 
 void PaintTreeView(TCanvas& canvas, Comctrls::TTreeView& treeView, const TRect& bounds) {
-    const TRect client = SunkenEdge(canvas, bounds);
+    TRect client = SunkenEdge(canvas, bounds);
     canvas.Brush.Color = Graphics::clWindow;
     canvas.FillRect(client);
-    const ClipScope clip(canvas, client);
     const Imglist::TCustomImageList* images = treeView.Images();
     const int rowHeight = std::max(images ? images->Height() + 1 : 0, canvas.TextHeight("Ag") + 3);
+    // Rows that do not fit take a vertical scroll bar, the tree scrolled to the top.
+    const int contents = VisibleRows(treeView.Items()->GetFirstNode()) * rowHeight + 1;
+    if (contents > client.Height() && client.Width() > 2 * ScrollBarSize) {
+        client.Right -= ScrollBarSize;
+        ScrollBar(canvas, Rect(client.Right, client.Top, client.Right + ScrollBarSize, client.Bottom), client.Height(),
+                  contents);
+    }
+    const ClipScope clip(canvas, client);
     int y = client.Top + 1;
     for (Comctrls::TTreeNode* node = treeView.Items()->GetFirstNode(); node && y < client.Bottom;
          node = node->GetNextSibling())
@@ -334,10 +393,9 @@ void PaintTreeView(TCanvas& canvas, Comctrls::TTreeView& treeView, const TRect& 
 }
 
 void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& bounds) {
-    const TRect client = SunkenEdge(canvas, bounds);
+    TRect client = SunkenEdge(canvas, bounds);
     canvas.Brush.Color = Graphics::clWindow;
     canvas.FillRect(client);
-    const ClipScope clip(canvas, client);
     // List style: small icons with the caption right of them, top to bottom, then the next
     // column; every column as wide as the widest entry.
     const Imglist::TCustomImageList* images = listView.SmallImages();
@@ -347,7 +405,17 @@ void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& 
     Comctrls::TListItems& items = *listView.Items();
     for (int i = 0; i < items.Count(); ++i)
         columnWidth = std::max(columnWidth, iconWidth + canvas.TextWidth(items.Item(i)->Caption()) + 4 + 12);
-    const int rows = std::max(1, (client.Height() - 2) / rowHeight);
+    int rows = std::max(1, (client.Height() - 2) / rowHeight);
+    // Columns that do not fit take a horizontal scroll bar (and the rows its height), the list
+    // scrolled to the left.
+    const auto contents = [&] { return 2 + (items.Count() + rows - 1) / rows * columnWidth; };
+    if (contents() > client.Width() && client.Height() > 2 * ScrollBarSize) {
+        client.Bottom -= ScrollBarSize;
+        rows = std::max(1, (client.Height() - 2) / rowHeight);
+        ScrollBar(canvas, Rect(client.Left, client.Bottom, client.Right, client.Bottom + ScrollBarSize), client.Width(),
+                  contents());
+    }
+    const ClipScope clip(canvas, client);
     for (int i = 0; i < items.Count(); ++i) {
         Comctrls::TListItem& item = *items.Item(i);
         const int x = client.Left + 2 + (i / rows) * columnWidth;

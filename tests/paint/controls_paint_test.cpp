@@ -237,4 +237,28 @@ TEST(ControlPictures, ControlsStayInsideTheirFormAndTheClip) {
     EXPECT_GT(changedInside, 0);
 }
 
+// Contents that overflow take a scroll bar: a tree's rows a vertical one at its right, a list's
+// columns a horizontal one along its bottom; contents that fit none.
+TEST(ControlPictures, OverflowingContentsTakeAScrollBar) {
+    ToolWindow w;
+    const TColor window = Paint::ColorToRGB(Graphics::clWindow), face = Paint::ColorToRGB(Graphics::clBtnFace);
+    const struct {
+        bool tree;
+        int width, height;
+        bool bar;
+    } cases[] = {{true, 150, 180, false}, {true, 150, 60, true}, {false, 400, 180, false}, {false, 198, 180, true}};
+    for (const auto& c : cases) {
+        TBitmap picture;
+        picture.SetSize(c.width, c.height);
+        Paint::TCanvas canvas(picture);
+        const Paint::TRect r = Paint::Rect(0, 0, c.width, c.height);
+        if (c.tree) Paint::PaintTreeView(canvas, *w.tree, r);
+        else Paint::PaintListView(canvas, *w.list, r);
+        // Inside the sunken edge, within the frame of the arrow button at the bar's far end
+        // (away from its arrow, which is in the button's centre).
+        SCOPED_TRACE(testing::Message() << (c.tree ? "tree " : "list ") << c.width << " x " << c.height);
+        EXPECT_EQ(picture.Pixel(c.width - 5, c.height - 5), c.bar ? face : window);
+    }
+}
+
 }  // namespace
