@@ -50,17 +50,16 @@ TEST(WindowPicture, MenuDesignerAfterTheScriptedEditMatchesTheReadmePicture) {
     EXPECT_TRUE(built.SameImage(picture)) << builtFile.string() << " is not " << out.string();
 }
 
-// A picture that cannot be written fails the run and names the file; the edited form is still
-// written. Without a menu to edit there is no window to draw.
+// A picture that cannot be written fails the run and names the file as given (a UTF-8 name
+// stays UTF-8); the edited form is still written. Without a menu to edit there is no window.
 TEST(WindowPicture, FailuresAreReported) {
     const fs::path form = Rendered / "unpictured.dfm";
     const fs::path err = Rendered / "window-stderr.txt";
     fs::remove(form);
-    EXPECT_EQ(RunHost("--edit-menu " + DemoForm + " MainMenu1 --out " + form.string() + " --window-png " +
-                          (Rendered / "no/such/dir.png").string(),
-                      err),
-              1);
-    EXPECT_NE(Classes::ReadFileBytes(err.string()).find("no/such/dir.png"), std::string::npos);
+    const std::string missing = (Rendered / "нет/окна.png").string();
+    EXPECT_EQ(RunHost("--edit-menu " + DemoForm + " MainMenu1 --out " + form.string() + " --window-png " + missing, err), 1);
+    EXPECT_NE(Classes::ReadFileBytes(err.string()).find("Cannot create file " + missing), std::string::npos)
+        << Classes::ReadFileBytes(err.string());
     EXPECT_NE(Classes::ReadFileBytes(form.string()).find("Caption = '&About'"), std::string::npos);
 
     EXPECT_EQ(RunHost("--window-png " + (Rendered / "none.png").string(), err), 2);

@@ -10,6 +10,7 @@
 #include "Forms.h"
 #include "ControlPaint.h"
 #include "MenuDsn.h"
+#include "Messages.h"
 #include "Menus.h"
 #include "Paint.h"
 #include "SysUtils.h"
@@ -148,7 +149,7 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
             Paint::SavePng(picture, windowPng);
             std::printf("== window picture written to %s\n", windowPng.c_str());
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", Utf8(e.Message()).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), windowPng).c_str());
             exitCode = 1;
         }
     }

@@ -13,6 +13,7 @@
 #include "Graphics.h"
 #include "LibReg.h"
 #include "Libintf.h"
+#include "Messages.h"
 #include "Paint.h"
 #include "Palette.h"
 #include "PalettePicture.h"
@@ -167,17 +168,6 @@ std::vector<std::string> SplitList(std::string_view list) {
     return out;
 }
 
-// A platform message in UTF-8. The platform's own texts are Windows-1251, but a file name in the
-// message is the user's, UTF-8 already: each occurrence of it stays byte for byte as given.
-std::string MessageText(const AnsiString& message, const std::string& fileName) {
-    std::string out;
-    std::size_t from = 0;
-    if (!fileName.empty())
-        for (std::size_t at; (at = message.find(fileName, from)) != AnsiString::npos; from = at + fileName.size())
-            out += Sysutils::AnsiToUtf8(message.substr(from, at - from)) + fileName;
-    return out + Sysutils::AnsiToUtf8(message.substr(from));
-}
-
 std::string ClassNameOf(TClass cls) { return Sysutils::AnsiToUtf8(cls ? cls->ClassName() : AnsiString()); }
 
 // The package file a record's module handle belongs to, as AddPackage was given it.
@@ -295,7 +285,7 @@ int main(int argc, char** argv) {
             DrawPalettePicture(palette, picture);
             Paint::SavePng(picture, opt.palettePng);
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), opt.palettePng).c_str());
             exitCode = 1;
         }
     }
