@@ -67,6 +67,7 @@ public:
     // Limits drawing to `rect` (within the surface); ClearClip removes the limit.
     void SetClipRect(const TRect& rect);
     void ClearClip();
+    [[nodiscard]] const TRect& ClipRect() const noexcept { return FClip; }
 
     void SetPixel(int x, int y, TColor color);
     void FillRect(const TRect& rect);                 // the brush colour

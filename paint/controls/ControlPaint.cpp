@@ -9,6 +9,23 @@ using Graphics::TColor;
 
 namespace {
 
+// Limits drawing to a rectangle within the clip that was set, and brings that clip back when
+// it goes: a control drawn inside a form (or another control) stays inside its parent too.
+class ClipScope {
+public:
+    ClipScope(TCanvas& canvas, const TRect& rect) : FCanvas(canvas), FSaved(canvas.ClipRect()) {
+        canvas.SetClipRect(Rect(std::max(rect.Left, FSaved.Left), std::max(rect.Top, FSaved.Top),
+                                std::min(rect.Right, FSaved.Right), std::min(rect.Bottom, FSaved.Bottom)));
+    }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+    ~ClipScope() { FCanvas.SetClipRect(FSaved); }
+
+private:
+    TCanvas& FCanvas;
+    const TRect FSaved;
+};
+
 // A sunken client edge, two pixels deep, as edit-like controls have; gives the inside.
 TRect SunkenEdge(TCanvas& canvas, const TRect& r) {
     canvas.Frame3D(r, Graphics::clBtnShadow, Graphics::clBtnHighlight);
@@ -76,6 +93,58 @@ void PaintChildren(TCanvas& canvas, Controls::TWinControl& parent, int x, int y)
     }
 }
 
+// A scroll bar along `bar` (vertical when it is taller than wide) for contents of `total`
+// pixels of which `shown` are in view, scrolled to the start: arrow buttons at both ends, a
+// dithered track and the thumb at its start, as long as the share of the contents in view.
+void ScrollBar(TCanvas& canvas, const TRect& bar, int shown, int total) {
+    const bool vertical = bar.Height() > bar.Width();
+    const int thick = vertical ? bar.Width() : bar.Height();
+    const int length = vertical ? bar.Height() : bar.Width();
+    for (int y = bar.Top; y < bar.Bottom; ++y)
+        for (int x = bar.Left; x < bar.Right; ++x)
+            canvas.SetPixel(x, y, ((x + y) & 1) ? Graphics::clBtnHighlight : Graphics::clBtnFace);
+    const auto button = [&](const TRect& b) {
+        canvas.Brush.Color = Graphics::clBtnFace;
+        canvas.FillRect(b);
+        canvas.Frame3D(b, Graphics::cl3DLight, Graphics::cl3DDkShadow);
+        canvas.Frame3D(Rect(b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1), Graphics::clBtnHighlight,
+                       Graphics::clBtnShadow);
+    };
+    // The arrows: triangles pointing away from the track.
+    const auto arrow = [&](const TRect& b, bool towardsStart) {
+        const int cx = b.Left + b.Width() / 2, cy = b.Top + b.Height() / 2;
+        for (int d = 0; d < 4; ++d) {
+            const int along = (towardsStart ? -2 + d : 1 - d);
+            for (int k = -d; k <= d; ++k)
+                canvas.SetPixel(vertical ? cx + k : cx + along, vertical ? cy + along : cy + k, Graphics::clBtnText);
+        }
+    };
+    const int arrowLength = std::min(thick, length / 2);
+    const TRect first = vertical ? Rect(bar.Left, bar.Top, bar.Right, bar.Top + arrowLength)
+                                 : Rect(bar.Left, bar.Top, bar.Left + arrowLength, bar.Bottom);
+    const TRect last = vertical ? Rect(bar.Left, bar.Bottom - arrowLength, bar.Right, bar.Bottom)
+                                : Rect(bar.Right - arrowLength, bar.Top, bar.Right, bar.Bottom);
+    button(first);
+    arrow(first, true);
+    button(last);
+    arrow(last, false);
+    const int track = length - 2 * arrowLength;
+    if (track >= 8 && total > 0) {
+        const int thumb = std::max(8, static_cast<int>(static_cast<long long>(track) * shown / total));
+        button(vertical ? Bounds(bar.Left, first.Bottom, thick, thumb) : Bounds(first.Right, bar.Top, thumb, thick));
+    }
+}
+
+// The rows a tree shows: its nodes whose ancestors are all expanded.
+int VisibleRows(Comctrls::TTreeNode* node) {
+    int rows = 0;
+    for (; node; node = node->GetNextSibling()) {
+        ++rows;
+        if (node->Expanded()) rows += VisibleRows(node->GetFirstChild());
+    }
+    return rows;
+}
+
 void PaintTreeNode(TCanvas& canvas, Comctrls::TTreeView& tree, Comctrls::TTreeNode& node, const TRect& client, int& y,
                    int rowHeight) {
     const int indent = std::max(tree.Indent, 8);
@@ -115,7 +184,9 @@ void PaintTreeNode(TCanvas& canvas, Comctrls::TTreeView& tree, Comctrls::TTreeNo
     canvas.Font.Color = Graphics::clWindowText;
     if (node.Selected() && ShowsSelection(tree, tree.HideSelection)) {
         SelectionColors(canvas, tree);
-        canvas.FillRect(Rect(x, y + 1, x + textWidth, y + rowHeight - 1));
+        // RowSelect takes the whole row, but only in a tree without lines, as native trees do.
+        canvas.FillRect(tree.RowSelect && !tree.ShowLines ? Rect(client.Left, y, client.Right, y + rowHeight)
+                                                          : Rect(x, y + 1, x + textWidth, y + rowHeight - 1));
     }
     canvas.TextOut(x + 2, textTop, node.Text());
     y += rowHeight;
@@ -158,9 +229,10 @@ TRect PaintFormFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& cap
     canvas.FillRect(bar);
     canvas.Font.Bold = true;
     canvas.Font.Color = active ? Graphics::clCaptionText : Graphics::clInactiveCaptionText;
-    canvas.SetClipRect(Rect(bar.Left, bar.Top, bar.Right - 3 * (CaptionHeight - 2) - 4, bar.Bottom));
-    canvas.TextOut(bar.Left + 4, bar.Top + (CaptionHeight - canvas.TextHeight(caption)) / 2, caption);
-    canvas.ClearClip();
+    {
+        const ClipScope clip(canvas, Rect(bar.Left, bar.Top, bar.Right - 3 * (CaptionHeight - 2) - 4, bar.Bottom));
+        canvas.TextOut(bar.Left + 4, bar.Top + (CaptionHeight - canvas.TextHeight(caption)) / 2, caption);
+    }
     canvas.Font.Bold = false;
     // Minimize, maximize and close buttons.
     for (int i = 0; i < 3; ++i) {
@@ -196,9 +268,8 @@ void PaintForm(Forms::TCustomForm& form, Graphics::TBitmap& picture) {
     result.SetSize(std::max(width, 1), std::max(height, 1));
     TCanvas canvas(result);
     const TRect client = PaintFormFrame(canvas, Rect(0, 0, width, height), form.Caption(), form.Active());
-    canvas.SetClipRect(client);
+    const ClipScope clip(canvas, client);
     PaintChildren(canvas, form, client.Left, client.Top);
-    canvas.ClearClip();
     picture.Assign(&result);
 }
 
@@ -220,6 +291,7 @@ void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
         canvas.Pen.Color = Graphics::clBtnShadow;
         canvas.Rectangle(bounds);
         canvas.Font.Color = control.Enabled() ? Graphics::clBtnText : Graphics::clGrayText;
+        const ClipScope clip(canvas, bounds);
         canvas.TextOut(bounds.Left + 4, bounds.Top + 3, control.Caption());
         if (auto* win = dynamic_cast<Controls::TWinControl*>(&control)) PaintChildren(canvas, *win, x, y);
     }
@@ -228,18 +300,39 @@ void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
 void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& bounds) {
     canvas.Brush.Color = Graphics::clBtnFace;
     canvas.FillRect(bounds);
-    // The etched line along the top that separates the bar from the menu or caption.
-    canvas.Pen.Color = Graphics::clBtnShadow;
-    canvas.MoveTo(bounds.Left, bounds.Top);
-    canvas.LineTo(bounds.Right, bounds.Top);
-    canvas.Pen.Color = Graphics::clBtnHighlight;
-    canvas.MoveTo(bounds.Left, bounds.Top + 1);
-    canvas.LineTo(bounds.Right, bounds.Top + 1);
+    // The edges on the sides in EdgeBorders, the outer line first: a lowered line is dark on
+    // the top and left sides and light on the others, a raised one the other way round. The
+    // default (lowered outside, raised inside, on top) is the etched line under a menu bar.
+    using Toolwin::TEdgeBorder;
+    using Toolwin::TEdgeStyle;
+    TRect inside = bounds;
+    for (const TEdgeStyle style : {toolBar.EdgeOuter(), toolBar.EdgeInner()}) {
+        if (style == TEdgeStyle::esNone) continue;
+        const TColor topLeft = style == TEdgeStyle::esLowered ? Graphics::clBtnShadow : Graphics::clBtnHighlight;
+        const TColor bottomRight = style == TEdgeStyle::esLowered ? Graphics::clBtnHighlight : Graphics::clBtnShadow;
+        const TRect r = inside;
+        const auto line = [&](TEdgeBorder side, TColor color, int x0, int y0, int x1, int y1) {
+            if (!toolBar.EdgeBorders().Contains(side)) return;
+            canvas.Pen.Color = color;
+            canvas.MoveTo(x0, y0);
+            canvas.LineTo(x1, y1);
+        };
+        line(TEdgeBorder::ebTop, topLeft, r.Left, r.Top, r.Right, r.Top);
+        line(TEdgeBorder::ebLeft, topLeft, r.Left, r.Top, r.Left, r.Bottom);
+        line(TEdgeBorder::ebBottom, bottomRight, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
+        line(TEdgeBorder::ebRight, bottomRight, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
+        if (toolBar.EdgeBorders().Contains(TEdgeBorder::ebTop)) ++inside.Top;
+        if (toolBar.EdgeBorders().Contains(TEdgeBorder::ebLeft)) ++inside.Left;
+        if (toolBar.EdgeBorders().Contains(TEdgeBorder::ebBottom)) --inside.Bottom;
+        if (toolBar.EdgeBorders().Contains(TEdgeBorder::ebRight)) --inside.Right;
+    }
+    const ClipScope clip(canvas, inside);
     Imglist::TCustomImageList* images = toolBar.Images();
     for (int i = 0; i < toolBar.ButtonCount(); ++i) {
         Toolwin::TToolButton* button = toolBar.Buttons(i);
         if (!button || !button->Visible()) continue;
-        const TRect b = Bounds(bounds.Left + button->Left(), bounds.Top + button->Top(), button->Width(), button->Height());
+        // Buttons are placed inside the edges.
+        const TRect b = Bounds(inside.Left + button->Left(), inside.Top + button->Top(), button->Width(), button->Height());
         const Toolwin::TToolButtonStyle style = button->Style();
         if (style == Toolwin::TToolButtonStyle::tbsSeparator || style == Toolwin::TToolButtonStyle::tbsDivider) {
             const int mid = b.Left + b.Width() / 2 - 1;
@@ -258,6 +351,10 @@ void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& boun
                 for (int xx = b.Left + 1; xx < b.Right - 1; ++xx)
                     if (((xx + yy) & 1) == 0) canvas.SetPixel(xx, yy, Graphics::clBtnHighlight);
             canvas.Frame3D(b, Graphics::clBtnShadow, Graphics::clBtnHighlight);
+        } else if (!toolBar.Flat) {
+            // A button of a bar that is not flat stands out of it; a flat bar's button is a
+            // plain image until the mouse is over it.
+            canvas.Frame3D(b, Graphics::clBtnHighlight, Graphics::clBtnShadow);
         }
         const bool enabled = button->Enabled();
         Imglist::TCustomImageList* list = !enabled && toolBar.DisabledImages() ? toolBar.DisabledImages() : images;
@@ -276,24 +373,29 @@ void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& boun
 }
 
 void PaintTreeView(TCanvas& canvas, Comctrls::TTreeView& treeView, const TRect& bounds) {
-    const TRect client = SunkenEdge(canvas, bounds);
+    TRect client = SunkenEdge(canvas, bounds);
     canvas.Brush.Color = Graphics::clWindow;
     canvas.FillRect(client);
-    canvas.SetClipRect(client);
     const Imglist::TCustomImageList* images = treeView.Images();
     const int rowHeight = std::max(images ? images->Height() + 1 : 0, canvas.TextHeight("Ag") + 3);
+    // Rows that do not fit take a vertical scroll bar, the tree scrolled to the top.
+    const int contents = VisibleRows(treeView.Items()->GetFirstNode()) * rowHeight + 1;
+    if (contents > client.Height() && client.Width() > 2 * ScrollBarSize) {
+        client.Right -= ScrollBarSize;
+        ScrollBar(canvas, Rect(client.Right, client.Top, client.Right + ScrollBarSize, client.Bottom), client.Height(),
+                  contents);
+    }
+    const ClipScope clip(canvas, client);
     int y = client.Top + 1;
     for (Comctrls::TTreeNode* node = treeView.Items()->GetFirstNode(); node && y < client.Bottom;
          node = node->GetNextSibling())
         PaintTreeNode(canvas, treeView, *node, client, y, rowHeight);
-    canvas.ClearClip();
 }
 
 void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& bounds) {
-    const TRect client = SunkenEdge(canvas, bounds);
+    TRect client = SunkenEdge(canvas, bounds);
     canvas.Brush.Color = Graphics::clWindow;
     canvas.FillRect(client);
-    canvas.SetClipRect(client);
     // List style: small icons with the caption right of them, top to bottom, then the next
     // column; every column as wide as the widest entry.
     const Imglist::TCustomImageList* images = listView.SmallImages();
@@ -303,7 +405,17 @@ void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& 
     Comctrls::TListItems& items = *listView.Items();
     for (int i = 0; i < items.Count(); ++i)
         columnWidth = std::max(columnWidth, iconWidth + canvas.TextWidth(items.Item(i)->Caption()) + 4 + 12);
-    const int rows = std::max(1, (client.Height() - 2) / rowHeight);
+    int rows = std::max(1, (client.Height() - 2) / rowHeight);
+    // Columns that do not fit take a horizontal scroll bar (and the rows its height), the list
+    // scrolled to the left.
+    const auto contents = [&] { return 2 + (items.Count() + rows - 1) / rows * columnWidth; };
+    if (contents() > client.Width() && client.Height() > 2 * ScrollBarSize) {
+        client.Bottom -= ScrollBarSize;
+        rows = std::max(1, (client.Height() - 2) / rowHeight);
+        ScrollBar(canvas, Rect(client.Left, client.Bottom, client.Right, client.Bottom + ScrollBarSize), client.Width(),
+                  contents());
+    }
+    const ClipScope clip(canvas, client);
     for (int i = 0; i < items.Count(); ++i) {
         Comctrls::TListItem& item = *items.Item(i);
         const int x = client.Left + 2 + (i / rows) * columnWidth;
@@ -318,7 +430,6 @@ void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& 
         }
         canvas.TextOut(tx + 2, y + (rowHeight - canvas.TextHeight(item.Caption())) / 2, item.Caption());
     }
-    canvas.ClearClip();
 }
 
 void PaintSplitter(TCanvas& canvas, Extctrls::TSplitter& splitter, const TRect& bounds) {
@@ -329,6 +440,7 @@ void PaintSplitter(TCanvas& canvas, Extctrls::TSplitter& splitter, const TRect& 
 
 TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y) {
     Menus::TMenuItem* root = menu.Items();
+    const Imglist::TCustomImageList* images = menu.Images();
     int width = 80, height = 4;
     int shortcutWidth = 0;
     for (int i = 0; root && i < root->Count(); ++i) {
@@ -363,7 +475,13 @@ TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y) {
         const int textTop = top + (MenuItemHeight - canvas.TextHeight(item->Caption())) / 2;
         canvas.Font.Color = Graphics::clMenuText;
         canvas.Font.Bold = item->Default();
-        if (item->Checked()) {
+        if (item->Checked() && item->RadioItem()) {
+            // The chosen one of a group of radio items: a dot in the margin.
+            canvas.Brush.Color = item->Enabled() ? Graphics::clMenuText : Graphics::clGrayText;
+            const int cx = box.Left + 10, cy = top + MenuItemHeight / 2;
+            canvas.FillRect(Rect(cx - 2, cy - 3, cx + 3, cy + 4));
+            canvas.FillRect(Rect(cx - 3, cy - 2, cx + 4, cy + 3));
+        } else if (item->Checked()) {
             // A check mark in the margin.
             const int cx = box.Left + 8, cy = top + MenuItemHeight / 2;
             const TColor mark = item->Enabled() ? Graphics::clMenuText : Graphics::clGrayText;
@@ -375,6 +493,10 @@ TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y) {
                 canvas.SetPixel(cx + 3 + d, cy + 1 - d, mark);
                 canvas.SetPixel(cx + 3 + d, cy + 2 - d, mark);
             }
+        } else if (images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count()) {
+            // The item's image in the margin, embossed when the item is disabled.
+            DrawImage(canvas, *images, item->ImageIndex(), box.Left + 3, top + (MenuItemHeight - images->Height()) / 2,
+                      item->Enabled());
         }
         if (item->Enabled()) AcceleratorText(canvas, box.Left + 22, textTop, item->Caption());
         else DisabledText(canvas, box.Left + 22, textTop, item->Caption());

@@ -18,6 +18,7 @@ inline constexpr int FormBorder = 4;         // raised edge around a sizeable fo
 inline constexpr int CaptionHeight = 18;     // the caption bar
 inline constexpr int MenuItemHeight = 20;    // a popup menu's item
 inline constexpr int MenuSeparatorHeight = 9;
+inline constexpr int ScrollBarSize = 16;     // a tree's or list's scroll bar, when its contents overflow
 
 // The whole form, frame, caption and every visible control on it, into `picture`, which takes
 // the form's size (its client size plus the frame when only the client size is set).

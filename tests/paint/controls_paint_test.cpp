@@ -94,21 +94,28 @@ struct ToolWindow {
         }
         list->SetSelection(list->Items()->Item(3));
 
+        // Images in the margin (one disabled), a check mark, a radio item's dot, a submenu.
+        popup->SetImages(images);
         const struct {
             const char* caption;
             const char* shortcut;
-            bool checked, enabled;
-        } items[] = {{"&Open", "Ctrl+O", false, true}, {"Save &As...", "", false, true}, {"-", "", false, true},
-                     {"&Locked", "", true, true},      {"Disabled", "Del", false, false}, {"&More", "", false, true}};
+            bool checked, radio, enabled;
+            int image;
+        } items[] = {{"&Open", "Ctrl+O", false, false, true, 0}, {"Save &As...", "", false, false, true, -1},
+                     {"-", "", false, false, true, -1},          {"&Locked", "", true, false, true, -1},
+                     {"&Wide", "", true, true, true, -1},        {"Disabled", "Del", false, false, false, 2},
+                     {"&More", "", false, false, true, -1}};
         for (const auto& i : items) {
             auto* item = new Menus::TMenuItem(form.get());
             item->SetCaption(i.caption);
             if (*i.shortcut) item->SetShortCut(Menus::TextToShortCut(i.shortcut));
             item->SetChecked(i.checked);
+            item->SetRadioItem(i.radio);
             item->SetEnabled(i.enabled);
+            item->SetImageIndex(i.image);
             popup->Items()->Add(item);
         }
-        popup->Items()->Items(5)->Add(new Menus::TMenuItem(form.get()));
+        popup->Items()->Items(6)->Add(new Menus::TMenuItem(form.get()));
         popup->Popup(190, 70);
     }
 };
@@ -152,6 +159,106 @@ TEST(ControlPictures, SelectionAndDisabledButtons) {
         for (int x = disabled.Left(); x < disabled.Left() + disabled.Width(); ++x)
             own += picture.Pixel(x, y) == Graphics::clMaroon;
     EXPECT_EQ(own, 0);
+}
+
+// A tool bar's edges lie on the sides in EdgeBorders, outer line outside, and its buttons are
+// placed inside them.
+TEST(ControlPictures, ToolBarEdgesAndButtonsInsideThem) {
+    using Toolwin::TEdgeBorder;
+    using Toolwin::TEdgeBorders;
+    using Toolwin::TEdgeStyle;
+    const TColor shadow = Paint::ColorToRGB(Graphics::clBtnShadow), light = Paint::ColorToRGB(Graphics::clBtnHighlight),
+                 face = Paint::ColorToRGB(Graphics::clBtnFace);
+    const struct {
+        TEdgeBorders borders;
+        TEdgeStyle inner;
+        int left, top;                   // where the buttons start
+        TColor row0, row1, rowLast, col0;  // the first two rows, the last row, the first column
+    } cases[] = {
+        {{TEdgeBorder::ebTop}, TEdgeStyle::esRaised, 0, 2, shadow, light, face, face},
+        {{TEdgeBorder::ebBottom}, TEdgeStyle::esRaised, 0, 0, face, face, light, face},
+        {{TEdgeBorder::ebLeft, TEdgeBorder::ebTop}, TEdgeStyle::esRaised, 2, 2, shadow, light, face, shadow},
+        {{TEdgeBorder::ebTop}, TEdgeStyle::esNone, 0, 1, shadow, face, face, face},
+        {{}, TEdgeStyle::esRaised, 0, 0, face, face, face, face},
+    };
+    for (const auto& c : cases) {
+        ToolWindow w;
+        w.bar->Flat = true;
+        w.bar->SetEdgeBorders(c.borders);
+        w.bar->SetEdgeInner(c.inner);
+        TBitmap picture;
+        picture.SetSize(120, 30);
+        Paint::TCanvas canvas(picture);
+        Paint::PaintToolBar(canvas, *w.bar, Paint::Rect(0, 0, 120, 30));
+        SCOPED_TRACE(testing::Message() << "edges " << c.borders.ToBits() << ", inner " << static_cast<int>(c.inner));
+        EXPECT_EQ(picture.Pixel(60, 0), c.row0);
+        EXPECT_EQ(picture.Pixel(60, 1), c.row1);
+        EXPECT_EQ(picture.Pixel(60, 29), c.rowLast);
+        EXPECT_EQ(picture.Pixel(0, 15), c.col0);
+        // The first icon's black corner: 3 pixels into the 23 x 22 button, 2 into the image.
+        EXPECT_EQ(picture.Pixel(c.left + 5, c.top + 5), Graphics::clBlack);
+        EXPECT_EQ(picture.Pixel(c.left + 4, c.top + 4), face);
+    }
+}
+
+// A control reaching past its form's client area is cut off there, and each routine leaves
+// the clip rectangle as it found it.
+TEST(ControlPictures, ControlsStayInsideTheirFormAndTheClip) {
+    ToolWindow w;
+    w.form->SetBounds(0, 0, 200, 120);
+    TBitmap picture;
+    Paint::PaintForm(*w.form, picture);
+    ASSERT_EQ(picture.Width(), 200);
+    // The frame's outer and inner lines, right and bottom, where the tree and list lie under them.
+    for (int y : {60, 100}) {
+        EXPECT_EQ(picture.Pixel(199, y), Paint::ColorToRGB(Graphics::cl3DDkShadow)) << y;
+        EXPECT_EQ(picture.Pixel(198, y), Paint::ColorToRGB(Graphics::clBtnShadow)) << y;
+        EXPECT_EQ(picture.Pixel(196, y), Paint::ColorToRGB(Graphics::clBtnFace)) << y;
+    }
+    for (int x : {60, 170}) EXPECT_EQ(picture.Pixel(x, 119), Paint::ColorToRGB(Graphics::cl3DDkShadow)) << x;
+
+    TBitmap before;
+    before.Assign(&picture);
+    Paint::TCanvas canvas(picture);
+    const Paint::TRect clip = Paint::Rect(10, 10, 50, 50);
+    canvas.SetClipRect(clip);
+    Paint::PaintTreeView(canvas, *w.tree, Paint::Rect(0, 0, 200, 120));
+    Paint::PaintListView(canvas, *w.list, Paint::Rect(0, 0, 200, 120));
+    Paint::PaintToolBar(canvas, *w.bar, Paint::Rect(0, 0, 200, 26));
+    const Paint::TRect after = canvas.ClipRect();
+    EXPECT_TRUE(after.Left == clip.Left && after.Top == clip.Top && after.Right == clip.Right && after.Bottom == clip.Bottom);
+    int changedOutside = 0, changedInside = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const bool inside = x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
+            (inside ? changedInside : changedOutside) += picture.Pixel(x, y) != before.Pixel(x, y);
+        }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(changedInside, 0);
+}
+
+// Contents that overflow take a scroll bar: a tree's rows a vertical one at its right, a list's
+// columns a horizontal one along its bottom; contents that fit none.
+TEST(ControlPictures, OverflowingContentsTakeAScrollBar) {
+    ToolWindow w;
+    const TColor window = Paint::ColorToRGB(Graphics::clWindow), face = Paint::ColorToRGB(Graphics::clBtnFace);
+    const struct {
+        bool tree;
+        int width, height;
+        bool bar;
+    } cases[] = {{true, 150, 180, false}, {true, 150, 60, true}, {false, 400, 180, false}, {false, 198, 180, true}};
+    for (const auto& c : cases) {
+        TBitmap picture;
+        picture.SetSize(c.width, c.height);
+        Paint::TCanvas canvas(picture);
+        const Paint::TRect r = Paint::Rect(0, 0, c.width, c.height);
+        if (c.tree) Paint::PaintTreeView(canvas, *w.tree, r);
+        else Paint::PaintListView(canvas, *w.list, r);
+        // Inside the sunken edge, within the frame of the arrow button at the bar's far end
+        // (away from its arrow, which is in the button's centre).
+        SCOPED_TRACE(testing::Message() << (c.tree ? "tree " : "list ") << c.width << " x " << c.height);
+        EXPECT_EQ(picture.Pixel(c.width - 5, c.height - 5), c.bar ? face : window);
+    }
 }
 
 }  // namespace

@@ -95,12 +95,14 @@ TEST(CanvasPicture, SamplePaletteMatchesTheReadmePicture) {
         vostel_test::ComparePicture(picture, fs::path(VOSTEL_SOURCE_DIR) / "docs/images/sample-palette.png", out);
     EXPECT_TRUE(failure.empty()) << failure;
 
-    // A picture that cannot be written is a failure of the run, said on standard error.
+    // A picture that cannot be written is a failure of the run, said on standard error with the
+    // file name as given.
     const fs::path err = Rendered / "palette-stderr.txt";
-    const std::string bad = std::string(VOSTEL_BIN_DIR) + "/vostel-host --palette-png " + (Rendered / "no/such/dir.png").string() +
-                            " >/dev/null 2>" + err.string();
+    const std::string missing = (Rendered / "нет/палитры.png").string();
+    const std::string bad = std::string(VOSTEL_BIN_DIR) + "/vostel-host --palette-png " + missing + " >/dev/null 2>" + err.string();
     EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 1);
-    EXPECT_NE(Classes::ReadFileBytes(err.string()).find("no/such/dir.png"), std::string::npos);
+    EXPECT_NE(Classes::ReadFileBytes(err.string()).find("Cannot create file " + missing), std::string::npos)
+        << Classes::ReadFileBytes(err.string());
 }
 
 // A changed picture fails with both files named, and the rendering is kept to look at.

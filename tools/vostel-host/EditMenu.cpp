@@ -8,8 +8,11 @@
 #include "Classes.h"
 #include "FormDsgn.h"
 #include "Forms.h"
+#include "ControlPaint.h"
 #include "MenuDsn.h"
+#include "Messages.h"
 #include "Menus.h"
+#include "Paint.h"
 #include "SysUtils.h"
 
 namespace vostel_host {
@@ -79,7 +82,8 @@ AnsiString RootClassName(const std::string& text) {
     return cls.empty() ? AnsiString("TForm") : AnsiString(cls);
 }
 
-int Run(const std::string& formFile, const std::string& menuName, const std::string& outFile) {
+int Run(const std::string& formFile, const std::string& menuName, const std::string& outFile,
+        const std::string& windowPng) {
     const std::string text = ReadFile(formFile);
     Classes::TMemoryStream textStream;
     textStream.Write(text.data(), static_cast<std::int64_t>(text.size()));
@@ -135,6 +139,21 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
     w->ToolButton7->Click();  // Paste
     PrintViews("after cut and paste", w);
 
+    // The window as the edit leaves it, drawn while it is still open. A picture that cannot be
+    // written fails the run, but the window is closed and the form written all the same.
+    int exitCode = 0;
+    if (!windowPng.empty()) {
+        try {
+            Graphics::TBitmap picture;
+            Paint::PaintForm(*w, picture);
+            Paint::SavePng(picture, windowPng);
+            std::printf("== window picture written to %s\n", windowPng.c_str());
+        } catch (const Sysutils::Exception& e) {
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), windowPng).c_str());
+            exitCode = 1;
+        }
+    }
+
     w->Close();
     Forms::Application->ProcessMessages();
 
@@ -154,14 +173,15 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
     }
     designer = nullptr;
     delete form;
-    return 0;
+    return exitCode;
 }
 
 }  // namespace
 
-int RunEditMenu(const std::string& formFile, const std::string& menuName, const std::string& outFile) {
+int RunEditMenu(const std::string& formFile, const std::string& menuName, const std::string& outFile,
+                const std::string& windowPng) {
     try {
-        return Run(formFile, menuName, outFile);
+        return Run(formFile, menuName, outFile, windowPng);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.what()).c_str());
         return 1;

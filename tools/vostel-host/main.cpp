@@ -13,6 +13,7 @@
 #include "Graphics.h"
 #include "LibReg.h"
 #include "Libintf.h"
+#include "Messages.h"
 #include "Paint.h"
 #include "Palette.h"
 #include "PalettePicture.h"
@@ -34,7 +35,7 @@ using namespace vostel_host;
 
 constexpr const char* Usage =
     "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
-    "       vostel-host --edit-menu FORM.dfm MENUNAME [--out EDITED.dfm]\n"
+    "       vostel-host --edit-menu FORM.dfm MENUNAME [--out EDITED.dfm] [--window-png FILE.png]\n"
     "\n"
     "Starts the Vostel design-time host package, loads the design packages named (or, when\n"
     "none is named, the sample packages next to this program) and prints the palette they\n"
@@ -49,6 +50,8 @@ constexpr const char* Usage =
     "  --edit-menu FORM MENU   open the menu designer on menu MENU of the text form FORM, make a\n"
     "                          short scripted edit, print both views and write the edited form\n"
     "                          as text (to --out FILE, else after the views)\n"
+    "  --window-png FILE       with --edit-menu: also draw the menu designer window as the\n"
+    "                          edit leaves it as a PNG picture\n"
     "  --help                  show this text\n"
     "\n"
     "The exit code is 1 when a package could not be loaded (what did load is still printed),\n"
@@ -63,6 +66,7 @@ struct Options {
     std::string editMenuForm;
     std::string editMenuName;
     std::string editMenuOut;
+    std::string windowPng;
     std::vector<std::string> packages;
 };
 
@@ -106,10 +110,21 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
                 return false;
             }
             opt.editMenuOut = argv[++i];
+        } else if (a == "--window-png") {
+            if (i + 1 >= argc) {
+                error = "--window-png needs a file name";
+                return false;
+            }
+            opt.windowPng = argv[++i];
         } else {
             error = "unknown option " + std::string(a);
             return false;
         }
+    }
+    // The window picture is of the menu designer: without an edit there is no window to draw.
+    if (!opt.windowPng.empty() && opt.editMenuForm.empty()) {
+        error = "--window-png needs --edit-menu";
+        return false;
     }
     return true;
 }
@@ -151,17 +166,6 @@ std::vector<std::string> SplitList(std::string_view list) {
         list.remove_prefix(semi + 1);
     }
     return out;
-}
-
-// A platform message in UTF-8. The platform's own texts are Windows-1251, but a file name in the
-// message is the user's, UTF-8 already: each occurrence of it stays byte for byte as given.
-std::string MessageText(const AnsiString& message, const std::string& fileName) {
-    std::string out;
-    std::size_t from = 0;
-    if (!fileName.empty())
-        for (std::size_t at; (at = message.find(fileName, from)) != AnsiString::npos; from = at + fileName.size())
-            out += Sysutils::AnsiToUtf8(message.substr(from, at - from)) + fileName;
-    return out + Sysutils::AnsiToUtf8(message.substr(from));
 }
 
 std::string ClassNameOf(TClass cls) { return Sysutils::AnsiToUtf8(cls ? cls->ClassName() : AnsiString()); }
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
     }
 
     if (!opt.editMenuForm.empty()) {
-        const int code = RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut);
+        const int code = RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.windowPng);
         Sysutils::UnloadPackage(vostel);
         Windows::SetMessageBoxHandler(nullptr);
         return code;
@@ -281,7 +285,7 @@ int main(int argc, char** argv) {
             DrawPalettePicture(palette, picture);
             Paint::SavePng(picture, opt.palettePng);
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), opt.palettePng).c_str());
             exitCode = 1;
         }
     }

@@ -1,0 +1,16 @@
+#include "Messages.h"
+
+#include "SysUtils.h"
+
+namespace vostel_host {
+
+std::string MessageText(const AnsiString& message, const std::string& fileName) {
+    std::string out;
+    std::size_t from = 0;
+    if (!fileName.empty())
+        for (std::size_t at; (at = message.find(fileName, from)) != AnsiString::npos; from = at + fileName.size())
+            out += Sysutils::AnsiToUtf8(message.substr(from, at - from)) + fileName;
+    return out + Sysutils::AnsiToUtf8(message.substr(from));
+}
+
+}  // namespace vostel_host

@@ -1,0 +1,14 @@
+// Messages of the platform as the terminal shows them.
+#pragma once
+
+#include <string>
+
+#include "System.h"
+
+namespace vostel_host {
+
+// A platform message in UTF-8. The platform's own texts are Windows-1251, but a file name in the
+// message is the user's, UTF-8 already: each occurrence of it stays byte for byte as given.
+std::string MessageText(const AnsiString& message, const std::string& fileName);
+
+}  // namespace vostel_host
