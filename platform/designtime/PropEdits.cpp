@@ -527,7 +527,7 @@ AnsiString DatePart(std::int64_t day) {
 
 AnsiString TimePart(std::int64_t ms) {
     std::int64_t s = ms / 1000;
-    char buf[16];
+    char buf[64];  // room for any int64 hours, so no build warns of a cut text
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                   static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
     return buf;
