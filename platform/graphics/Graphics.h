@@ -209,7 +209,16 @@ private:
 // ---------------------------------------------------------------------------
 
 // How a brush fills: solid, not at all, or with a hatch pattern.
-enum class TBrushStyle : std::uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum class TBrushStyle : std::uint8_t {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 // The platform's one record of the brush styles, which the brush-style editor is registered for.
 CCL_ENUM_TYPEINFO(TBrushStyle, ::Typinfo::Types::TBrushStyle())
 
