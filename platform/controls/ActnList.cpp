@@ -212,7 +212,7 @@ void TCustomActionList::Notification(TComponent* c, TOperation op) {
 CCL_PUBLISHED(TCustomAction) {
     Property("Category", &TCustomAction::Category, &TCustomAction::SetCategory);
     Property("AutoCheck", &TCustomAction::AutoCheck, &TCustomAction::SetAutoCheck, false);
-    Property("Caption", &TCustomAction::Caption, &TCustomAction::SetCaption);
+    Property("Caption", &TCustomAction::Caption, &TCustomAction::SetCaption).Type(Typinfo::Types::TCaption());
     Property("Checked", &TCustomAction::Checked, &TCustomAction::SetChecked, false);
     Property("Enabled", &TCustomAction::Enabled, &TCustomAction::SetEnabled, true);
     Property("GroupIndex", &TCustomAction::GroupIndex, &TCustomAction::SetGroupIndex, 0);

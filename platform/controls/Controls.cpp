@@ -379,7 +379,8 @@ CCL_PUBLISHED(TControl) {
 }
 
 CCL_PUBLISHED(TWinControl) {
-    Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, TTabOrder{-1});
+    Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, TTabOrder{-1})
+        .Type(Typinfo::Types::TTabOrder());
     Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false);
     Property("OnEnter", &TWinControl::OnEnter);
     Property("OnExit", &TWinControl::OnExit);

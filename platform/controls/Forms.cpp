@@ -413,7 +413,7 @@ CCL_PUBLISHED(TCustomForm) {
     Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons,
              TBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize});
     Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle, TFormBorderStyle::bsSizeable);
-    Property("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption);
+    Property("Caption", &TCustomForm::Caption, &TCustomForm::SetCaption).Type(Typinfo::Types::TCaption());
     Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight).Stored(false);
     Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth).Stored(false);
     Property("Color", &TCustomForm::Color, &TCustomForm::SetColor).Idents(Graphics::ColorIdents());

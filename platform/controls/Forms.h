@@ -44,6 +44,22 @@ CCL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
 CCL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
 using TBorderIcons = TSet<TBorderIcon, std::uint8_t>;
 
+// The answer a modal dialog ends with. An integer here: a property of this type is published
+// under the platform's record, Property("ModalResult", ...).Type(Typinfo::Types::TModalResult()),
+// and streams as a number.
+using TModalResult = std::int32_t;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrAbort = 3;
+inline constexpr TModalResult mrRetry = 4;
+inline constexpr TModalResult mrIgnore = 5;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+inline constexpr TModalResult mrAll = 8;
+inline constexpr TModalResult mrNoToAll = 9;
+inline constexpr TModalResult mrYesToAll = 10;
+
 using TCloseEvent = Classes::TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = Classes::TEvent<void(TObject* Sender, bool& CanClose)>;
 

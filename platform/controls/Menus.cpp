@@ -432,7 +432,9 @@ CCL_PUBLISHED(TMenuItem) {
     Property("AutoCheck", &TMenuItem::AutoCheck, &TMenuItem::SetAutoCheck, false);
     Property("Bitmap", &TMenuItem::Bitmap, nullptr).Stored(+[](TObject* o) { return static_cast<TMenuItem*>(o)->HasBitmap(); });
     Property("Break", &TMenuItem::Break, &TMenuItem::SetBreak, TMenuBreak::mbNone);
-    Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption).Stored(&StoredUnlessLinked<&TMenuItem::Caption, &Actnlist::TCustomAction::Caption>);
+    Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption)
+        .Stored(&StoredUnlessLinked<&TMenuItem::Caption, &Actnlist::TCustomAction::Caption>)
+        .Type(Typinfo::Types::TCaption());
     Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked, false).Stored(&StoredUnlessLinked<&TMenuItem::Checked, &Actnlist::TCustomAction::Checked>);
     Property("Default", &TMenuItem::Default, &TMenuItem::SetDefault, false);
     Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled, true).Stored(&StoredUnlessLinked<&TMenuItem::Enabled, &Actnlist::TCustomAction::Enabled>);
@@ -448,6 +450,9 @@ CCL_PUBLISHED(TMenuItem) {
 
 CCL_PUBLISHED(TMenu) {
     Property("Images", &TMenu::Images, &TMenu::SetImages);
+    // Published for the designers (the menu-item editor works through it); never written or
+    // read: the entries stream as the menu's nested objects.
+    Property("Items", &TMenu::Items, nullptr).Stored(false);
     Property("OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw, false);
     Property("OnChange", &TMenu::OnChange);
 }

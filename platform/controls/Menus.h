@@ -137,7 +137,8 @@ private:
 };
 
 // A menu: its root item (Items, unnamed, owned by the menu) holds the entries; they stream
-// inside the menu.
+// inside the menu. Items is published, read-only and not stored, so that designers reach the
+// root item through the property.
 class TMenu : public TComponent {
     CCL_CLASS(TMenu, TComponent)
 public:

@@ -182,7 +182,9 @@ CCL_PUBLISHED(TToolWindow) {
 }
 
 CCL_PUBLISHED(TToolButton) {
-    Property("Caption", &TToolButton::Caption, &TToolButton::SetCaption).Stored(&TToolButton::IsOwnValueStored);
+    Property("Caption", &TToolButton::Caption, &TToolButton::SetCaption)
+        .Stored(&TToolButton::IsOwnValueStored)
+        .Type(Typinfo::Types::TCaption());
     Property("Down", &TToolButton::Down, &TToolButton::SetDown, false);
     Property("Grouped", &TToolButton::Grouped, &TToolButton::Grouped, false);
     Property("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex, -1)
@@ -196,7 +198,7 @@ CCL_PUBLISHED(TToolBar) {
     Property("AutoSize", &TToolBar::AutoSize, &TToolBar::SetAutoSize, false);
     Property("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight, 22);
     Property("ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth, 23);
-    Property("Caption", &TToolBar::Caption, &TToolBar::SetCaption);
+    Property("Caption", &TToolBar::Caption, &TToolBar::SetCaption).Type(Typinfo::Types::TCaption());
     Property("Color", &TToolBar::Color, &TToolBar::SetColor, Graphics::clBtnFace).Idents(Graphics::ColorIdents());
     Property("DisabledImages", &TToolBar::DisabledImages, &TToolBar::SetDisabledImages);
     Property("Flat", &TToolBar::Flat, &TToolBar::Flat, false);

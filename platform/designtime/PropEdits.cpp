@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Controls.h"
+#include "Forms.h"
 #include "Graphics.h"
 
 namespace Dsgnintf {
@@ -443,17 +444,18 @@ const Classes::TIdentMap& TModalResultProperty::Idents() const { return ModalRes
 TPropertyAttributes TTabOrderProperty::GetAttributes() { return {}; }
 
 const Classes::TIdentMap& ModalResultIdents() {
-    static const Classes::TIdentMap map("TModalResult", {{"mrNone", 0},
-                                                         {"mrOk", 1},
-                                                         {"mrCancel", 2},
-                                                         {"mrAbort", 3},
-                                                         {"mrRetry", 4},
-                                                         {"mrIgnore", 5},
-                                                         {"mrYes", 6},
-                                                         {"mrNo", 7},
-                                                         {"mrAll", 8},
-                                                         {"mrNoToAll", 9},
-                                                         {"mrYesToAll", 10}});
+    using namespace Forms;
+    static const Classes::TIdentMap map("TModalResult", {{"mrNone", mrNone},
+                                                         {"mrOk", mrOk},
+                                                         {"mrCancel", mrCancel},
+                                                         {"mrAbort", mrAbort},
+                                                         {"mrRetry", mrRetry},
+                                                         {"mrIgnore", mrIgnore},
+                                                         {"mrYes", mrYes},
+                                                         {"mrNo", mrNo},
+                                                         {"mrAll", mrAll},
+                                                         {"mrNoToAll", mrNoToAll},
+                                                         {"mrYesToAll", mrYesToAll}});
     return map;
 }
 
@@ -525,7 +527,7 @@ AnsiString DatePart(std::int64_t day) {
 
 AnsiString TimePart(std::int64_t ms) {
     std::int64_t s = ms / 1000;
-    char buf[16];
+    char buf[64];  // room for any int64 hours, so no build warns of a cut text
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                   static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
     return buf;

@@ -649,10 +649,41 @@ CCL_PUBLISHED(TFont) {
     Property("Charset", &TFont::Charset, &TFont::SetCharset).Idents(CharsetIdents());
     Property("Color", &TFont::Color, &TFont::SetColor).Idents(ColorIdents());
     Property("Height", &TFont::Height, &TFont::SetHeight);
-    Property("Name", &TFont::Name, &TFont::SetName);
+    Property("Name", &TFont::Name, &TFont::SetName).Type(Typinfo::Types::TFontName());
     Property("Pitch", &TFont::Pitch, &TFont::SetPitch, TFontPitch::fpDefault);
     Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
     Property("Style", &TFont::Style, &TFont::SetStyle);
+}
+
+// ---------------------------------------------------------------------------
+// TBrush
+// ---------------------------------------------------------------------------
+
+void TBrush::SetColor(TColor value) {
+    if (value == FColor) return;
+    FColor = value;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle value) {
+    if (value == FStyle) return;
+    FStyle = value;
+    Changed();
+}
+
+void TBrush::Assign(Classes::TPersistent* source) {
+    if (auto* b = System::DynCast<TBrush>(source)) {
+        FColor = b->FColor;
+        FStyle = b->FStyle;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+CCL_PUBLISHED(TBrush) {
+    Property("Color", &TBrush::Color, &TBrush::SetColor, clWhite).Idents(ColorIdents());
+    Property("Style", &TBrush::Style, &TBrush::SetStyle, TBrushStyle::bsSolid);
 }
 
 // ---------------------------------------------------------------------------

@@ -205,6 +205,46 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Brushes
+// ---------------------------------------------------------------------------
+
+// How a brush fills: solid, not at all, or with a hatch pattern.
+enum class TBrushStyle : std::uint8_t {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
+// The platform's one record of the brush styles, which the brush-style editor is registered for.
+CCL_ENUM_TYPEINFO(TBrushStyle, ::Typinfo::Types::TBrushStyle())
+
+// A fill description: a colour and a style. OnChange fires after every change (and Assign).
+class TBrush : public Classes::TPersistent {
+    CCL_CLASS(TBrush, Classes::TPersistent)
+public:
+    TBrush() = default;
+
+    [[nodiscard]] TColor Color() const noexcept { return FColor; }
+    void SetColor(TColor value);
+    [[nodiscard]] TBrushStyle Style() const noexcept { return FStyle; }
+    void SetStyle(TBrushStyle value);
+
+    // Copies another brush (nil and other classes follow TPersistent: EConvertError).
+    void Assign(Classes::TPersistent* source) override;
+
+    Classes::TNotifyEvent OnChange;
+
+private:
+    void Changed() { OnChange(this); }
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = TBrushStyle::bsSolid;
+};
+
+// ---------------------------------------------------------------------------
 // Pictures: a holder of any graphic
 // ---------------------------------------------------------------------------
 

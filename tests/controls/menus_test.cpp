@@ -394,26 +394,42 @@ TEST(MenuStreaming, AnItemBitmapStreamsAsData) {
     EXPECT_EQ(WriteBinary(back.get()), bytes);
 }
 
-TEST(MenuStreaming, AnUnknownItemPropertyFailsTheReadAndLeavesNothing) {
+TEST(MenuStreaming, AnUnknownItemPropertyOrTheMenusItemsFailTheReadAndLeaveNothing) {
     (void)MenuClasses();
-    auto owner = std::make_unique<TComponent>(nullptr);
-    const std::string text =
-        "object Root: TComponent\r\n"
-        "  object Pop: TPopupMenu\r\n"
-        "    object A1: TMenuItem\r\n"
-        "      object B1: TMenuItem\r\n"
-        "        Caption = 'b'\r\n"
-        "        Nope = 1\r\n"
-        "      end\r\n"
-        "    end\r\n"
-        "  end\r\n"
-        "end\r\n";
-    Classes::TMemoryStream s;
-    const std::string bytes = TextToBinary(text);
-    s.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    s.SetPosition(0);
-    EXPECT_THROW(s.ReadComponent(owner.get()), Classes::EReadError);
-    EXPECT_EQ(owner->ComponentCount(), 0);
+    // Items is published for designers only: a form file cannot set it.
+    struct Case {
+        const char* menuLine;
+        const char* itemLine;
+        const char* message;
+    } cases[] = {
+        {"", "        Nope = 1\r\n", "Nope"},
+        {"    Items = A1\r\n", "", "Property Items is read-only"},
+    };
+    for (const Case& c : cases) {
+        auto owner = std::make_unique<TComponent>(nullptr);
+        const std::string text = std::string("object Root: TComponent\r\n"
+                                             "  object Pop: TPopupMenu\r\n") +
+                                 c.menuLine +
+                                 "    object A1: TMenuItem\r\n"
+                                 "      object B1: TMenuItem\r\n"
+                                 "        Caption = 'b'\r\n" +
+                                 c.itemLine +
+                                 "      end\r\n"
+                                 "    end\r\n"
+                                 "  end\r\n"
+                                 "end\r\n";
+        Classes::TMemoryStream s;
+        const std::string bytes = TextToBinary(text);
+        s.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        s.SetPosition(0);
+        try {
+            s.ReadComponent(owner.get());
+            ADD_FAILURE() << c.message << ": read";
+        } catch (const Classes::EReadError& e) {
+            EXPECT_NE(std::string(e.Message()).find(c.message), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(owner->ComponentCount(), 0) << c.message;
+    }
 }
 
 // The menus and plain action lists of the corpus forms, read into these classes and written

@@ -6,8 +6,12 @@
 
 #include "Dsgnintf.h"
 #include "Exptintf.h"
+#include "Forms.h"
+#include "Graphics.h"
 #include "MenuDsn.h"
 #include "Menus.h"
+#include "ToolWin.h"
+#include "TypInfo.h"
 #include "host/HostFixture.h"
 
 namespace menudesigner_test {
@@ -101,6 +105,34 @@ TEST_F(RegistrationsTest, StartUpAsHostRegistersTheStandardEditorsInOrder) {
     StopPackage();
     EXPECT_EQ(PropertyRows().size(), Before);
     EXPECT_EQ(ComponentRows().size(), BeforeComponents);
+}
+
+// Started as host, an inspector finds the standard editors on the platform's own properties.
+TEST_F(RegistrationsTest, TheStandardEditorsReachThePlatformsOwnProperties) {
+    Classes::TComponent owner(nullptr);
+    auto* form = new Forms::TForm(&owner);
+    auto* bar = new Toolwin::TToolBar(form);
+    auto* menu = new Menus::TMainMenu(form);
+    auto* item = new Menus::TMenuItem(form);
+    Graphics::TBrush brush;
+    struct Row {
+        Classes::TPersistent* obj;
+        const char* prop;
+        const char* editor;
+    } rows[] = {
+        {form, "Caption", "TCaptionProperty"},       {item, "Caption", "TCaptionProperty"},
+        {bar, "TabOrder", "TTabOrderProperty"},       {form->Font(), "Name", "TFontNameProperty"},
+        {form, "Font", "TFontProperty"},              {form, "Color", "TColorProperty"},
+        {bar, "Cursor", "TCursorProperty"},           {form->Font(), "Charset", "TFontCharsetProperty"},
+        {&brush, "Style", "TBrushStyleProperty"},     {menu, "Items", "TzMenuItemsPropertyEditor"},
+        {form, "Name", "TComponentNameProperty"},     {bar, "PopupMenu", "TComponentProperty"},
+    };
+    for (const Row& r : rows) {
+        const Typinfo::TPropInfo* p = Typinfo::GetPropInfo(r.obj, r.prop);
+        ASSERT_NE(p, nullptr) << r.obj->ClassName() << "." << r.prop;
+        EXPECT_EQ(std::string(Dsgnintf::GetEditorClass(p, r.obj->ClassType()).Class->ClassName()), r.editor)
+            << r.obj->ClassName() << "." << r.prop;
+    }
 }
 
 class InsideIdeRegistrationsTest : public RegistrationsTest {

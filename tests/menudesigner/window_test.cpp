@@ -388,26 +388,23 @@ TEST_F(MenuDesignerTest, TheFourWaysAWindowEnds) {
     Forms::Application->ProcessMessages();
 }
 
-// A component of another class with a menu-item property.
-class TItemHolder : public TComponent {
-    CCL_CLASS(TItemHolder, TComponent)
-public:
-    explicit TItemHolder(TComponent* owner) : TComponent(owner) {}
-    TMenuItem* Entry = nullptr;
-};
-CCL_PUBLISHED(TItemHolder) { Property("Entry", &TItemHolder::Entry); }
+// The editor an inspector shows for the menus' Items, found as it finds them: the editors
+// of the properties the selected components share.
+std::unique_ptr<Dsgnintf::TPropertyEditor> ItemsEditorOf(const std::vector<Classes::TPersistent*>& menus,
+                                                         const IntfPtr<Dsgnintf::IFormDesigner>& designer) {
+    std::unique_ptr<Dsgnintf::TPropertyEditor> found;
+    Dsgnintf::GetComponentProperties(menus, {}, designer, [&](std::unique_ptr<Dsgnintf::TPropertyEditor> e) {
+        if (e->GetName() == "Items") found = std::move(e);
+    });
+    return found;
+}
 
 TEST_F(MenuDesignerTest, TheItemsPropertyEditor) {
-    // Every property of type TMenuItem, of any class, gets the editor.
-    TItemHolder holder(nullptr);
-    const Typinfo::TPropInfo* entry = Typinfo::GetPropInfo(&holder, "Entry");
-    ASSERT_NE(entry, nullptr);
-    EXPECT_TRUE(System::Is<Menudsn::TzMenuItemsPropertyEditor>(Dsgnintf::GetPropertyEditor(&holder, entry, Designer).get()));
-    const Typinfo::TPropInfo* items = Typinfo::GetPropInfo(Menu, "Items");
-    if (!items) items = entry;  // a menu that does not publish its Items: the editor is the same
-    auto editor = std::make_unique<Menudsn::TzMenuItemsPropertyEditor>(Designer, 1);
-    editor->SetPropEntry(0, Menu, items);
-    ASSERT_TRUE(System::Is<Menudsn::TzMenuItemsPropertyEditor>(editor.get()));
+    // A real menu's Items gets the editor that opens the designer.
+    auto editor = ItemsEditorOf({Menu}, Designer);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(System::Is<Menudsn::TzMenuItemsPropertyEditor>(editor.get())) << editor->ClassName();
+    EXPECT_EQ(editor->GetComponent(0), Menu);
     EXPECT_EQ(editor->GetValue(), "(Menu)");
     const Dsgnintf::TPropertyAttributes a = editor->GetAttributes();
     EXPECT_TRUE(a.Contains(Dsgnintf::TPropertyAttribute::paDialog));
@@ -416,15 +413,31 @@ TEST_F(MenuDesignerTest, TheItemsPropertyEditor) {
     editor->Edit();
     ASSERT_EQ(Windows().size(), 1u);
     W = Windows()[0];
+    EXPECT_EQ(W->FRootItem, Menu->Items());
     EXPECT_EQ(Tree(), FullTree);
-
-    // Two menus selected: nothing.
-    auto* popup = new Menus::TPopupMenu(Form);
-    Menudsn::TzMenuItemsPropertyEditor two(Designer, 2);
-    two.SetPropEntry(0, Menu, items);
-    two.SetPropEntry(1, popup, items);
-    two.Edit();
+    // Again: the same window, brought forward.
+    editor->Edit();
     EXPECT_EQ(Windows().size(), 1u);
+
+    // A popup menu, empty: the same text, its own window.
+    auto* popup = new Menus::TPopupMenu(Form);
+    popup->SetName("PopupMenu1");
+    auto popupEditor = Dsgnintf::GetPropertyEditor(popup, Typinfo::GetPropInfo(popup, "Items"), Designer);
+    ASSERT_TRUE(System::Is<Menudsn::TzMenuItemsPropertyEditor>(popupEditor.get()));
+    EXPECT_EQ(popupEditor->GetValue(), "(Menu)");
+    popupEditor->Edit();
+    ASSERT_EQ(Windows().size(), 2u);
+    EXPECT_EQ(Windows()[0]->FRootItem, popup->Items());
+    EXPECT_EQ(Windows()[0]->Caption(), "Editing PopupMenu1");
+    EXPECT_EQ(Windows()[1], W);
+
+    // Both menus selected: the inspector still offers Items, and its edit does nothing.
+    delete Windows()[0];
+    auto two = ItemsEditorOf({Menu, popup}, Designer);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->PropCount(), 2);
+    two->Edit();
+    EXPECT_EQ(Windows(), std::vector<TMenuDsnWnd*>{W});
 
     Menudsn::TzMenuEditor verbs(Menu, Designer);
     EXPECT_EQ(verbs.GetVerbCount(), 1);
