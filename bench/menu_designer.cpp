@@ -28,9 +28,8 @@ struct TMenuSetup {
         std::deque<TMenuItem*> open{Menu->Items()};
         for (int i = 0; i < count; ++i) {
             TMenuItem* parent = nested ? open.front() : Menu->Items();
-            // Owned by nobody (the menu frees them): an owner of 100,000 components makes
-            // every insert tell all the others, which is not what is measured here.
-            auto* item = new TMenuItem(nullptr);
+            // Owned by the form, as a designer creates them.
+            auto* item = new TMenuItem(Form);
             item->SetCaption(i % 7 == 3 ? AnsiString("-") : "Item " + Sysutils::IntToStr(i));
             parent->Add(item);
             Last = item;
