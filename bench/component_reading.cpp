@@ -13,6 +13,7 @@
 #include "BenchSummary.h"
 #include "Classes.h"
 #include "Controls.h"
+#include "Forms.h"
 #include "Menus.h"
 #include "TypInfo.h"
 
@@ -124,19 +125,19 @@ void BM_FreeWindowedForm(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeWindowedForm)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Real controls: a root window parenting n windowed controls, one in a hundred with a popup
-// menu and one in a hundred with an action (the menu, the action and its list owned by the
-// root like the controls), written once, then read back and freed.
+// Real controls: a form parenting n windowed controls, a few of them (eight) with a popup
+// menu and a few with an action (the menu, the action and its list owned by the form like the
+// controls), written once, then read back and freed.
 class TBenchPanel : public Controls::TWinControl {
     CCL_CLASS(TBenchPanel, Controls::TWinControl)
 public:
     explicit TBenchPanel(TComponent* owner) : TWinControl(owner) {}
 };
 
-class TBenchWindow : public Controls::TWinControl {
-    CCL_CLASS(TBenchWindow, Controls::TWinControl)
+class TBenchWindow : public Forms::TForm {
+    CCL_CLASS(TBenchWindow, Forms::TForm)
 public:
-    explicit TBenchWindow(TComponent* owner) : TWinControl(owner) {}
+    explicit TBenchWindow(TComponent* owner) : TForm(owner) {}
 };
 
 CCL_PUBLISHED(TBenchPanel) {}
@@ -159,8 +160,8 @@ TComponent* MakeControlWindow(int kControls) {
         c->SetName("Panel" + Sysutils::IntToStr(i));
         c->SetParent(root);
         c->SetBounds(i % 800, i / 8, 75, 25);
-        if (i % 100 == 7) c->SetPopupMenu(popup);
-        if (i % 100 == 57) c->SetAction(action);
+        if (i % (kControls / 8) == 7) c->SetPopupMenu(popup);
+        if (i % (kControls / 8) == 57) c->SetAction(action);
     }
     return root;
 }
@@ -178,7 +179,10 @@ void BM_ReadControls(benchmark::State& state) {
         std::unique_ptr<TComponent> root(s.ReadComponent(nullptr));
         benchmark::DoNotOptimize(root.get());
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (root->ComponentCount() != kControls + 3) state.SkipWithError("the window did not read whole");
+        if (root->ComponentCount() != kControls + 3) {
+            state.SkipWithError(("the window read " + std::to_string(root->ComponentCount()) + " components").c_str());
+            break;
+        }
         root.reset();
     }
     state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
