@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "ActnList.h"
 #include "BenchSummary.h"
 #include "Classes.h"
 #include "Controls.h"
+#include "Forms.h"
+#include "Menus.h"
 #include "TypInfo.h"
 
 namespace Benchform {
@@ -122,6 +125,82 @@ void BM_FreeWindowedForm(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeWindowedForm)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Real controls: a form parenting n windowed controls, a few of them (eight) with a popup
+// menu and a few with an action (the menu, the action and its list owned by the form like the
+// controls), written once, then read back and freed.
+class TBenchPanel : public Controls::TWinControl {
+    CCL_CLASS(TBenchPanel, Controls::TWinControl)
+public:
+    explicit TBenchPanel(TComponent* owner) : TWinControl(owner) {}
+};
+
+class TBenchWindow : public Forms::TForm {
+    CCL_CLASS(TBenchWindow, Forms::TForm)
+public:
+    explicit TBenchWindow(TComponent* owner) : TForm(owner) {}
+};
+
+CCL_PUBLISHED(TBenchPanel) {}
+CCL_PUBLISHED(TBenchWindow) {}
+
+TComponent* MakeControlWindow(int kControls) {
+    RegisterClasses({TBenchWindow::StaticClass(), TBenchPanel::StaticClass()});
+    auto* root = new TBenchWindow(nullptr);
+    root->SetName("BenchWindow");
+    auto* popup = new Menus::TPopupMenu(root);
+    popup->SetName("Popup1");
+    auto* list = new Actnlist::TActionList(root);
+    list->SetName("ActionList1");
+    auto* action = new Actnlist::TAction(root);
+    action->SetName("Action1");
+    action->SetCaption("Act");
+    action->SetActionList(list);
+    for (int i = 0; i < kControls; ++i) {
+        auto* c = new TBenchPanel(root);
+        c->SetName("Panel" + Sysutils::IntToStr(i));
+        c->SetParent(root);
+        c->SetBounds(i % 800, i / 8, 75, 25);
+        if (i % (kControls / 8) == 7) c->SetPopupMenu(popup);
+        if (i % (kControls / 8) == 57) c->SetAction(action);
+    }
+    return root;
+}
+
+void BM_ReadControls(benchmark::State& state) {
+    const int kControls = static_cast<int>(state.range(0));
+    TMemoryStream s;
+    {
+        std::unique_ptr<TComponent> root(MakeControlWindow(kControls));
+        s.WriteComponent(root.get());
+    }
+    for (auto _ : state) {
+        s.SetPosition(0);
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<TComponent> root(s.ReadComponent(nullptr));
+        benchmark::DoNotOptimize(root.get());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (root->ComponentCount() != kControls + 3) {
+            state.SkipWithError(("the window read " + std::to_string(root->ComponentCount()) + " components").c_str());
+            break;
+        }
+        root.reset();
+    }
+    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FreeControls(benchmark::State& state) {
+    const int kControls = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TComponent* root = MakeControlWindow(kControls);
+        const auto start = std::chrono::steady_clock::now();
+        delete root;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FreeControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace Benchform
 
 int main(int argc, char** argv) {
@@ -133,7 +212,7 @@ int main(int argc, char** argv) {
 
     std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5\n");
     std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
-    for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm"}) {
+    for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_ReadControls", "BM_FreeControls"}) {
         const double small = reporter.Time(std::string(name) + "/1000"), large = reporter.Time(std::string(name) + "/100000");
         if (small < 0 || large < 0) continue;  // filtered out, or not run at both sizes
         std::printf("%-22s %12.1f %12.1f %10.2f\n", name, small / 1000, large / 100000, (large / 100000) / (small / 1000));

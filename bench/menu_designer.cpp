@@ -28,8 +28,10 @@ struct TMenuSetup {
         std::deque<TMenuItem*> open{Menu->Items()};
         for (int i = 0; i < count; ++i) {
             TMenuItem* parent = nested ? open.front() : Menu->Items();
-            // Owned by nobody (the menu frees them): an owner of 100,000 components makes
-            // every insert tell all the others, which is not what is measured here.
+            // Owned by nobody (the menu frees them). Menu items no longer hear their siblings'
+            // inserts and removals, but the designer links every item it shows with its
+            // watchers, and a component holding a link still hears its owner's whole cascade:
+            // owned by the form, 100,000 shown items would make every removal tell all of them.
             auto* item = new TMenuItem(nullptr);
             item->SetCaption(i % 7 == 3 ? AnsiString("-") : "Item " + Sysutils::IntToStr(i));
             parent->Add(item);

@@ -731,6 +731,18 @@ void TComponent::ClassHears(TComponent* c) noexcept {
     c->Listen();
 }
 
+void TComponent::ClassHearsLinks(TComponent* c) noexcept {
+    c->FLinksHear = true;
+    if (!c->FClassHears) return;
+    // A base class's override made it hear everything; the final one does not need that.
+    c->FClassHears = false;
+    if (c->FListening && c->FOwner && !c->CanHear()) c->FOwner->DropListener(c);
+}
+
+void TComponent::HearAsLinked() noexcept {
+    if (FLinksHear && !FClassHears) ClassHears(this);
+}
+
 void TComponent::Listen() noexcept {
     if (!FListening && FOwner) FOwner->AddListener(this);
 }
@@ -802,6 +814,8 @@ void TComponent::NotifyTree(TComponent* c, TOperation op) { Notification(c, op);
 
 void TComponent::FreeNotification(TComponent* c) {
     if (!c || c == this) return;
+    HearAsLinked();
+    c->HearAsLinked();
     if (!FOwner || c->FOwner != FOwner) {
         if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c) == FFreeNotifies.end()) {
             FFreeNotifies.push_back(c);

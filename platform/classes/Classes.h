@@ -607,6 +607,14 @@ private:
         std::uint64_t Key;  // the component's FOrderKey
     };
     static void ClassHears(TComponent* c) noexcept;
+    // The final Notification override is declared as acting only on what reaches it through
+    // the component's free-notification links and its own components (CCL_LINKED_NOTIFICATION).
+    static void ClassHearsLinks(TComponent* c) noexcept;
+    // Such a component hears everything from the moment it takes part in a FreeNotification
+    // call: a sibling's end reaches it only through the owner (siblings are not linked), and a
+    // link undone from the other side leaves it holding the component, which the cascade
+    // later tells it of, as it would tell any component that hears.
+    void HearAsLinked() noexcept;
     [[nodiscard]] bool CanHear() const noexcept {
         return FClassHears || !FListeners.empty() || !FFreeNotifies.empty();
     }
@@ -663,7 +671,8 @@ private:
     // The place in the owner's list as a number that grows along it (with gaps, so that a
     // moved component usually gets one between its new neighbours without renumbering).
     std::uint64_t FOrderKey = 0;
-    bool FClassHears = false;  // the class overrides Notification
+    bool FClassHears = false;  // the class overrides Notification (and hears every insert and removal)
+    bool FLinksHear = false;   // the final override hears only through links and owned components
     bool FListening = false;   // in the owner's FListeners
     bool FFreeing = false;     // its own BeforeDestruction has begun
     TLifeWatch* FWatches = nullptr;
@@ -675,15 +684,51 @@ private:
 
 }  // namespace Classes
 
+// Put in the public part of a component class whose Notification override acts only on
+// components it is linked with by FreeNotification and on the components it owns (which its
+// owner list tells it of directly): such a class does not make its instances hear every
+// insert and removal among their siblings. It covers that class's override only; a class
+// deriving from it that overrides Notification again hears everything unless it says the
+// same of its own override.
+#define CCL_LINKED_NOTIFICATION(Cls) using CclLinkedNotification_ = Cls
+
+namespace Classes::detail {
+template <class P>
+struct TNotificationOwner {
+    using Type = void;
+};
+template <class C>
+struct TNotificationOwner<void (C::*)(TComponent*, TOperation)> {
+    using Type = C;
+};
+// Whether the class that declares the final override (C) said CCL_LINKED_NOTIFICATION itself.
+template <class C>
+constexpr bool HearsThroughLinks() {
+    if constexpr (std::is_void_v<C>)
+        return false;
+    else if constexpr (requires { typename C::CclLinkedNotification_; })
+        return std::is_same_v<typename C::CclLinkedNotification_, C>;
+    else
+        return false;
+}
+}  // namespace Classes::detail
+
 // Component classes that override Notification report it as soon as their part of the object
 // is built (see TComponent::ClassHears); the others, and other classes, cost nothing here.
+// Each class of the chain reports in turn, so the most derived override decides.
 template <class T>
     requires std::is_base_of_v<Classes::TComponent, T>
 struct System::detail::TClassHooks<T> {
     template <class P>
     static void Constructed(T* self, P) noexcept {
         using TBaseNotification = void (Classes::TComponent::*)(Classes::TComponent*, Classes::TOperation);
-        if constexpr (!std::is_same_v<P, TBaseNotification>) Classes::TComponent::ClassHears(self);
+        if constexpr (!std::is_same_v<P, TBaseNotification>) {
+            using TDeclaring = typename Classes::detail::TNotificationOwner<P>::Type;
+            if constexpr (Classes::detail::HearsThroughLinks<TDeclaring>())
+                Classes::TComponent::ClassHearsLinks(self);
+            else
+                Classes::TComponent::ClassHears(self);
+        }
     }
 };
 

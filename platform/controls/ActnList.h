@@ -163,6 +163,8 @@ CCL_ENUM(TActionListState, asNormal, asSuspended, asSuspendedEnabled);
 class TCustomActionList : public TComponent {
     CCL_CLASS(TCustomActionList, TComponent)
 public:
+    // Notification acts only through links and owned components: images and actions are linked.
+    CCL_LINKED_NOTIFICATION(TCustomActionList);
     explicit TCustomActionList(TComponent* owner) : TComponent(owner) {}
     ~TCustomActionList() override;
     void BeforeDestruction() override;

@@ -184,6 +184,8 @@ using TTVChangedEvent = Classes::TEvent<void(TObject* Sender, TTreeNode* Node)>;
 class TTreeView : public Controls::TWinControl {
     CCL_CLASS(TTreeView, Controls::TWinControl)
 public:
+    // Notification acts only through links and owned components: image lists are linked.
+    CCL_LINKED_NOTIFICATION(TTreeView);
     explicit TTreeView(TComponent* owner);
     ~TTreeView() override;
 
@@ -372,6 +374,8 @@ using TLVChangeEvent = Classes::TEvent<void(TObject* Sender, TListItem* Item, TI
 class TListView : public Controls::TWinControl {
     CCL_CLASS(TListView, Controls::TWinControl)
 public:
+    // Notification acts only through links and owned components: image lists are linked.
+    CCL_LINKED_NOTIFICATION(TListView);
     explicit TListView(TComponent* owner);
     ~TListView() override;
 

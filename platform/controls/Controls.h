@@ -73,6 +73,8 @@ inline constexpr const char* SCannotFocus = "Cannot focus a disabled or invisibl
 class TControl : public TComponent {
     CCL_CLASS(TControl, TComponent)
 public:
+    // Notification acts only through links and owned components: the popup menu and the action are linked.
+    CCL_LINKED_NOTIFICATION(TControl);
     explicit TControl(TComponent* owner);
     ~TControl() override;
 

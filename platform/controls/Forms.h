@@ -212,6 +212,8 @@ public:
 class TApplication : public TComponent {
     CCL_CLASS(TApplication, TComponent)
 public:
+    // Notification acts only through links and owned components: the main form is always one of its own components.
+    CCL_LINKED_NOTIFICATION(TApplication);
     explicit TApplication(TComponent* owner);
 
     // The application's window handle; a host with a native window of its own sets it.

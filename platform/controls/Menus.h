@@ -31,6 +31,8 @@ CCL_EXCEPTION(EMenuError, Exception);
 class TMenuItem : public TComponent {
     CCL_CLASS(TMenuItem, TComponent)
 public:
+    // Notification acts only through links and owned components: the action is linked.
+    CCL_LINKED_NOTIFICATION(TMenuItem);
     explicit TMenuItem(TComponent* owner);
     ~TMenuItem() override;
     void BeforeDestruction() override;
@@ -142,6 +144,8 @@ private:
 class TMenu : public TComponent {
     CCL_CLASS(TMenu, TComponent)
 public:
+    // Notification acts only through links and owned components: the images are linked, the root item is its own.
+    CCL_LINKED_NOTIFICATION(TMenu);
     explicit TMenu(TComponent* owner);
     ~TMenu() override;
     void BeforeDestruction() override;

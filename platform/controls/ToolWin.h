@@ -93,6 +93,8 @@ private:
 class TToolBar : public TToolWindow {
     CCL_CLASS(TToolBar, TToolWindow)
 public:
+    // Notification acts only through links and owned components: image lists are linked.
+    CCL_LINKED_NOTIFICATION(TToolBar);
     explicit TToolBar(TComponent* owner);
 
     // The buttons in the order of the tool bar's controls.

@@ -81,7 +81,77 @@ public:
     using TComponent::TComponent;
 };
 
-enum class TKind { Plain, PlainClass, Hearer, SubHearer, Late, Deaf };
+// Classes whose override acts only on the components they are linked with, the way a control
+// forgets its popup menu: it keeps the ids of those it linked with and forgets (and records)
+// one when told of its removal. They say so with CCL_LINKED_NOTIFICATION and so are not told
+// of every sibling's insert or removal; what they record must still match the plain cascade.
+std::vector<int>* RefsOf(TComponent* c);
+
+void Forget(TComponent* self, TComponent* c, TOperation op) {
+    std::vector<int>* refs = RefsOf(self);
+    if (op == TOperation::opRemove && std::erase(*refs, IdOf(c))) Record(self, c, op);
+}
+
+class TLinked : public TComponent {
+    CCL_CLASS(TLinked, TComponent)
+public:
+    CCL_LINKED_NOTIFICATION(TLinked);
+    using TComponent::TComponent;
+    std::vector<int> Refs;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        Forget(this, c, op);
+        TComponent::Notification(c, op);
+    }
+};
+
+// Inherits the linked override.
+class TSubLinked : public TLinked {
+    CCL_CLASS(TSubLinked, TLinked)
+public:
+    using TLinked::TLinked;
+};
+
+// Derives from a class that hears everything; its own override is a linked one and replaces
+// the hearer's.
+class TLinkedOverHearer : public THearer {
+    CCL_CLASS(TLinkedOverHearer, THearer)
+public:
+    CCL_LINKED_NOTIFICATION(TLinkedOverHearer);
+    using THearer::THearer;
+    std::vector<int> Refs;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        Forget(this, c, op);
+        TComponent::Notification(c, op);
+    }
+};
+
+// Overrides a linked class again without saying so: hears everything.
+class THearerOverLinked : public TLinked {
+    CCL_CLASS(THearerOverLinked, TLinked)
+public:
+    using TLinked::TLinked;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        Record(this, c, op);
+        TComponent::Notification(c, op);
+    }
+};
+
+std::vector<int>* RefsOf(TComponent* c) {
+    if (auto* l = System::DynCast<TLinked>(c)) return &l->Refs;
+    if (auto* l = System::DynCast<TLinkedOverHearer>(c)) return &l->Refs;
+    return nullptr;
+}
+
+enum class TKind { Plain, PlainClass, Hearer, SubHearer, Late, Deaf, Linked, SubLinked, LinkedOverHearer, HearerOverLinked };
+constexpr unsigned kKinds = 10;
+
+bool IsLinked(TKind k) { return k == TKind::Linked || k == TKind::SubLinked || k == TKind::LinkedOverHearer; }
 
 TComponent* Make(TKind k, TComponent* owner) {
     switch (k) {
@@ -91,6 +161,10 @@ TComponent* Make(TKind k, TComponent* owner) {
         case TKind::SubHearer: return new TSubHearer(owner);
         case TKind::Late: return new TLateHearer(owner);
         case TKind::Deaf: return new TDeaf(owner);
+        case TKind::Linked: return new TLinked(owner);
+        case TKind::SubLinked: return new TSubLinked(owner);
+        case TKind::LinkedOverHearer: return new TLinkedOverHearer(owner);
+        case TKind::HearerOverLinked: return new THearerOverLinked(owner);
     }
     return nullptr;
 }
@@ -102,6 +176,7 @@ struct TModel {
         int Owner = -1;
         std::vector<int> Children;
         std::vector<int> Links;  // in the order they were made
+        std::vector<int> Refs;   // a linked class's components of interest
         bool FlagFreeNotification = false;
         bool Destroying = false;
         bool Alive = true;
@@ -127,6 +202,16 @@ struct TModel {
                 Heard.emplace_back(x, c, insert);
                 break;
             case TKind::Deaf: Heard.emplace_back(x, c, insert); break;
+            case TKind::Linked:
+            case TKind::SubLinked:
+            case TKind::LinkedOverHearer:
+                if (!insert && std::erase(N(x).Refs, c)) Heard.emplace_back(x, c, insert);
+                Base(x, c, insert);
+                break;
+            case TKind::HearerOverLinked:
+                Heard.emplace_back(x, c, insert);
+                Base(x, c, insert);
+                break;
         }
     }
     void Base(int x, int c, bool insert) {
@@ -228,7 +313,7 @@ void RunModel(unsigned seed, int steps) {
         return ids;
     };
     auto create = [&](int owner) {
-        TKind k = static_cast<TKind>(pick(6));
+        TKind k = static_cast<TKind>(pick(kKinds));
         g_newId = static_cast<int>(real.size());
         TComponent* c = Make(k, owner >= 0 ? real[static_cast<std::size_t>(owner)] : nullptr);
         int id = m.Create(k, owner);
@@ -266,10 +351,25 @@ void RunModel(unsigned seed, int steps) {
             real[static_cast<std::size_t>(owner)]->RemoveComponent(rb);
         } else if (op < 62) {
             what = "link";
+            // A linked class takes an interest in whom it links with, as a control does in
+            // its popup menu, either side of the call.
+            auto refer = [&](int x, int y, TComponent* rx) {
+                if (x == y || !IsLinked(m.N(x).Kind)) return;
+                auto& refs = m.N(x).Refs;
+                if (std::find(refs.begin(), refs.end(), y) == refs.end()) refs.push_back(y);
+                *RefsOf(rx) = refs;
+            };
+            refer(a, b, ra);
+            refer(b, a, rb);
             m.Link(a, b);
             ra->FreeNotification(rb);
         } else if (op < 66) {
             what = "unlink";
+            for (auto [x, y, rx] : {std::tuple{a, b, ra}, std::tuple{b, a, rb}})
+                if (IsLinked(m.N(x).Kind)) {
+                    std::erase(m.N(x).Refs, y);
+                    *RefsOf(rx) = m.N(x).Refs;
+                }
             m.Unlink(a, b);
             ra->RemoveFreeNotification(rb);
         } else if (op < 72) {
@@ -302,6 +402,9 @@ void RunModel(unsigned seed, int steps) {
             ASSERT_EQ(c->ComponentCount(), static_cast<int>(n.Children.size())) << step;
             for (std::size_t i = 0; i < n.Children.size(); ++i)
                 ASSERT_EQ(IdOf(c->Components(static_cast<int>(i))), n.Children[i]) << step;
+            if (IsLinked(n.Kind)) {
+                ASSERT_EQ(*RefsOf(c), n.Refs) << step;
+            }
         }
     }
     for (int id : alive())
@@ -321,6 +424,43 @@ TEST(ComponentNotifications, RandomSequencesHearWhatThePlainCascadeTells) {
         RunModel(seed, 4000);
         if (HasFatalFailure()) return;
     }
+}
+
+// The linked classes are really left out of their siblings' news until they take part in a
+// FreeNotification call; a class that overrides one of them again, without saying so, is not.
+TEST(ComponentNotifications, LinkedClassesHearSiblingsOnlyOnceLinked) {
+    g_heard.clear();
+    TComponent owner(nullptr);
+    auto* linked = new TLinked(&owner);
+    auto* sub = new TSubLinked(&owner);
+    auto* over = new TLinkedOverHearer(&owner);
+    auto* again = new THearerOverLinked(&owner);
+    g_newId = -1;
+    struct TCase {
+        TComponent* Listener;
+        bool HearsUnlinked;
+    };
+    const TCase cases[] = {{linked, false}, {sub, false}, {over, false}, {again, true}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) cases[i].Listener->SetTag(static_cast<std::intptr_t>(i) + 11);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        // A linked class records nothing it does not hold; the hearer records what it hears.
+        g_heard.clear();
+        auto* sibling = new TComponent(&owner);
+        // The untagged sibling's id is -1: a linked class that is told of its removal records it.
+        if (cases[i].Listener != again) RefsOf(cases[i].Listener)->push_back(-1);
+        delete sibling;
+        const bool heard = std::any_of(g_heard.begin(), g_heard.end(),
+                                       [&](const THeard& h) { return std::get<0>(h) == static_cast<int>(i) + 10; });
+        EXPECT_EQ(heard, cases[i].HearsUnlinked) << i;
+        if (cases[i].Listener != again) RefsOf(cases[i].Listener)->clear();
+    }
+    // Linked with a sibling: told of its removal through the owner.
+    auto* menu = new TComponent(&owner);
+    menu->SetTag(1);
+    menu->FreeNotification(linked);
+    linked->Refs = {0};
+    delete menu;
+    EXPECT_TRUE(linked->Refs.empty());
 }
 
 
