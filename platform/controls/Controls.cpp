@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "ActnList.h"
 #include "Forms.h"
@@ -20,12 +21,25 @@ public:
     TControl* FControl;
 };
 
-TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new Graphics::TFont) {
-    FFont->OnChange = [this](TObject* sender) { FontChanged(sender); };
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+const Graphics::TFont* TControl::ShownFont() const noexcept {
+    const TControl* c = this;
+    while (!c->FFont && c->FParent) c = c->FParent;
+    return c->FFont;
+}
+
+Graphics::TFont* TControl::MakeFont() const {
+    auto font = std::make_unique<Graphics::TFont>();
+    if (const Graphics::TFont* shown = ShownFont()) font->Assign(const_cast<Graphics::TFont*>(shown));
+    auto* self = const_cast<TControl*>(this);
+    font->OnChange = [self](TObject* sender) { self->FontChanged(sender); };
+    FFont = font.release();
+    return FFont;
 }
 
 TControl::~TControl() {
-    if (FParent) FParent->RemoveControl(this);
+    if (FParent) FParent->UnlinkControl(this);
     delete FActionLink;
     delete FFont;
 }
@@ -72,7 +86,7 @@ void TControl::SetText(const AnsiString& value) {
 
 void TControl::SetColor(Graphics::TColor value) { FColor = value; }
 
-void TControl::SetFont(Graphics::TFont* value) { FFont->Assign(value); }
+void TControl::SetFont(Graphics::TFont* value) { Font()->Assign(value); }
 
 void TControl::FontChanged(TObject*) {
     // A change made here (taking the parent's font) keeps ParentFont as it is.
@@ -83,6 +97,12 @@ void TControl::FontChanged(TObject*) {
 
 void TControl::ParentFontChanged() {
     if (!FParentFont || !FParent) return;
+    if (!FFont) {
+        // It shows its parent's font already; its children that keep copies take the change.
+        if (auto* w = System::DynCast<TWinControl>(this))
+            for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->ParentFontChanged();
+        return;
+    }
     FUpdatingFont = true;
     try {
         FFont->Assign(FParent->Font());
@@ -94,6 +114,8 @@ void TControl::ParentFontChanged() {
 }
 
 void TControl::SetParentFont(bool value) {
+    // Turning it off keeps the font shown now as the control's own.
+    if (!value && !FFont) MakeFont();
     FParentFont = value;
     if (value) ParentFontChanged();
 }
@@ -170,17 +192,24 @@ void TControl::BeforeDestruction() {
     if (FParent)
         if (Forms::TCustomForm* form = GetParentForm(FParent)) form->ControlGone(this);
     // Leave the parent while the whole object is still there.
-    if (FParent) FParent->RemoveControl(this);
+    if (FParent) FParent->UnlinkControl(this);
     TComponent::BeforeDestruction();
 }
 
 void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent) return;
     if (parent == this) throw Sysutils::EInvalidOperation("A control cannot have itself as its parent");
-    if (FParent) FParent->RemoveControl(this);
     if (parent) {
-        parent->InsertControl(this);
+        // The control takes the new parent's font below, so what it shows meanwhile is not kept.
+        if (auto* w = System::DynCast<TWinControl>(this); w && w->ContainsControl(parent)) {
+            if (FParent) FParent->RemoveControl(this);
+            throw Sysutils::EInvalidOperation("A control cannot be a child of its own child");
+        }
+        if (FParent) FParent->UnlinkControl(this);
+        parent->LinkControl(this);
         ParentFontChanged();
+    } else if (FParent) {
+        FParent->RemoveControl(this);
     }
 }
 
@@ -201,7 +230,7 @@ void TWinControl::BeforeDestruction() {
     // A windowed control frees the controls it contains, last first.
     while (!FControls.empty()) {
         TControl* c = FControls.back();
-        RemoveControl(c);
+        UnlinkControl(c);
         delete c;
     }
     TControl::BeforeDestruction();
@@ -223,11 +252,24 @@ void TWinControl::InsertControl(TControl* c) {
     if (auto* w = System::DynCast<TWinControl>(c); w && w->ContainsControl(this))
         throw Sysutils::EInvalidOperation("A control cannot be a child of its own child");
     if (c->FParent) c->FParent->RemoveControl(c);
+    // Inserted alone, a control keeps the font it shows; it takes this one's only through
+    // SetParent or ParentFont.
+    if (!c->FFont && ShownFont()) c->MakeFont();
+    LinkControl(c);
+}
+
+void TWinControl::LinkControl(TControl* c) {
     FControls.push_back(c);
     c->FParent = this;
 }
 
 void TWinControl::RemoveControl(TControl* c) {
+    if (!c || c->FParent != this) return;
+    if (!c->FFont && ShownFont()) c->MakeFont();
+    UnlinkControl(c);
+}
+
+void TWinControl::UnlinkControl(TControl* c) {
     // From the back: controls leave last first when their parent or their owner is freed.
     auto it = std::find(FControls.rbegin(), FControls.rend(), c);
     if (it == FControls.rend()) return;

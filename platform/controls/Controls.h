@@ -114,8 +114,9 @@ public:
 
     [[nodiscard]] Graphics::TColor Color() const noexcept { return FColor; }
     virtual void SetColor(Graphics::TColor value);
-    // The control's own font; changing it (or assigning one) turns ParentFont off.
-    [[nodiscard]] Graphics::TFont* Font() const noexcept { return FFont; }
+    // The control's own font; changing it (or assigning one) turns ParentFont off. A control
+    // that follows its parent's font makes its own copy only when it is first asked for it.
+    [[nodiscard]] Graphics::TFont* Font() const { return FFont ? FFont : MakeFont(); }
     void SetFont(Graphics::TFont* value);
     [[nodiscard]] bool ParentFont() const noexcept { return FParentFont; }
     // Turning it on takes the parent's font.
@@ -170,6 +171,10 @@ protected:
 private:
     void FontChanged(TObject* sender);
     void LeaveFocus();
+    // Until a control has a font object of its own (FFont null, which implies ParentFont),
+    // its font is the parent's; without a parent it is the default font.
+    [[nodiscard]] const Graphics::TFont* ShownFont() const noexcept;
+    Graphics::TFont* MakeFont() const;
 
     TWinControl* FParent = nullptr;
     int FLeft = 0;
@@ -187,7 +192,7 @@ private:
     Graphics::TColor FColor = Graphics::clWindow;
     AnsiString FText;
     AnsiString FHint;
-    Graphics::TFont* FFont;
+    mutable Graphics::TFont* FFont = nullptr;
     Menus::TPopupMenu* FPopupMenu = nullptr;
     Actnlist::TBasicActionLink* FActionLink = nullptr;
     friend class TWinControl;
@@ -237,6 +242,11 @@ protected:
     friend class Forms::TCustomForm;
 
 private:
+    // Takes c out of the list; RemoveControl first gives a child that shows this control's
+    // font a copy of it to keep.
+    void UnlinkControl(TControl* c);
+    void LinkControl(TControl* c);
+    friend class TControl;
     std::vector<TControl*> FControls;
     bool FTabStop = false;
 };

@@ -64,6 +64,65 @@ TEST(ControlFont, ChildrenTakeTheParentsFontUntilTheyHaveTheirOwn) {
     EXPECT_TRUE(TControl::IsFontStored(panel));
 }
 
+// Controls whose font nobody has asked for yet: what each shows after it moves, leaves its
+// parent, turns ParentFont off or is inserted directly must be what a copy kept in step
+// with every change would show.
+TEST(ControlFont, ControlsNotYetAskedForTheirFontShowWhatACopyWouldShow) {
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* top = new TProbe(owner.get());
+    top->Font()->SetName("Arial");
+    auto* middle = new TProbe(owner.get());
+    auto* leaf = new TProbe(owner.get());
+    middle->SetParent(top);
+    leaf->SetParent(middle);
+    EXPECT_EQ(leaf->Font()->Name(), "Arial") << "through a parent without a font object";
+    top->Font()->SetName("Tahoma");
+    EXPECT_EQ(leaf->Font()->Name(), "Tahoma") << "a copy below a parent without one takes the change";
+    EXPECT_EQ(middle->Font()->Name(), "Tahoma");
+    EXPECT_TRUE(middle->ParentFont());
+    EXPECT_TRUE(leaf->ParentFont());
+
+    struct Row {
+        const char* what;
+        void (*act)(TProbe* top, TProbe* c);
+        const char* kept;  // the name it shows once top's font changes to Verdana
+        bool parentFont;
+    };
+    const Row rows[] = {
+        {"leaves its parent", [](TProbe*, TProbe* c) { c->SetParent(nullptr); }, "Tahoma", true},
+        {"removed by its parent", [](TProbe* t, TProbe* c) { t->RemoveControl(c); }, "Tahoma", true},
+        {"turns ParentFont off", [](TProbe*, TProbe* c) { c->SetParentFont(false); }, "Tahoma", false},
+        {"stays", [](TProbe*, TProbe*) {}, "Verdana", true},
+    };
+    for (const Row& r : rows) {
+        top->Font()->SetName("Tahoma");
+        auto* c = new TProbe(owner.get());
+        c->SetParent(top);
+        r.act(top, c);
+        top->Font()->SetName("Verdana");
+        EXPECT_EQ(c->Font()->Name(), r.kept) << r.what;
+        EXPECT_EQ(c->ParentFont(), r.parentFont) << r.what;
+    }
+
+    // Inserted directly, a control keeps the font it had; SetParent hands the parent's down.
+    auto* alone = new TProbe(owner.get());
+    top->InsertControl(alone);
+    EXPECT_EQ(alone->Font()->Name(), "MS Sans Serif");
+    auto* moved = new TProbe(owner.get());
+    moved->SetParent(middle);
+    moved->SetParent(alone);
+    EXPECT_EQ(moved->Font()->Name(), "MS Sans Serif");
+    auto* box = new TProbe(owner.get());
+    auto* sub = new TProbe(owner.get());
+    box->SetParent(top);
+    sub->SetParent(box);
+    EXPECT_THROW(box->SetParent(sub), Sysutils::EInvalidOperation);
+    EXPECT_EQ(box->Parent(), nullptr) << "a parent refused after leaving the old one";
+    top->Font()->SetName("Arial");
+    EXPECT_EQ(box->Font()->Name(), "Verdana") << "and it keeps the font it showed";
+    EXPECT_EQ(sub->Font()->Name(), "Verdana");
+}
+
 TEST(ControlFont, SizeAndHeightAgreeAtNinetySixPixelsPerInch) {
     Graphics::TFont f;
     int changes = 0;
