@@ -599,9 +599,11 @@ private:
     // free-notification link and none of whose components can hear, does nothing with what it
     // is told. The owner therefore walks FListeners, the owned components that can hear, in
     // FComponents order, and the cascade costs in proportion to them. A component enters its
-    // owner's list when it first can hear (its class's part is built, it takes a link, one of
-    // its components enters its list) and leaves it with the owner; it is not taken out when it
-    // could stop hearing, which only costs a visit.
+    // owner's list when it first hears everything (its class's part is built, one of its
+    // components enters its list or hears through its links) and leaves it with the owner; it is
+    // not taken out when it could stop hearing, which only costs a visit. One that hears through
+    // its links only stays out of the list: the walk adds it where it is linked with the
+    // component concerned (NotifyMerged).
     struct TListener {
         TComponent* Component;
         std::uint64_t Key;  // the component's FOrderKey
