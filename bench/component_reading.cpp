@@ -143,7 +143,9 @@ public:
 CCL_PUBLISHED(TBenchPanel) {}
 CCL_PUBLISHED(TBenchWindow) {}
 
-TComponent* MakeControlWindow(int kControls) {
+// popupEvery > 0: every popupEvery-th control links the shared popup menu instead (and no
+// action), so that a share of the controls holds a link.
+TComponent* MakeControlWindow(int kControls, int popupEvery = 0) {
     RegisterClasses({TBenchWindow::StaticClass(), TBenchPanel::StaticClass()});
     auto* root = new TBenchWindow(nullptr);
     root->SetName("BenchWindow");
@@ -160,6 +162,10 @@ TComponent* MakeControlWindow(int kControls) {
         c->SetName("Panel" + Sysutils::IntToStr(i));
         c->SetParent(root);
         c->SetBounds(i % 800, i / 8, 75, 25);
+        if (popupEvery > 0) {
+            if (i % popupEvery == popupEvery - 1) c->SetPopupMenu(popup);
+            continue;
+        }
         if (i % (kControls / 8) == 7) c->SetPopupMenu(popup);
         if (i % (kControls / 8) == 57) c->SetAction(action);
     }
@@ -201,6 +207,42 @@ void BM_FreeControls(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// One control in a hundred has the form's popup menu: read back, then freed.
+void BM_ReadPopupControls(benchmark::State& state) {
+    const int kControls = static_cast<int>(state.range(0));
+    TMemoryStream s;
+    {
+        std::unique_ptr<TComponent> root(MakeControlWindow(kControls, 100));
+        s.WriteComponent(root.get());
+    }
+    for (auto _ : state) {
+        s.SetPosition(0);
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<TComponent> root(s.ReadComponent(nullptr));
+        benchmark::DoNotOptimize(root.get());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (root->ComponentCount() != kControls + 3) {
+            state.SkipWithError(("the window read " + std::to_string(root->ComponentCount()) + " components").c_str());
+            break;
+        }
+        root.reset();
+    }
+    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadPopupControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FreePopupControls(benchmark::State& state) {
+    const int kControls = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TComponent* root = MakeControlWindow(kControls, 100);
+        const auto start = std::chrono::steady_clock::now();
+        delete root;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FreePopupControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace Benchform
 
 int main(int argc, char** argv) {
@@ -212,7 +254,8 @@ int main(int argc, char** argv) {
 
     std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5\n");
     std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
-    for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_ReadControls", "BM_FreeControls"}) {
+    for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_ReadControls", "BM_FreeControls",
+                             "BM_ReadPopupControls", "BM_FreePopupControls"}) {
         const double small = reporter.Time(std::string(name) + "/1000"), large = reporter.Time(std::string(name) + "/100000");
         if (small < 0 || large < 0) continue;  // filtered out, or not run at both sizes
         std::printf("%-22s %12.1f %12.1f %10.2f\n", name, small / 1000, large / 100000, (large / 100000) / (small / 1000));

@@ -5,8 +5,12 @@
 // linear growth.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <deque>
 #include <memory>
+#include <string>
+
+#include "BenchSummary.h"
 
 #include "FormDsgn.h"
 #include "Forms.h"
@@ -20,7 +24,7 @@ using Menus::TMenuItem;
 
 // A designed form with a main menu of `count` items and the menu designer open on it.
 struct TMenuSetup {
-    TMenuSetup(int count, bool nested) {
+    TMenuSetup(int count, bool nested, bool ownedByForm = false) {
         Form = new Forms::TForm(Forms::Application);
         Form->SetName("BenchForm");
         Menu = new Menus::TMainMenu(Form);
@@ -28,11 +32,11 @@ struct TMenuSetup {
         std::deque<TMenuItem*> open{Menu->Items()};
         for (int i = 0; i < count; ++i) {
             TMenuItem* parent = nested ? open.front() : Menu->Items();
-            // Owned by nobody (the menu frees them). Menu items no longer hear their siblings'
-            // inserts and removals, but the designer links every item it shows with its
-            // watchers, and a component holding a link still hears its owner's whole cascade:
-            // owned by the form, 100,000 shown items would make every removal tell all of them.
-            auto* item = new TMenuItem(nullptr);
+            // Owned by nobody (the menu frees them), or by the form as a designer makes them.
+            // The designer links every item it shows with its watchers; an item that holds a
+            // link is told only of what it is linked with, so owned by the form they do not
+            // make every insert and removal on the form tell all of them.
+            auto* item = new TMenuItem(ownedByForm ? static_cast<Classes::TComponent*>(Form) : nullptr);
             item->SetCaption(i % 7 == 3 ? AnsiString("-") : "Item " + Sysutils::IntToStr(i));
             parent->Add(item);
             Last = item;
@@ -118,6 +122,31 @@ void BM_DeleteOneItem(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same with every item owned by the form, as a designer creates them.
+void BM_DeleteOneItem_OwnedByForm(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), false, true);
+    s.W->SetActiveControl(s.W->ListView);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.W->ListView->SetSelected(s.W->ListView->Items()->Item(0));
+        state.ResumeTiming();
+        s.W->Delete();
+        state.PauseTiming();
+        s.W->ListView->SetSelected(s.W->ListView->Items()->Item(0));
+        s.W->CreateItem("again");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Another component joins the form and leaves it again while the designer shows its items,
+// all owned by the form: only what can react is told, so it does not grow with the items.
+void BM_OtherComponentOnForm_OwnedItems(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), false, true);
+    for (auto _ : state) delete new Classes::TComponent(s.Form);
+    state.SetItemsProcessed(state.iterations());
+}
+
 // A new item at the end or at the front of a 10,000-child list; taken out again untimed.
 void BM_CreateItem(benchmark::State& state) {
     const bool front = state.range(0) != 0;
@@ -147,8 +176,37 @@ BENCHMARK(BM_Open_RebuildTreeAndList)->Apply(MenuSizes);
 BENCHMARK(BM_UpadteCaptions)->Apply(MenuSizes);
 BENCHMARK(BM_SetSelParentItem_LastAndBack)->Apply(MenuSizes);
 BENCHMARK(BM_DeleteOneItem)->Apply(MenuSizes);
+BENCHMARK(BM_OtherComponentOnForm_OwnedItems)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteOneItem_OwnedByForm)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateItem)->Arg(0)->Arg(1)->ArgName("front")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Benchsummary::TSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    // Growth of one operation from 1,000 to 100,000 items, beside the caption walk's growth
+    // per item measured in the same run (flat menus).
+    const double walkSmall = reporter.Time("BM_Baseline_WalkCaptions/items:1000/nested:0");
+    const double walkLarge = reporter.Time("BM_Baseline_WalkCaptions/items:100000/nested:0");
+    std::printf("\nTime of one operation, 100,000 items / 1,000 items (flat menu)\n");
+    std::printf("%-34s %12s %12s %10s\n", "benchmark", "1,000 (us)", "100,000 (us)", "ratio");
+    if (walkSmall > 0 && walkLarge > 0)
+        std::printf("%-34s %12.1f %12.1f %10.2f  (per item: %.2f)\n", "BM_Baseline_WalkCaptions", walkSmall / 1e3,
+                    walkLarge / 1e3, walkLarge / walkSmall, (walkLarge / 100000) / (walkSmall / 1000));
+    for (const std::string& name : {std::string("BM_DeleteOneItem/items:%d/nested:0"), std::string("BM_DeleteOneItem_OwnedByForm/items:%d"),
+                                   std::string("BM_OtherComponentOnForm_OwnedItems/items:%d")}) {
+        char a[128], b[128];
+        std::snprintf(a, sizeof a, name.c_str(), 1000);
+        std::snprintf(b, sizeof b, name.c_str(), 100000);
+        const double small = reporter.Time(a), large = reporter.Time(b);
+        if (small < 0 || large < 0) continue;
+        std::printf("%-34s %12.1f %12.1f %10.2f\n", name.substr(0, name.find('/')).c_str(), small / 1e3, large / 1e3,
+                    large / small);
+    }
+    return 0;
+}

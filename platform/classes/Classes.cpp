@@ -9,9 +9,16 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 namespace Classes {
+
+namespace {
+// Changes with every link, owner or list place made anywhere: a walk that picked the components
+// linked with the one it tells of picks them again after any of these.
+std::uint64_t gLinkEpoch = 0;
+}  // namespace
 
 using Sysutils::Format;
 
@@ -466,6 +473,7 @@ TComponent::~TComponent() {
         } catch (...) {
         }
     }
+    ForgetWatches();
     for (TLifeWatch* w = FWatches; w; w = w->Next) w->Alive = false;
 }
 
@@ -541,6 +549,7 @@ void TComponent::SetComponentIndex(int index) {
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, this);
     // A key between the new neighbours keeps the keys ascending along the list.
+    ++gLinkEpoch;
     const bool listening = FListening;
     if (listening) owner->DropListener(this);
     const std::uint64_t lo = index > 0 ? list[index - 1]->FOrderKey : 0;
@@ -696,10 +705,14 @@ void TComponent::RemoveComponent(TComponent* c) {
 }
 
 void TComponent::InsertIntoList(TComponent* c) {
+    ++gLinkEpoch;
     c->FOrderKey = FComponents.empty() ? kOrderKeyStep : FComponents.back()->FOrderKey + kOrderKeyStep;
     FComponents.push_back(c);
     c->FOwner = this;
-    if (c->CanHear()) AddListener(c);
+    if (c->CanHear())
+        AddListener(c);
+    else if (c->CanHearLinks())
+        c->LinkListen();
     if (FNameIndex)
         IndexAdded(c);
     else if (FComponents.size() > kNameIndexAbove)
@@ -707,6 +720,7 @@ void TComponent::InsertIntoList(TComponent* c) {
 }
 
 void TComponent::RemoveFromList(TComponent* c) {
+    ++gLinkEpoch;
     // From the back: the owner frees its components last first.
     auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
     if (it != FComponents.rend()) {
@@ -739,8 +753,36 @@ void TComponent::ClassHearsLinks(TComponent* c) noexcept {
     if (c->FListening && c->FOwner && !c->CanHear()) c->FOwner->DropListener(c);
 }
 
-void TComponent::HearAsLinked() noexcept {
-    if (FLinksHear && !FClassHears) ClassHears(this);
+void TComponent::Watch(TComponent* w, TComponent* c) noexcept {
+    if (!w->FLinksHear || w->FClassHears) return;
+    if (std::find(w->FWatched.rbegin(), w->FWatched.rend(), c) != w->FWatched.rend()) return;
+    w->FWatched.push_back(c);
+    c->FWatchers.push_back(w);
+    ++gLinkEpoch;
+    w->LinkListen();
+}
+
+void TComponent::ForgetWatches() noexcept {
+    if (FWatched.empty() && FWatchers.empty()) return;
+    ++gLinkEpoch;
+    for (TComponent* c : FWatched) {
+        auto& v = c->FWatchers;
+        auto it = std::find(v.rbegin(), v.rend(), this);
+        if (it != v.rend()) v.erase(std::next(it).base());
+    }
+    for (TComponent* w : FWatchers) {
+        auto& v = w->FWatched;
+        auto it = std::find(v.rbegin(), v.rend(), this);
+        if (it != v.rend()) v.erase(std::next(it).base());
+    }
+    FWatched.clear();
+    FWatchers.clear();
+}
+
+void TComponent::LinkListen() noexcept {
+    if (!FOwner || FListening || FOwner->FLinkChildren) return;
+    FOwner->FLinkChildren = true;
+    FOwner->Listen();
 }
 
 void TComponent::Listen() noexcept {
@@ -777,6 +819,7 @@ void TComponent::DropListener(TComponent* c) noexcept {
 }
 
 void TComponent::Renumber() noexcept {
+    ++gLinkEpoch;
     std::uint64_t key = 0;
     for (TComponent* c : FComponents) c->FOrderKey = key += kOrderKeyStep;
     FListeners.clear();
@@ -786,6 +829,10 @@ void TComponent::Renumber() noexcept {
 
 void TComponent::Notification(TComponent* c, TOperation op) {
     if (op == TOperation::opRemove && c) RemoveFreeNotification(c);
+    if (FLinkChildren) {
+        NotifyMerged(c, op);
+        return;
+    }
     if (FListeners.empty()) return;
     // Owned components hear of it too, those that can hear anything, in list order. The list
     // may change under us: the place is kept as the key of the one told last, so that one
@@ -806,6 +853,62 @@ void TComponent::Notification(TComponent* c, TOperation op) {
     }
 }
 
+// The walk when some owned components hear through their links only: the listeners that hear
+// everything, merged in list order with those linked with c (or owning c), which are the only
+// ones of the others that could do anything with the news. Which those are is worked out again
+// whenever a link, an owner or a place in a list changed meanwhile, and never once c is freed.
+void TComponent::NotifyMerged(TComponent* c, TOperation op) {
+    TLifeWatch self(this);
+    std::optional<TLifeWatch> cw;
+    if (c) cw.emplace(c);
+    std::vector<TListener> linked;
+    std::size_t li = 0;
+    std::uint64_t epoch = 0;
+    bool built = false;
+    std::uint64_t last = 0;
+    bool started = false;
+    auto add = [&](TComponent* x) {
+        if (x && x->FOwner == this && !x->FListening) linked.push_back(TListener{x, x->FOrderKey});
+    };
+    for (;;) {
+        if (!built || epoch != gLinkEpoch) {
+            linked.clear();
+            if (cw && cw->Alive) {
+                for (TComponent* x : c->FFreeNotifies) add(x);
+                for (TComponent* x : c->FWatchers) add(x);
+                add(c->FOwner);
+                std::sort(linked.begin(), linked.end(),
+                          [](const TListener& a, const TListener& b) { return a.Key < b.Key; });
+                linked.erase(std::unique(linked.begin(), linked.end(),
+                                         [](const TListener& a, const TListener& b) { return a.Component == b.Component; }),
+                             linked.end());
+            }
+            li = started ? static_cast<std::size_t>(std::upper_bound(linked.begin(), linked.end(), last, TKeyLess{}) -
+                                                    linked.begin())
+                         : 0;
+            built = true;
+            epoch = gLinkEpoch;
+        }
+        const std::size_t fi =
+            started ? static_cast<std::size_t>(std::upper_bound(FListeners.begin(), FListeners.end(), last, TKeyLess{}) -
+                                               FListeners.begin())
+                    : 0;
+        const bool hasFull = fi < FListeners.size();
+        const bool hasLinked = li < linked.size();
+        if (!hasFull && !hasLinked) return;
+        TListener next;
+        if (hasLinked && (!hasFull || linked[li].Key < FListeners[fi].Key))
+            next = linked[li++];
+        else
+            next = FListeners[fi];
+        last = next.Key;
+        started = true;
+        next.Component->Notification(c, op);
+        if (!self.Alive) return;
+        if (cw && !cw->Alive) built = false;
+    }
+}
+
 void NotifyComponent(TComponent* to, TComponent* c, TOperation op) {
     if (to) to->NotifyTree(c, op);
 }
@@ -814,12 +917,13 @@ void TComponent::NotifyTree(TComponent* c, TOperation op) { Notification(c, op);
 
 void TComponent::FreeNotification(TComponent* c) {
     if (!c || c == this) return;
-    HearAsLinked();
-    c->HearAsLinked();
+    Watch(this, c);
+    Watch(c, this);
     if (!FOwner || c->FOwner != FOwner) {
         if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c) == FFreeNotifies.end()) {
             FFreeNotifies.push_back(c);
-            Listen();
+            ++gLinkEpoch;
+            LinkListen();
             c->FreeNotification(this);
         }
     }

@@ -599,9 +599,11 @@ private:
     // free-notification link and none of whose components can hear, does nothing with what it
     // is told. The owner therefore walks FListeners, the owned components that can hear, in
     // FComponents order, and the cascade costs in proportion to them. A component enters its
-    // owner's list when it first can hear (its class's part is built, it takes a link, one of
-    // its components enters its list) and leaves it with the owner; it is not taken out when it
-    // could stop hearing, which only costs a visit.
+    // owner's list when it first hears everything (its class's part is built, one of its
+    // components enters its list or hears through its links) and leaves it with the owner; it is
+    // not taken out when it could stop hearing, which only costs a visit. One that hears through
+    // its links only stays out of the list: the walk adds it where it is linked with the
+    // component concerned (NotifyMerged).
     struct TListener {
         TComponent* Component;
         std::uint64_t Key;  // the component's FOrderKey
@@ -610,14 +612,18 @@ private:
     // The final Notification override is declared as acting only on what reaches it through
     // the component's free-notification links and its own components (CCL_LINKED_NOTIFICATION).
     static void ClassHearsLinks(TComponent* c) noexcept;
-    // Such a component hears everything from the moment it takes part in a FreeNotification
-    // call: a sibling's end reaches it only through the owner (siblings are not linked), and a
-    // link undone from the other side leaves it holding the component, which the cascade
-    // later tells it of, as it would tell any component that hears.
-    void HearAsLinked() noexcept;
-    [[nodiscard]] bool CanHear() const noexcept {
-        return FClassHears || !FListeners.empty() || !FFreeNotifies.empty();
-    }
+    // Such a component is told of an insert or removal only when it is linked with the
+    // component concerned: by a recorded link, or by having taken part in a FreeNotification
+    // with it (kept in FWatched / the other's FWatchers until either end is freed, since an
+    // undone or unrecorded link may leave it holding a reference).
+    static void Watch(TComponent* w, TComponent* c) noexcept;
+    void ForgetWatches() noexcept;
+    // This component can be told through its links only: its owner learns it owns such ones.
+    void LinkListen() noexcept;
+    [[nodiscard]] bool CanHearLinks() const noexcept { return !FFreeNotifies.empty() || !FWatched.empty(); }
+    // Hears every insert and removal it is told of through its owner.
+    [[nodiscard]] bool CanHear() const noexcept { return FClassHears || !FListeners.empty() || FLinkChildren; }
+    void NotifyMerged(TComponent* c, TOperation op);
     void Listen() noexcept;
     void AddListener(TComponent* c) noexcept;
     void DropListener(TComponent* c) noexcept;
@@ -668,12 +674,15 @@ private:
     std::unique_ptr<TNameIndex> FNameIndex;
     std::vector<TComponent*> FFreeNotifies;
     std::vector<TListener> FListeners;
+    std::vector<TComponent*> FWatched;   // linked class: the components it took part in a FreeNotification with
+    std::vector<TComponent*> FWatchers;  // the linked-class components that have this one in FWatched
     // The place in the owner's list as a number that grows along it (with gaps, so that a
     // moved component usually gets one between its new neighbours without renumbering).
     std::uint64_t FOrderKey = 0;
     bool FClassHears = false;  // the class overrides Notification (and hears every insert and removal)
     bool FLinksHear = false;   // the final override hears only through links and owned components
     bool FListening = false;   // in the owner's FListeners
+    bool FLinkChildren = false;  // owns (or owned) components that hear through their links only
     bool FFreeing = false;     // its own BeforeDestruction has begun
     TLifeWatch* FWatches = nullptr;
     TComponentState FComponentState;

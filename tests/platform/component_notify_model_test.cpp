@@ -142,16 +142,53 @@ protected:
     }
 };
 
+// A linked class that frees itself when told of the removal of a component it holds (unless
+// it is being freed already), as an editor closes when what it edits goes.
+class TSelfFreer : public TComponent {
+    CCL_CLASS(TSelfFreer, TComponent)
+public:
+    CCL_LINKED_NOTIFICATION(TSelfFreer);
+    using TComponent::TComponent;
+    std::vector<int> Refs;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        if (op == TOperation::opRemove && std::erase(Refs, IdOf(c))) {
+            Record(this, c, op);
+            if (!ComponentState().Contains(TComponentStateFlag::csDestroying)) {
+                delete this;
+                return;
+            }
+        }
+        TComponent::Notification(c, op);
+    }
+};
+
 std::vector<int>* RefsOf(TComponent* c) {
+    if (auto* l = System::DynCast<TSelfFreer>(c)) return &l->Refs;
     if (auto* l = System::DynCast<TLinked>(c)) return &l->Refs;
     if (auto* l = System::DynCast<TLinkedOverHearer>(c)) return &l->Refs;
     return nullptr;
 }
 
-enum class TKind { Plain, PlainClass, Hearer, SubHearer, Late, Deaf, Linked, SubLinked, LinkedOverHearer, HearerOverLinked };
-constexpr unsigned kKinds = 10;
+enum class TKind {
+    Plain,
+    PlainClass,
+    Hearer,
+    SubHearer,
+    Late,
+    Deaf,
+    Linked,
+    SubLinked,
+    LinkedOverHearer,
+    HearerOverLinked,
+    SelfFreer
+};
+constexpr unsigned kKinds = 11;
 
-bool IsLinked(TKind k) { return k == TKind::Linked || k == TKind::SubLinked || k == TKind::LinkedOverHearer; }
+bool IsLinked(TKind k) {
+    return k == TKind::Linked || k == TKind::SubLinked || k == TKind::LinkedOverHearer || k == TKind::SelfFreer;
+}
 
 TComponent* Make(TKind k, TComponent* owner) {
     switch (k) {
@@ -165,6 +202,7 @@ TComponent* Make(TKind k, TComponent* owner) {
         case TKind::SubLinked: return new TSubLinked(owner);
         case TKind::LinkedOverHearer: return new TLinkedOverHearer(owner);
         case TKind::HearerOverLinked: return new THearerOverLinked(owner);
+        case TKind::SelfFreer: return new TSelfFreer(owner);
     }
     return nullptr;
 }
@@ -179,6 +217,7 @@ struct TModel {
         std::vector<int> Refs;   // a linked class's components of interest
         bool FlagFreeNotification = false;
         bool Destroying = false;
+        bool Freeing = false;
         bool Alive = true;
         bool Constructing = false;  // its own insert is told while only TComponent is built
     };
@@ -212,11 +251,34 @@ struct TModel {
                 Heard.emplace_back(x, c, insert);
                 Base(x, c, insert);
                 break;
+            case TKind::SelfFreer:
+                if (!insert && std::erase(N(x).Refs, c)) {
+                    Heard.emplace_back(x, c, insert);
+                    if (!N(x).Destroying) {
+                        Free(x);
+                        return;
+                    }
+                }
+                Base(x, c, insert);
+                break;
         }
     }
     void Base(int x, int c, bool insert) {
         if (!insert) Unlink(x, c);
-        for (std::size_t i = 0; i < N(x).Children.size(); ++i) Notify(N(x).Children[i], c, insert);
+        // Each owned component once, in list order; one freed meanwhile makes it skip nobody.
+        std::vector<int> told;
+        for (;;) {
+            if (!N(x).Alive) return;
+            int next = -1;
+            for (int k : N(x).Children)
+                if (std::find(told.begin(), told.end(), k) == told.end()) {
+                    next = k;
+                    break;
+                }
+            if (next < 0) return;
+            told.push_back(next);
+            Notify(next, c, insert);
+        }
     }
     void Unlink(int a, int b) {
         std::erase(N(a).Links, b);
@@ -240,7 +302,7 @@ struct TModel {
     void RemoveComponent(int owner, int c) {
         if (N(c).Owner != owner) return;
         Notify(owner, c, false);
-        TakeOut(owner, c);
+        if (N(owner).Alive && N(c).Alive && N(c).Owner == owner) TakeOut(owner, c);
     }
     void InsertComponent(int owner, int c) {
         if (N(c).Owner >= 0) RemoveComponent(N(c).Owner, c);
@@ -267,6 +329,7 @@ struct TModel {
     void Free(int c) {
         TNode& n = N(c);
         if (!(n.Destroying && n.Children.empty() && n.Links.empty() && n.Owner < 0)) {
+            n.Freeing = true;
             Destroying(c);
             while (!N(c).Links.empty()) {
                 int peer = N(c).Links.back();
@@ -276,10 +339,16 @@ struct TModel {
             }
             while (!N(c).Children.empty()) {
                 int k = N(c).Children.back();
-                if (N(k).FlagFreeNotification)
-                    RemoveComponent(c, k);
-                else
+                if (N(k).Freeing) {
                     TakeOut(c, k);
+                    continue;
+                }
+                if (N(k).FlagFreeNotification) {
+                    RemoveComponent(c, k);
+                    if (!N(k).Alive || N(k).Freeing) continue;
+                } else {
+                    TakeOut(c, k);
+                }
                 Free(k);
             }
             if (N(c).Owner >= 0) RemoveComponent(N(c).Owner, c);
@@ -300,7 +369,8 @@ struct TModel {
     }
 };
 
-void RunModel(unsigned seed, int steps) {
+// linkHeavy: a third of the steps more make or undo links, so that many components hold links.
+void RunModel(unsigned seed, int steps, bool linkHeavy = false) {
     std::mt19937 rng(seed);
     TModel m;
     std::vector<TComponent*> real;  // by id; nullptr once freed
@@ -333,7 +403,8 @@ void RunModel(unsigned seed, int steps) {
         const int b = ids[pick(ids.size())];
         TComponent* ra = real[static_cast<std::size_t>(a)];
         TComponent* rb = real[static_cast<std::size_t>(b)];
-        const unsigned op = rng() % 100;
+        unsigned op = rng() % 100;
+        if (linkHeavy && rng() % 3 == 0) op = 48 + rng() % 18;
         std::string what;
         if (op < 28) {
             what = "create";
@@ -341,6 +412,12 @@ void RunModel(unsigned seed, int steps) {
         } else if (op < 40) {
             what = "insert";
             if (m.InSubtree(b, a)) continue;  // would make b own itself
+            // b's removal from its owner may free a self-freeing a or b (or one that owns
+            // either) while a's own InsertComponent runs.
+            bool mayGo = false;
+            for (int x = a; x >= 0; x = m.N(x).Owner) mayGo = mayGo || m.N(x).Kind == TKind::SelfFreer;
+            for (int x = m.N(b).Owner; x >= 0; x = m.N(x).Owner) mayGo = mayGo || m.N(x).Kind == TKind::SelfFreer;
+            if (mayGo) continue;
             m.InsertComponent(a, b);
             ra->InsertComponent(rb);
         } else if (op < 48) {
@@ -365,8 +442,10 @@ void RunModel(unsigned seed, int steps) {
             ra->FreeNotification(rb);
         } else if (op < 66) {
             what = "unlink";
+            // Sometimes only the other side undoes the link: a holds on to b.
+            const bool aKeeps = rng() % 2;
             for (auto [x, y, rx] : {std::tuple{a, b, ra}, std::tuple{b, a, rb}})
-                if (IsLinked(m.N(x).Kind)) {
+                if (IsLinked(m.N(x).Kind) && !(aKeeps && x == a)) {
                     std::erase(m.N(x).Refs, y);
                     *RefsOf(rx) = m.N(x).Refs;
                 }
@@ -391,17 +470,18 @@ void RunModel(unsigned seed, int steps) {
             what = "free";
             m.Free(a);
             delete ra;
-            for (std::size_t i = 0; i < real.size(); ++i)
-                if (real[i] && !m.Nodes[i].Alive) real[i] = nullptr;
         }
+        // Whatever the step freed, itself or from inside a notification.
+        for (std::size_t i = 0; i < real.size(); ++i)
+            if (real[i] && !m.Nodes[i].Alive) real[i] = nullptr;
         ASSERT_EQ(g_heard, m.Heard) << "seed " << seed << " step " << step << " " << what << " " << a << " " << b;
         for (int id : alive()) {
             const auto& n = m.N(id);
             TComponent* c = real[static_cast<std::size_t>(id)];
             ASSERT_EQ(c->Owner(), n.Owner >= 0 ? real[static_cast<std::size_t>(n.Owner)] : nullptr) << step;
-            ASSERT_EQ(c->ComponentCount(), static_cast<int>(n.Children.size())) << step;
+            ASSERT_EQ(c->ComponentCount(), static_cast<int>(n.Children.size())) << step << " " << what;
             for (std::size_t i = 0; i < n.Children.size(); ++i)
-                ASSERT_EQ(IdOf(c->Components(static_cast<int>(i))), n.Children[i]) << step;
+                ASSERT_EQ(IdOf(c->Components(static_cast<int>(i))), n.Children[i]) << step << " " << what << " " << a << " " << b;
             if (IsLinked(n.Kind)) {
                 ASSERT_EQ(*RefsOf(c), n.Refs) << step;
             }
@@ -422,6 +502,13 @@ void RunModel(unsigned seed, int steps) {
 TEST(ComponentNotifications, RandomSequencesHearWhatThePlainCascadeTells) {
     for (unsigned seed : {1u, 7u, 20251223u, 424242u}) {
         RunModel(seed, 4000);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(ComponentNotifications, RandomSequencesWithManyLinksHearWhatThePlainCascadeTells) {
+    for (unsigned seed : {3u, 11u, 5150u, 8675309u}) {
+        RunModel(seed, 4000, true);
         if (HasFatalFailure()) return;
     }
 }
