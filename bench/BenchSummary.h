@@ -6,16 +6,24 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Benchsummary {
 
 class TSummaryReporter : public benchmark::ConsoleReporter {
 public:
+    // With a counter name, times are per unit of that counter (per node, say) where a run
+    // sets it; otherwise per iteration.
+    explicit TSummaryReporter(std::string perCounter = {}) : FPerCounter(std::move(perCounter)) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                const double ns = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9;
+                double units = 1;
+                if (auto c = r.counters.find(FPerCounter); !FPerCounter.empty() && c != r.counters.end() && c->second.value > 0)
+                    units = c->second.value;
+                const double ns = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9 / units;
                 auto [it, added] = Times.emplace(r.benchmark_name(), ns);
                 if (!added && ns < it->second) it->second = ns;  // the quietest repetition
             }
@@ -28,6 +36,9 @@ public:
         return -1;
     }
     std::map<std::string, double> Times;
+
+private:
+    std::string FPerCounter;
 };
 
 }  // namespace Benchsummary

@@ -172,11 +172,13 @@ TComponent* MakeControlWindow(int kControls, int popupEvery = 0) {
     return root;
 }
 
-void BM_ReadControls(benchmark::State& state) {
+// Reads back a window of real controls (every popupEvery-th with the form's popup menu; 0:
+// eight of them), written once.
+void ReadControlWindow(benchmark::State& state, int popupEvery) {
     const int kControls = static_cast<int>(state.range(0));
     TMemoryStream s;
     {
-        std::unique_ptr<TComponent> root(MakeControlWindow(kControls));
+        std::unique_ptr<TComponent> root(MakeControlWindow(kControls, popupEvery));
         s.WriteComponent(root.get());
     }
     for (auto _ : state) {
@@ -193,54 +195,27 @@ void BM_ReadControls(benchmark::State& state) {
     }
     state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// Frees such a window.
+void FreeControlWindow(benchmark::State& state, int popupEvery) {
+    const int kControls = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TComponent* root = MakeControlWindow(kControls, popupEvery);
+        const auto start = std::chrono::steady_clock::now();
+        delete root;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ReadControls(benchmark::State& state) { ReadControlWindow(state, 0); }
+void BM_FreeControls(benchmark::State& state) { FreeControlWindow(state, 0); }
+// One control in a hundred has the form's popup menu.
+void BM_ReadPopupControls(benchmark::State& state) { ReadControlWindow(state, 100); }
+void BM_FreePopupControls(benchmark::State& state) { FreeControlWindow(state, 100); }
 BENCHMARK(BM_ReadControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_FreeControls(benchmark::State& state) {
-    const int kControls = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        TComponent* root = MakeControlWindow(kControls);
-        const auto start = std::chrono::steady_clock::now();
-        delete root;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
-}
 BENCHMARK(BM_FreeControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// One control in a hundred has the form's popup menu: read back, then freed.
-void BM_ReadPopupControls(benchmark::State& state) {
-    const int kControls = static_cast<int>(state.range(0));
-    TMemoryStream s;
-    {
-        std::unique_ptr<TComponent> root(MakeControlWindow(kControls, 100));
-        s.WriteComponent(root.get());
-    }
-    for (auto _ : state) {
-        s.SetPosition(0);
-        const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<TComponent> root(s.ReadComponent(nullptr));
-        benchmark::DoNotOptimize(root.get());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (root->ComponentCount() != kControls + 3) {
-            state.SkipWithError(("the window read " + std::to_string(root->ComponentCount()) + " components").c_str());
-            break;
-        }
-        root.reset();
-    }
-    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
-}
 BENCHMARK(BM_ReadPopupControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_FreePopupControls(benchmark::State& state) {
-    const int kControls = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        TComponent* root = MakeControlWindow(kControls, 100);
-        const auto start = std::chrono::steady_clock::now();
-        delete root;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.counters["components/s"] = benchmark::Counter(double(kControls), benchmark::Counter::kIsIterationInvariantRate);
-}
 BENCHMARK(BM_FreePopupControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace Benchform

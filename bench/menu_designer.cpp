@@ -106,8 +106,7 @@ void BM_SetSelParentItem_LastAndBack(benchmark::State& state) {
 }
 
 // One item of the root's children, deleted with the list focused; put back untimed.
-void BM_DeleteOneItem(benchmark::State& state) {
-    TMenuSetup s(static_cast<int>(state.range(0)), state.range(1) != 0);
+void DeleteOneItem(benchmark::State& state, TMenuSetup& s) {
     s.W->SetActiveControl(s.W->ListView);
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,21 +121,15 @@ void BM_DeleteOneItem(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_DeleteOneItem(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), state.range(1) != 0);
+    DeleteOneItem(state, s);
+}
+
 // The same with every item owned by the form, as a designer creates them.
 void BM_DeleteOneItem_OwnedByForm(benchmark::State& state) {
     TMenuSetup s(static_cast<int>(state.range(0)), false, true);
-    s.W->SetActiveControl(s.W->ListView);
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.W->ListView->SetSelected(s.W->ListView->Items()->Item(0));
-        state.ResumeTiming();
-        s.W->Delete();
-        state.PauseTiming();
-        s.W->ListView->SetSelected(s.W->ListView->Items()->Item(0));
-        s.W->CreateItem("again");
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    DeleteOneItem(state, s);
 }
 
 // Another component joins the form and leaves it again while the designer shows its items,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSummary.h"
 #include "DsnCtrl.h"
 
 namespace {
@@ -126,27 +127,13 @@ BENCHMARK(BM_BareLoop) CLIENT_COUNTS;
 BENCHMARK(BM_QueryFloor) CLIENT_COUNTS;
 BENCHMARK(BM_Signals2) CLIENT_COUNTS;
 
-// Keeps each run's time per iteration, to print the ratios after the console table.
-class TSummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                const double ns = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9;
-                auto [it, added] = Times.emplace(r.benchmark_name(), ns);
-                if (!added && ns < it->second) it->second = ns;  // the quietest repetition
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times;  // nanoseconds per iteration, the least of the repetitions
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TSummaryReporter reporter;
+    Benchsummary::TSummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSummary.h"
 #include "ComCtrls.h"
 
 namespace {
@@ -172,29 +173,13 @@ BENCHMARK(BM_AbsoluteIndexAll) NODE_COUNTS;
 BENCHMARK(BM_DeleteSubtree) NODE_COUNTS;
 BENCHMARK(BM_DeleteSubtreeCold) NODE_COUNTS->Iterations(200);
 
-// Keeps each run's time per node, to print the ratios after the console table.
-class TSummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                auto nodes = r.counters.find("nodes");
-                const double perIteration = nodes == r.counters.end() || nodes->second.value <= 0 ? 1 : nodes->second.value;
-                const double ns = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9 / perIteration;
-                auto [it, added] = Times.emplace(r.benchmark_name(), ns);
-                if (!added && ns < it->second) it->second = ns;  // the quietest repetition
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times;  // nanoseconds per node, the least of the repetitions
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TSummaryReporter reporter;
+    Benchsummary::TSummaryReporter reporter("nodes");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
