@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <bit>
 #include <optional>
@@ -696,43 +698,33 @@ void TPicture::Changed() { OnChange(this); }
 
 void TPicture::SetGraphic(TGraphic* value) {
     if (value == FGraphic) return;
-    TGraphic* copy = nullptr;
+    std::unique_ptr<TGraphic> copy;
     if (value) {
         // Bitmaps are the graphics the platform knows how to copy.
         if (!System::DynCast<TBitmap>(value))
             throw EInvalidGraphic(Sysutils::Format("Cannot hold a graphic of class %s", {value->ClassName()}));
-        copy = new TBitmap;
-        try {
-            copy->Assign(value);
-        } catch (...) {
-            delete copy;
-            throw;
-        }
+        copy = std::make_unique<TBitmap>();
+        copy->Assign(value);
     }
+    TakeGraphic(std::move(copy));
+}
+
+void TPicture::TakeGraphic(std::unique_ptr<TGraphic> graphic) {
     delete FGraphic;
-    FGraphic = copy;
+    FGraphic = graphic.release();
     Changed();
 }
 
 TBitmap* TPicture::Bitmap() {
     if (auto* b = System::DynCast<TBitmap>(FGraphic)) return b;
-    delete FGraphic;
-    FGraphic = new TBitmap;
-    Changed();
+    TakeGraphic(std::make_unique<TBitmap>());
     return static_cast<TBitmap*>(FGraphic);
 }
 
 void TPicture::LoadFromFile(const AnsiString& fileName) {
-    auto* b = new TBitmap;
-    try {
-        b->LoadFromFile(fileName);
-    } catch (...) {
-        delete b;
-        throw;
-    }
-    delete FGraphic;
-    FGraphic = b;
-    Changed();
+    auto b = std::make_unique<TBitmap>();
+    b->LoadFromFile(fileName);
+    TakeGraphic(std::move(b));
 }
 
 void TPicture::SaveToFile(const AnsiString& fileName) {
@@ -768,22 +760,15 @@ void TPicture::ReadData(Classes::TStream* stream) {
     if (len && stream->Read(name.data(), len) != len) throw EInvalidGraphic("Picture data is not valid: short class name");
     if (!Sysutils::SameText(name, "TBitmap"))
         throw EInvalidGraphic(Sysutils::Format("Unknown picture file extension or graphic class (%s)", {name}));
-    auto* b = new TBitmap;
-    try {
-        std::uint32_t size = 0;
-        if (stream->Read(&size, 4) != 4) throw EInvalidGraphic("Bitmap image is not valid: no size");
-        if (size) {
-            if (static_cast<std::int64_t>(size) > stream->Size() - stream->Position())
-                throw EInvalidGraphic("Bitmap image is not valid: the data is shorter than its size");
-            b->LoadFromStream(stream);
-        }
-    } catch (...) {
-        delete b;
-        throw;
+    auto b = std::make_unique<TBitmap>();
+    std::uint32_t size = 0;
+    if (stream->Read(&size, 4) != 4) throw EInvalidGraphic("Bitmap image is not valid: no size");
+    if (size) {
+        if (static_cast<std::int64_t>(size) > stream->Size() - stream->Position())
+            throw EInvalidGraphic("Bitmap image is not valid: the data is shorter than its size");
+        b->LoadFromStream(stream);
     }
-    delete FGraphic;
-    FGraphic = b;
-    Changed();
+    TakeGraphic(std::move(b));
 }
 
 void TPicture::WriteData(Classes::TStream* stream) {

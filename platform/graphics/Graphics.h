@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Classes.h"
@@ -283,6 +284,8 @@ private:
     void ReadData(Classes::TStream* stream);
     void WriteData(Classes::TStream* stream);
     void Changed();
+    // Frees the graphic held so far, keeps `graphic` and tells of the change.
+    void TakeGraphic(std::unique_ptr<TGraphic> graphic);
     TGraphic* FGraphic = nullptr;
 };
 
