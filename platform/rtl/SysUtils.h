@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,16 @@ namespace Sysutils {
 // ---------------------------------------------------------------------------
 // Exceptions. Thrown by value, caught by reference: `catch (const Exception& e)`.
 // ---------------------------------------------------------------------------
+
+// Where the fault that an exception reports lies in the file, resource or stream that was being
+// read, when the code that raised it knows: line and column from 1 for text, or a byte offset
+// for binary data. Source names the file or resource (empty until someone who knows sets it).
+struct TFaultPlace {
+    AnsiString Source;
+    int Line = 0;              // 0: not a place in text
+    int Column = 0;
+    std::int64_t Offset = -1;  // -1: not a place in binary data
+};
 
 class Exception : public TObject, public std::exception {
     CCL_CLASS(Exception, TObject)
@@ -30,8 +41,14 @@ public:
     // The message as bytes of the ANSI code page; use AnsiToUtf8 to show it on a terminal.
     [[nodiscard]] const char* what() const noexcept override { return FMessage.c_str(); }
 
+    // The place of the fault, or nullptr when none is known. Kept through copies of the
+    // exception; a handler that knows more (the file's name) may set it and rethrow.
+    [[nodiscard]] const TFaultPlace* Place() const noexcept { return FPlace.get(); }
+    void SetPlace(TFaultPlace place) { FPlace = std::make_shared<const TFaultPlace>(std::move(place)); }
+
 private:
     AnsiString FMessage;
+    std::shared_ptr<const TFaultPlace> FPlace;
 };
 
 // Declares an exception class of the platform: `CCL_EXCEPTION(EMyError, Exception);`
