@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1389,9 +1390,22 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* p) {
     }
 }
 
+namespace {
+// An object a property holds whose own properties are written one by one ("Font.Height").
+bool HoldsNestedObject(TPersistent* instance, const TPropInfo* p) {
+    if (p->PropType->Kind != TTypeKind::tkClass) return false;
+    TObject* obj = p->GetObj(instance);
+    return Is<TPersistent>(obj) && !Is<TComponent>(obj) && !Is<TCollection>(obj);
+}
+}  // namespace
+
 void TWriter::WriteProperties(TPersistent* instance) {
-    for (const TPropInfo* p : Typinfo::GetPropList(instance->ClassType()))
-        if (Typinfo::IsStoredProp(instance, p)) WriteProperty(instance, p);
+    for (const TPropInfo* p : Typinfo::GetPropList(instance->ClassType())) {
+        if (!Typinfo::IsStoredProp(instance, p)) continue;
+        if (FPropertyFilter && !HoldsNestedObject(instance, p) && !FPropertyFilter(FComponent, FPropPath + p->Name))
+            continue;
+        WriteProperty(instance, p);
+    }
     instance->DefineProperties(this);
 }
 
@@ -1431,9 +1445,17 @@ void TWriter::WriteComponent(TComponent* component) {
     WriteStr(component->ClassName());
     WriteStr(component->Name());
     AnsiString saved = FPropPath;
+    TComponent* savedComponent = std::exchange(FComponent, component);
     FPropPath.clear();
-    WriteProperties(component);
+    try {
+        WriteProperties(component);
+    } catch (...) {
+        FPropPath = saved;
+        FComponent = savedComponent;
+        throw;
+    }
     FPropPath = saved;
+    FComponent = savedComponent;
     WriteListEnd();
     component->GetChildren([this](TComponent* child) { WriteComponent(child); }, FRoot);
     WriteListEnd();

@@ -85,7 +85,20 @@ TFormCheckResult CheckForm(const void* data, std::size_t size) {
     }
     if (!result.UnknownClasses.empty()) return result;
     try {
-        std::unique_ptr<TComponent> root(ReadComponentData(data, size, nullptr));
+        TClass cls = FindClass(result.RootClass);
+        if (!cls->InheritsFrom(TComponent::StaticClass()) || !cls->CanCreate()) {
+            result.Faults.push_back({{{}, uses.front().Line, uses.front().Column, -1},
+                                     "Class " + result.RootClass + " is not a component class that can be made"});
+            return result;
+        }
+        std::unique_ptr<TComponent> root(cls->Create(nullptr));
+        // A class that reads its own form resource when it is made (a compiled form class) has
+        // its components already: this form cannot be read into it as well.
+        if (root->ComponentCount() > 0) {
+            result.RootReadsItsOwnForm = true;
+            return result;
+        }
+        ReadComponentData(data, size, root.get());
         result.Read = true;
     } catch (const Sysutils::Exception& e) {
         result.Faults.push_back(FaultOf(e));

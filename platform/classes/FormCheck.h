@@ -32,6 +32,9 @@ struct TFormCheckResult {
     // syntax error of the text). Empty when the form reads.
     std::vector<TFormFault> Faults;
     bool Read = false;  // the form was read as a whole, into a new root of its class
+    // The root's class makes its components itself when it is made (it reads its own form
+    // resource): only the classes the form names were checked.
+    bool RootReadsItsOwnForm = false;
 };
 
 // Checks a form file (text, or binary with or without its resource header). Every component

@@ -121,7 +121,14 @@ TEST(DemoHost, SamplePackagesGiveTheirPaletteInRegistrationOrder) {
     std::vector<std::string> packages;
     for (const json& p : doc["packages"]) packages.push_back(BaseName(p));
     EXPECT_EQ(packages, (std::vector<std::string>{"libSampleControls.so", "libSampleData.so", "libSampleExtras.so"}));
-    EXPECT_EQ(doc["errors"], json::array());
+    // The one failed registration, with why.
+    ASSERT_EQ(doc["errors"].size(), 1u);
+    const json& error = doc["errors"][0];
+    EXPECT_EQ(error["kind"], "registration");
+    EXPECT_EQ(BaseName(error["package"]), "libSampleExtras.so");
+    EXPECT_EQ(error["unit"], "GaugeCompat");
+    EXPECT_EQ(error["class"], "EFilerError");
+    EXPECT_EQ(error["message"], "A class named TGauge already exists");
 }
 
 TEST(DemoHost, ClassWithoutOwnBitmapShowsItsRegisteredAncestors) {
@@ -162,8 +169,11 @@ TEST(DemoHost, NoIconAndFieldClassesAreListed) {
 TEST(DemoHost, PackageThatCannotBeLoadedFailsTheRunButTheOthersLoad) {
     const std::string missing = BinDir + "/libNoSuchPackage.so";
     const json doc = RunJson({missing, Extras}, 1);
-    ASSERT_EQ(doc["errors"].size(), 1u);
+    ASSERT_EQ(doc["errors"].size(), 2u);  // and the failed registration of the extras
+    EXPECT_EQ(doc["errors"][0]["kind"], "load");
     EXPECT_EQ(doc["errors"][0]["package"], missing);
+    EXPECT_EQ(doc["errors"][0]["unit"], nullptr);
+    EXPECT_EQ(doc["errors"][0]["class"], "EPackageError");
     EXPECT_EQ(doc["errors"][0]["message"].get<std::string>().rfind("Can't load package " + missing, 0), 0u)
         << doc["errors"][0]["message"];
     EXPECT_EQ(doc["packages"], json({Extras}));
@@ -231,9 +241,14 @@ TEST(DemoHost, CommandLine) {
         const char* inErr;
     };
     const Case cases[] = {
-        {{"--help"}, 0, "usage: vostel-host", ""},
-        {{"--frobnicate"}, 2, "", "unknown option --frobnicate"},
-        {{"--contact-sheet"}, 2, "", "--contact-sheet needs a file name"},
+        {{"--help"}, 0, "Usage: vostel-host", ""},
+        {{"--frobnicate"}, 2, "", "--frobnicate"},
+        {{"--contact-sheet"}, 2, "", "--contact-sheet"},
+        // Options that do not go together are named, both of them.
+        {{"--out", "x.dfm"}, 2, "", "--out requires --edit-menu"},
+        {{"--json", "--edit-menu", "f.dfm", "MainMenu1"}, 2, "", "--json excludes --edit-menu"},
+        {{"--palette-png", "p.png", "--edit-menu", "f.dfm", "MainMenu1"}, 2, "", "--palette-png excludes --edit-menu"},
+        {{"--check", "--palette-png", "p.png"}, 2, "", "--palette-png excludes --check"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -242,6 +257,12 @@ TEST(DemoHost, CommandLine) {
         EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
     }
+    // The help lists every option.
+    const HostRun help = RunHost({"--help"});
+    for (const char* option : {"--json", "--services", "--palette-png", "--contact-sheet", "--check", "--check-form",
+                               "--strict", "--edit-menu", "--out", "--window-png"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option << "\n" << help.out;
+    EXPECT_NE(help.out.find("-h,--help "), std::string::npos) << help.out;
 }
 
 std::unique_ptr<Graphics::TBitmap> LoadBmp(const std::string& file) {

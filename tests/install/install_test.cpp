@@ -80,7 +80,7 @@ protected:
     }
 
     static json HostJson(const std::string& args) {
-        const CommandRun r = Shell(Quote(prefix / "bin/vostel-host") + " --json " + args + " 2>/dev/null");
+        const CommandRun r = Shell("(" + Quote(prefix / "bin/vostel-host") + " --json " + args + " 2>/dev/null)");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return json::parse(r.output);
     }
@@ -150,7 +150,8 @@ TEST_F(InstalledPackage, ExampleLoadsIntoTheInstalledHostWithItsPagesAndBitmaps)
 TEST_F(InstalledPackage, InstalledHostFindsItsPackageAndSamplesWithoutArguments) {
     const json doc = HostJson("");
     EXPECT_EQ(doc["packages"].size(), 3u);
-    EXPECT_EQ(doc["errors"].size(), 0u);
+    ASSERT_EQ(doc["errors"].size(), 1u);  // the extras' unit that fails on purpose
+    EXPECT_EQ(doc["errors"][0]["unit"], "GaugeCompat");
 }
 
 // The helpers as the README shows them work from the install: a package requiring the host

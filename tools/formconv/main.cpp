@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "FormCheck.h"
 #include "SysUtils.h"
 
 namespace {
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
 enum class Direction { FromInput, ToText, ToBinary };
 
 struct Options {
+    bool check = false;
+    bool deferUnknown = false;
     Direction direction = Direction::FromInput;
     bool resource = false;
     std::string outDir;
@@ -207,6 +210,8 @@ int ParseArgs(int argc, char** argv, Options& opt) {
         else if (a == "--to-binary") toBinary = true;
         else if (a == "--to-text") toText = true;
         else if (a == "--resource") opt.resource = true;
+        else if (a == "--check") opt.check = true;
+        else if (a == "--defer-unknown") opt.deferUnknown = true;
         else if (a == "--out-dir" && i + 1 < argc) opt.outDir = argv[++i];
         else if (a == "-h" || a == "--help") {
             std::fputs(kUsage, stdout);
@@ -218,6 +223,9 @@ int ParseArgs(int argc, char** argv, Options& opt) {
     }
     const char* wrong = nullptr;
     if (toBinary && toText) wrong = "--to-binary and --to-text exclude each other";
+    else if (opt.check && opt.files.empty()) wrong = "give the forms to check";
+    else if (opt.deferUnknown && !opt.check) wrong = "--defer-unknown needs --check";
+    else if (opt.check) wrong = nullptr;
     else if (opt.outDir.empty() && opt.files.size() != 2) wrong = "give one input and one output file";
     else if (!opt.outDir.empty() && opt.files.empty()) wrong = "give the files to convert";
     else if (!opt.outDir.empty())
@@ -262,11 +270,40 @@ int ConvertMany(const Options& opt) {
     return failed ? 1 : 0;
 }
 
+// Reads each form against the classes it names; faults as FILE:LINE:COLUMN: MESSAGE. With
+// deferUnknown, classes the platform does not know are left to a later check (the package's,
+// once it links); otherwise each is a fault at its place.
+int CheckForms(const Options& opt) {
+    bool ok = true;
+    for (const std::string& file : opt.files) {
+        std::string data;
+        if (!ReadAll(file, data)) {
+            std::fprintf(stderr, "formconv: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+            ok = false;
+            continue;
+        }
+        const Classes::TFormCheckResult r = Classes::CheckForm(data.data(), data.size());
+        for (const Classes::TFormFault& f : r.Faults) {
+            std::fprintf(stderr, "%s\n", Classes::FormFaultLine(file, f).c_str());
+            ok = false;
+        }
+        if (opt.deferUnknown) continue;
+        for (const Classes::TFormClassUse& u : r.UnknownClasses) {
+            if (u.ClassName == r.RootClass) continue;  // read into an instance code makes
+            Classes::TFormFault f{{{}, u.Line, u.Column, -1}, "Class " + u.ClassName + " not found"};
+            std::fprintf(stderr, "%s\n", Classes::FormFaultLine(file, f).c_str());
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
     if (const int wrong = ParseArgs(argc, argv, opt)) return wrong;
+    if (opt.check) return CheckForms(opt);
     if (!opt.outDir.empty()) return ConvertMany(opt);
     return ConvertFile(opt.files[0], opt.files[1], opt) ? 0 : 1;
 }

@@ -138,7 +138,12 @@ bool CheckFormFiles(const std::vector<std::string>& forms) {
             std::fprintf(stderr, "%s\n", Classes::FormFaultLine(file, f).c_str());
             ok = false;
         }
-        if (!r.RootRegistered && !r.RootClass.empty() && r.Faults.empty())
+        if (r.RootReadsItsOwnForm)
+            std::fprintf(stderr,
+                         "%s: note: the root class %s reads its own form resource when it is made: only the classes "
+                         "the form names are checked\n",
+                         file.c_str(), Utf8(r.RootClass).c_str());
+        else if (!r.RootRegistered && !r.RootClass.empty() && r.Faults.empty())
             std::fprintf(stderr,
                          "%s: note: the root class %s is not registered for streaming: only the classes of the form's "
                          "components are checked\n",

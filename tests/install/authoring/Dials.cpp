@@ -1,6 +1,7 @@
 // A package whose form names its own component class: read once the package links.
 #include "Classes.h"
 #include "Modules.h"
+#include "TypInfo.h"
 
 namespace Dials {
 
