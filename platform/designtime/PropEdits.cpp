@@ -163,11 +163,13 @@ void TPropertyEditor::WriteEntries(const std::function<bool(const TInstProp&)>& 
             }
     } catch (...) {
         bool restored = true;
-        for (auto it = written.rbegin(); it != written.rend(); ++it) try {
+        for (auto it = written.rbegin(); it != written.rend(); ++it) {
+            try {
                 undo(**it);
             } catch (...) {
                 restored = false;  // that object keeps the new value: the designer must hear of it
             }
+        }
         if (!restored) Modified();
         throw;
     }
@@ -216,7 +218,9 @@ void TPropertyEditor::SetFloatValueEach(const std::function<double(double old)>&
 void TPropertyEditor::SetStrValue(const AnsiString& value) {
     CheckEntries();
     auto old = OldValues<AnsiString>(FPropCount, [&](int i) { return GetStrValueAt(i); });
-    auto at = [&](const TInstProp& e) -> const AnsiString& { return old[static_cast<std::size_t>(&e - FPropList.data())]; };
+    auto at = [&](const TInstProp& e) -> const AnsiString& {
+        return old[static_cast<std::size_t>(&e - FPropList.data())];
+    };
     WriteEntries([&](const TInstProp& e) { return at(e) != value; },
                  [&](const TInstProp& e) { e.PropInfo->SetStr(e.Instance, value); },
                  [&](const TInstProp& e) { e.PropInfo->SetStr(e.Instance, at(e)); });
@@ -439,7 +443,8 @@ void TFloatProperty::SetValue(const AnsiString& value) {
         // A Single holds a value of its own precision, and none beyond its largest.
         constexpr double max = std::numeric_limits<float>::max();
         if (std::fabs(v) > max)
-            throw EPropertyError(Format("Value must be between %s and %s", {FloatText(-max, true), FloatText(max, true)}));
+            throw EPropertyError(
+                Format("Value must be between %s and %s", {FloatText(-max, true), FloatText(max, true)}));
         v = static_cast<float>(v);
     }
     SetFloatValue(v);
@@ -557,7 +562,8 @@ void TMethodProperty::SetValue(const AnsiString& value) {
     if (!root) throw EPropertyError(Format("Method %s not found: there is no designed root", {name}));
     const TTypeInfo* t = GetPropType();
     if (const Typinfo::TMethodInfo* m = Typinfo::FindPublishedMethod(root->ClassType(), name)) {
-        if (!SameSignature(*m, t)) throw EPropertyError(Format("Method %s does not fit the event %s", {m->Name, GetName()}));
+        if (!SameSignature(*m, t))
+            throw EPropertyError(Format("Method %s does not fit the event %s", {m->Name, GetName()}));
         SetMethodValue({m->Code, root});
         return;
     }

@@ -192,7 +192,8 @@ void SnapObject(std::ostringstream& out, TObject* obj, const std::string& path, 
         out << path << "(picture)=" << (pic->Graphic() ? pic->Graphic()->ClassName() : "none") << '\n';
     if (auto* lines = System::DynCast<Classes::TStrings>(obj)) out << path << "(lines)=" << lines->Text() << '\n';
     if (auto* items = System::DynCast<Classes::TCollection>(obj))
-        for (int i = 0; i < items->Count(); ++i) SnapObject(out, items->Items(i), path + std::to_string(i) + ".", depth + 1);
+        for (int i = 0; i < items->Count(); ++i)
+            SnapObject(out, items->Items(i), path + std::to_string(i) + ".", depth + 1);
 }
 
 std::string Snapshot(TComponent* root) {
@@ -212,12 +213,14 @@ struct TRow {
     std::unique_ptr<TPropertyEditor> Editor;
 };
 
-void CollectRows(std::vector<TRow>& rows, std::unique_ptr<TPropertyEditor> editor, const std::string& prefix, int depth) {
+void CollectRows(std::vector<TRow>& rows, std::unique_ptr<TPropertyEditor> editor, const std::string& prefix,
+                 int depth) {
     TPropertyEditor* e = editor.get();
     std::string path = prefix + e->GetName();
     rows.push_back({path, std::move(editor)});
     if (depth < 3 && e->GetAttributes().Contains(TPropertyAttribute::paSubProperties))
-        e->GetProperties([&](std::unique_ptr<TPropertyEditor> sub) { CollectRows(rows, std::move(sub), path + ".", depth + 1); });
+        e->GetProperties(
+            [&](std::unique_ptr<TPropertyEditor> sub) { CollectRows(rows, std::move(sub), path + ".", depth + 1); });
 }
 
 std::vector<TRow> Rows(const std::vector<Classes::TPersistent*>& objects, const IntfPtr<IFormDesigner>& designer) {
