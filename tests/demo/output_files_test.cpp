@@ -133,6 +133,7 @@ TEST_F(HostOutput, AWriteCutShortLeavesTheOldFile) {
 // A full device, a missing folder, a folder as file and a full standard output: exit code 1
 // and a message with the file (or "standard output") and the system's reason.
 TEST_F(HostOutput, FailuresNameTheFileAndTheReason) {
+    ASSERT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
     struct Case {
         std::vector<std::string> args;
         std::string stdoutFile;
@@ -162,6 +163,7 @@ TEST_F(HostOutput, FailuresNameTheFileAndTheReason) {
         const testrun::TRun r = testrun::RunProgram(Host, c.args, opt);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find("vostel-host: " + c.message + "\n"), std::string::npos) << r.err;
+        ASSERT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
     }
     EXPECT_EQ(Classes::ReadFileBytes(form), formBytes);
 }

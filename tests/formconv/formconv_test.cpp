@@ -229,10 +229,13 @@ TEST(FormConverterTool, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("formconv: Cannot write standard output. No space left on device\n"), std::string::npos)
         << r.err;
+    // A device is written in place: a new file renamed over it would replace the device.
+    ASSERT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
     r = testrun::RunProgram(Tool, {(dir / "in/small.dfm").string(), "/dev/full"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("formconv: Cannot write file /dev/full. No space left on device\n"), std::string::npos)
         << r.err;
+    ASSERT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
     fs::remove_all(dir);
 }
 

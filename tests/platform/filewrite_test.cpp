@@ -1,5 +1,7 @@
 // Files written whole: the new file beside the target, links followed, permissions kept,
 // failures that name the file and the reason, and outputs that are an input's own file.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +10,13 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Classes.h"
 #include "FileWrite.h"
+#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 using Filewrite::EFileWriteError;
@@ -104,9 +108,26 @@ TEST_F(FileWrite, WritesTheFileANameLeadsTo) {
         expected.insert(c.contents);
         EXPECT_EQ(Names(), expected) << "nothing but the file";
     }
-    // A device is written in place, and stays a device.
-    Filewrite::WriteFile("/dev/null", bytes);
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    // A pipe (as a device) is written in place, and stays a pipe.
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const int reader = ::open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string received;
+    std::thread drain([&] {
+        // Until the writer closes its end (or nothing comes for ten seconds).
+        pollfd p{reader, POLLIN, 0};
+        char buf[4096];
+        while (::poll(&p, 1, 10000) > 0) {
+            const ssize_t n = ::read(reader, buf, sizeof buf);
+            if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR)) break;
+        }
+    });
+    Filewrite::WriteFile(Path("pipe"), bytes);
+    drain.join();
+    ::close(reader);
+    EXPECT_EQ(received.size(), bytes.size());
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
 }
 
 // The name takes the new bytes only on Commit: a writer given up (destroyed uncommitted, as
@@ -159,6 +180,7 @@ TEST_F(FileWrite, FailuresNameTheFileAndTheReason) {
         // Small enough to sit in the buffer: the failure comes with the flush at Commit.
         {"/dev/full", "Cannot write file /dev/full. No space left on device", ENOSPC},
     };
+    ASSERT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
@@ -181,6 +203,7 @@ TEST_F(FileWrite, FailuresNameTheFileAndTheReason) {
     const std::string big(100 * 1024, 'f');
     EXPECT_THROW(full.WriteBuffer(big.data(), static_cast<std::int64_t>(big.size())), EFileWriteError);
     EXPECT_THROW(full.Commit(), EFileWriteError);
+    EXPECT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
 }
 
 TEST_F(FileWrite, AnOutputThatIsTheInputsFileIsRefused) {

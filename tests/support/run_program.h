@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,17 @@ struct TRun {
     std::string out;
     std::string err;
 };
+
+// Tests that write to /dev/full run as root in CI, where a writer that renamed a new file over
+// its target would replace the device for everyone on the machine. They check it after each
+// run, so that such a fault is named at once.
+inline bool FullDeviceIntact() {
+    struct stat st {};
+    return ::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
+}
+inline constexpr const char* FullDeviceReplaced =
+    "/dev/full is no longer the device (a file was renamed over it); restore it as root with "
+    "rm /dev/full && mknod -m 666 /dev/full c 1 7";
 
 inline TRun RunProgram(const std::string& program, const std::vector<std::string>& args, const TRunOptions& opt = {}) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
