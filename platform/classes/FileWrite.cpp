@@ -127,7 +127,12 @@ TFileWriter::TFileWriter(std::string fileName, TTarget target) : FName(std::move
             throw EFileWriteError("Cannot create file", FName, ErrorText(e), e);
         }
     }
-    if (exists && ::fchmod(FFd, st.st_mode & 07777) != 0) Fail(errno);
+    if (exists) {
+        // The owner too, where the writer may give it (root editing someone's file); the bits
+        // after it, as a change of owner clears set-id bits.
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(FFd, st.st_uid, st.st_gid);
+        if (::fchmod(FFd, st.st_mode & 07777) != 0) Fail(errno);
+    }
 }
 
 TFileWriter::~TFileWriter() {
@@ -204,6 +209,10 @@ void TFileWriter::SetSize(std::int64_t size) {
     if (FMode != TMode::Replace || FFd < 0) throw Classes::EStreamError("Stream write error");
     Flush();
     if (::ftruncate(FFd, static_cast<off_t>(size)) != 0) Fail(errno);
+    if (FWritten > size) {
+        if (::lseek(FFd, static_cast<off_t>(size), SEEK_SET) < 0) Fail(errno);
+        FWritten = size;
+    }
 }
 
 void TFileWriter::Commit() {

@@ -41,8 +41,9 @@ private:
 // in place of a good file.
 //
 // The name is followed through symbolic links: the link stays and the file it names is
-// replaced. A file that is replaced keeps its permission bits; a new one gets 0666 less the
-// umask. Other hard links to a replaced file keep the old contents. A device or pipe (/dev/null,
+// replaced. A file that is replaced keeps its permission bits (and its owner, where the writer
+// may give it); a new one gets 0666 less the umask. The folder must be writable, as the new
+// file is made there. Other hard links to a replaced file keep the old contents. A device or pipe (/dev/null,
 // a FIFO) cannot be renamed over, so it is written in place. Standard output is written in
 // place too (after what stdio holds for it).
 //

@@ -108,6 +108,17 @@ TEST_F(FileWrite, WritesTheFileANameLeadsTo) {
         expected.insert(c.contents);
         EXPECT_EQ(Names(), expected) << "nothing but the file";
     }
+    // Root replacing another user's file gives the new file that owner.
+    if (::geteuid() == 0) {
+        Put("theirs.bin", "old");
+        ASSERT_EQ(::chown(Path("theirs.bin").c_str(), 4321, 4322), 0);
+        Filewrite::WriteFile(Path("theirs.bin"), "new");
+        struct stat st {};
+        ASSERT_EQ(::stat(Path("theirs.bin").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
+
     // A pipe (as a device) is written in place, and stays a pipe.
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
     const int reader = ::open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
@@ -158,6 +169,15 @@ TEST_F(FileWrite, SeeksBackInTheFile) {
     w.WriteBuffer("!", 1);
     w.Commit();
     EXPECT_EQ(Classes::ReadFileBytes(Path("sized.bin")), "SIZE" + body + "!");
+
+    // Cut back (as the text writer cuts a failed conversion back), the writer goes on at the cut.
+    TFileWriter cut(Path("cut.bin"));
+    cut.WriteBuffer(body.data(), static_cast<std::int64_t>(body.size()));
+    cut.SetSize(3);
+    EXPECT_EQ(cut.Position(), 3);
+    cut.WriteBuffer("!", 1);
+    cut.Commit();
+    EXPECT_EQ(Classes::ReadFileBytes(Path("cut.bin")), "bbb!");
 }
 
 // Every failure is an EFCreateError (what SaveToFile callers catch) that names the file as given
