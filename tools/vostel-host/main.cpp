@@ -10,6 +10,7 @@
 
 #include "Classes.h"
 #include "EditMenu.h"
+#include "FileWrite.h"
 #include "Graphics.h"
 #include "LibReg.h"
 #include "Libintf.h"
@@ -54,8 +55,12 @@ constexpr const char* Usage =
     "                          edit leaves it as a PNG picture\n"
     "  --help                  show this text\n"
     "\n"
-    "The exit code is 1 when a package could not be loaded (what did load is still printed),\n"
-    "2 for a wrong command line.\n";
+    "Files are written whole or not at all (a failed write leaves the old file as it was); a\n"
+    "file to write that is one the run reads (the form, a package; also through a link) is\n"
+    "refused before anything is read.\n"
+    "\n"
+    "The exit code is 1 when a package could not be loaded (what did load is still printed) or\n"
+    "a file or standard output could not be written, 2 for a wrong command line.\n";
 
 struct Options {
     bool json = false;
@@ -200,9 +205,20 @@ void TakeSnapshot(Palette& palette) {
         palette.services.push_back({g.Name, g.Assigned});
 }
 
-}  // namespace
+// Refuses, before anything is read, a picture that would replace a file the run reads.
+bool RefuseInputsAsOutputs(const Options& opt, const std::vector<std::string>& inputs) {
+    try {
+        for (const std::string* output : {&opt.palettePng, &opt.contactSheet})
+            if (!output->empty())
+                for (const std::string& input : inputs) Filewrite::RefuseSameFile(*output, input);
+    } catch (const Filewrite::EFileWriteError& e) {
+        std::fprintf(stderr, "vostel-host: %s\n", e.Utf8Message().c_str());
+        return false;
+    }
+    return true;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     Options opt;
     std::string error;
     if (!ParseArgs(argc, argv, opt, error)) {
@@ -218,6 +234,10 @@ int main(int argc, char** argv) {
     if (opt.packages.empty())
         for (const std::string& file : SplitList(VOSTEL_SAMPLE_PACKAGES))
             opt.packages.push_back(SampleFile(dir, file));
+    const std::string vostelFile = dir + "/" + VOSTEL_PACKAGE_FILE;
+    std::vector<std::string> inputs = opt.packages;
+    inputs.push_back(vostelFile);
+    if (!RefuseInputsAsOutputs(opt, inputs)) return 1;
 
     Palette palette;
     palette.showServices = opt.services;
@@ -232,7 +252,6 @@ int main(int argc, char** argv) {
 
     // The host package starts through its own unit table, as any package does.
     HMODULE vostel = 0;
-    const std::string vostelFile = dir + "/" + VOSTEL_PACKAGE_FILE;
     try {
         vostel = Sysutils::LoadPackage(vostelFile);
     } catch (const Sysutils::Exception& e) {
@@ -274,7 +293,7 @@ int main(int argc, char** argv) {
             DrawContactSheet(palette, sheet);
             sheet.SaveToFile(opt.contactSheet);
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), opt.contactSheet).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e, opt.contactSheet).c_str());
             exitCode = 1;
         }
     }
@@ -285,7 +304,7 @@ int main(int argc, char** argv) {
             DrawPalettePicture(palette, picture);
             Paint::SavePng(picture, opt.palettePng);
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), opt.palettePng).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e, opt.palettePng).c_str());
             exitCode = 1;
         }
     }
@@ -294,5 +313,20 @@ int main(int argc, char** argv) {
     palette.classes.clear();
     Sysutils::UnloadPackage(vostel);
     Windows::SetMessageBoxHandler(nullptr);
+    return exitCode;
+}
+
+}  // namespace
+
+// What the run printed counts only once it reached standard output: a full disk or a closed
+// pipe there fails the run too.
+int main(int argc, char** argv) {
+    int exitCode = Run(argc, argv);
+    try {
+        Filewrite::FlushStandardOutput();
+    } catch (const Filewrite::EFileWriteError& e) {
+        std::fprintf(stderr, "vostel-host: %s\n", e.Utf8Message().c_str());
+        if (exitCode == 0) exitCode = 1;
+    }
     return exitCode;
 }
