@@ -21,6 +21,16 @@ void TCollectionProperty::Edit() {
     Designer()->SetSelections(selection);
 }
 
+bool TCollectionProperty::AllEqual() {
+    auto classOf = [&](int i) -> TClass {
+        TObject* value = GetObjValueAt(i);
+        return value ? value->ClassType() : nullptr;
+    };
+    for (int i = 1; i < PropCount(); ++i)
+        if (classOf(i) != classOf(0)) return false;
+    return true;
+}
+
 Dsgnintf::TPropertyAttributes TCollectionProperty::GetAttributes() {
     return {TPropertyAttribute::paDialog, TPropertyAttribute::paReadOnly};
 }

@@ -19,6 +19,8 @@ class TCollectionProperty : public Dsgnintf::TClassProperty {
     CCL_CLASS(TCollectionProperty, Dsgnintf::TClassProperty)
 public:
     using TClassProperty::TClassProperty;
+    // Objects agree when their collections are of one class.
+    bool AllEqual() override;
     void Edit() override;
     Dsgnintf::TPropertyAttributes GetAttributes() override;
     AnsiString GetValue() override;

@@ -3,6 +3,7 @@
 namespace Picedit {
 
 using Dsgnintf::TPropertyAttribute;
+using Sysutils::Format;
 using Graphics::TGraphic;
 using Graphics::TPicture;
 
@@ -11,6 +12,12 @@ TOpenPictureProc OpenPictureProc = nullptr;
 namespace {
 AnsiString GraphicText(const TGraphic* g) {
     return !g || g->Empty() ? AnsiString("(None)") : "(" + g->ClassName() + ")";
+}
+
+// Whether a typed text asks for no graphic: empty, or the text an empty one shows.
+bool MeansNone(const AnsiString& text) {
+    const AnsiString t = Sysutils::Trim(text);
+    return t.empty() || Sysutils::SameText(t, "(None)");
 }
 
 // The picture file the user chose, loaded; nullptr when there is no dialog or it was cancelled.
@@ -35,16 +42,37 @@ Dsgnintf::TPropertyAttributes TPictureProperty::GetAttributes() {
     return {TPropertyAttribute::paMultiSelect, TPropertyAttribute::paDialog};
 }
 
-AnsiString TPictureProperty::GetValue() {
-    auto* picture = System::DynCast<TPicture>(GetObjValue());
+bool TPictureProperty::AllEqual() {
+    for (int i = 1; i < PropCount(); ++i)
+        if (TextAt(i) != TextAt(0)) return false;
+    return true;
+}
+
+AnsiString TPictureProperty::GetValue() { return TextAt(0); }
+
+AnsiString TPictureProperty::TextAt(int index) {
+    auto* picture = System::DynCast<TPicture>(GetObjValueAt(index));
     return GraphicText(picture ? picture->Graphic() : nullptr);
 }
 
-void TPictureProperty::SetValue(const AnsiString& value) {
-    if (!Sysutils::Trim(value).empty()) throw Dsgnintf::EPropertyError("Invalid property value");
+void TPictureProperty::CheckTyped(const AnsiString& value) {
+    if (MeansNone(value)) return;
+    // The text shown typed back leaves the graphics as they are; anything else is a file's work.
     for (int i = 0; i < PropCount(); ++i)
-        if (auto* target = System::DynCast<TPicture>(GetObjValueAt(i))) target->Assign(nullptr);
-    Modified();
+        if (!Sysutils::SameText(Sysutils::Trim(value), TextAt(i)))
+            throw Dsgnintf::EPropertyError(Format("'%s' is no picture: load one with the dialog or clear it", {value}));
+}
+
+void TPictureProperty::SetValue(const AnsiString& value) {
+    CheckTyped(value);
+    if (!MeansNone(value)) return;
+    bool changed = false;
+    for (int i = 0; i < PropCount(); ++i)
+        if (auto* target = System::DynCast<TPicture>(GetObjValueAt(i)); target && target->Graphic()) {
+            target->Assign(nullptr);
+            changed = true;
+        }
+    if (changed) Modified();
 }
 
 void TGraphicProperty::Edit() {
@@ -55,14 +83,19 @@ void TGraphicProperty::Edit() {
     Modified();
 }
 
-AnsiString TGraphicProperty::GetValue() { return GraphicText(System::DynCast<TGraphic>(GetObjValue())); }
+AnsiString TGraphicProperty::TextAt(int index) { return GraphicText(System::DynCast<TGraphic>(GetObjValueAt(index))); }
 
 void TGraphicProperty::SetValue(const AnsiString& value) {
-    if (!Sysutils::Trim(value).empty()) throw Dsgnintf::EPropertyError("Invalid property value");
+    CheckTyped(value);
+    if (!MeansNone(value)) return;
     // Only a bitmap can be emptied in place; other graphics keep their image.
+    bool changed = false;
     for (int i = 0; i < PropCount(); ++i)
-        if (auto* bitmap = System::DynCast<Graphics::TBitmap>(GetObjValueAt(i))) bitmap->SetSize(0, 0);
-    Modified();
+        if (auto* bitmap = System::DynCast<Graphics::TBitmap>(GetObjValueAt(i)); bitmap && !bitmap->Empty()) {
+            bitmap->SetSize(0, 0);
+            changed = true;
+        }
+    if (changed) Modified();
 }
 
 void TGraphicEditor::EditProperty(Dsgnintf::TPropertyEditor* prop, bool& continueWalk, bool& edited) {

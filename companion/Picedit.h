@@ -13,15 +13,23 @@ extern TOpenPictureProc OpenPictureProc;
 
 // A TPicture property: "(None)" when empty, otherwise "(" + the graphic's class + ")". Edit
 // loads the file OpenPictureProc names into every edited picture (a broken file raises
-// EInvalidGraphic and changes nothing); typing an empty value clears the pictures.
+// EInvalidGraphic and changes nothing); typing an empty value or "(None)" clears the
+// pictures, typing the text shown leaves them alone, other texts are refused.
 class TPictureProperty : public Dsgnintf::TPropertyEditor {
     CCL_CLASS(TPictureProperty, Dsgnintf::TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
+    bool AllEqual() override;
     void Edit() override;
     Dsgnintf::TPropertyAttributes GetAttributes() override;
     AnsiString GetValue() override;
     void SetValue(const AnsiString& value) override;
+
+protected:
+    // The text of the index-th object's graphic.
+    virtual AnsiString TextAt(int index);
+    // Refuses a text that neither clears nor is what every object shows.
+    void CheckTyped(const AnsiString& value);
 };
 
 // A TGraphic property (a bitmap of its own, such as a glyph): as TPictureProperty, the loaded
@@ -31,8 +39,10 @@ class TGraphicProperty : public TPictureProperty {
 public:
     using TPictureProperty::TPictureProperty;
     void Edit() override;
-    AnsiString GetValue() override;
     void SetValue(const AnsiString& value) override;
+
+protected:
+    AnsiString TextAt(int index) override;
 };
 
 // The component editor of components with a picture or graphic property: its default edit

@@ -31,7 +31,12 @@ private:
 
 TFormDesigner::TFormDesigner(TComponent* root, TCustomForm* form)
     : FRoot(root), FForm(form), FWatch(std::make_unique<TWatch>(this)) {
-    if (FRoot) FRoot->FreeNotification(FWatch.get());
+    if (!FRoot) return;
+    FRoot->FreeNotification(FWatch.get());
+    // The root and what it owns are being designed; what it comes to own later (created here
+    // or read into it) inherits the state from it.
+    FMadeDesigning = !FRoot->ComponentState().Contains(Classes::TComponentStateFlag::csDesigning);
+    FRoot->SetDesigning(true);
 }
 
 TFormDesigner::~TFormDesigner() = default;
@@ -61,7 +66,10 @@ void TFormDesigner::Close() {
     if (DsnManager) DsnManager->DesignerClosed(self);
     SetSelection({});
     // A root being freed drops its links itself; its list must not change under it.
-    if (FRoot && !FRootFreeing) FRoot->RemoveFreeNotification(FWatch.get());
+    if (FRoot && !FRootFreeing) {
+        FRoot->RemoveFreeNotification(FWatch.get());
+        if (FMadeDesigning) FRoot->SetDesigning(false);
+    }
     FRoot = nullptr;
     FForm = nullptr;
 }

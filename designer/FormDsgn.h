@@ -22,7 +22,9 @@ using Forms::TCustomForm;
 // the selection changes, ItemsModified on Modified, ItemInserted/ItemDeleted on Notification,
 // DesignerClosed once when closed. Freeing the root closes the designer; a freed component
 // leaves the selection. The designer does not make itself the manager's active designer:
-// the host does (Activate).
+// the host does (Activate). The root and every component it owns, now or later, carry
+// csDesigning while the designer is open (Close takes it away again unless the root had it
+// before). The designer adds no methods to the root: CreateMethod answers none.
 class TFormDesigner : public TInterfacedObject, public IFormDesigner {
     CCL_CLASS(TFormDesigner, TInterfacedObject, IFormDesigner, Forms::IDesigner)
 public:
@@ -96,6 +98,7 @@ private:
     bool FIsControl = false;
     bool FClosed = false;
     bool FRootFreeing = false;
+    bool FMadeDesigning = false;  // the root was not being designed before this designer
 };
 
 }  // namespace Formdsgn

@@ -223,6 +223,7 @@ void TMenuDsnWnd::RebuildList() {
     Comctrls::TListItems* entries = ListView->Items();
     TUpdateBracket bracket(entries);
     entries->Clear();
+    FListed.clear();
     if (!FSelParentItem) return;
     for (int i = 0, n = FSelParentItem->Count(); i < n; ++i) {
         TMenuItem* child = FSelParentItem->Items(i);
@@ -232,6 +233,7 @@ void TMenuDsnWnd::RebuildList() {
         entry->SetCaption(GetItemTreeCaption(child));
         entry->SetImageIndex(child->ImageIndex());
         entry->SetStateIndex(-1);
+        FListed.insert(child);
     }
     // The append entry: selecting it means "after the last child".
     TListItem* append = entries->Add();
@@ -239,19 +241,23 @@ void TMenuDsnWnd::RebuildList() {
 }
 
 void TMenuDsnWnd::UpadteCaptions() {
-    FUpdateStates.Include(TUpdateState::usTree);
+    // The tree pass, then the list pass, each under its own guard. Setting an entry's caption
+    // or image fires the list's change event, and what it calls may raise; the scoped guards
+    // release their state then too, so a failed refresh never leaves the views deaf.
     Imglist::TCustomImageList* images = FMenu ? FMenu->Images() : nullptr;
-    TreeView->SetImages(images);
-    Comctrls::TTreeNodes* nodes = TreeView->Items();
-    for (int i = 0, n = nodes->Count(); i < n; ++i) {
-        TTreeNode* node = nodes->GetNodeFromIndex(i);
-        TMenuItem* item = ItemOf(node);
-        node->SetText(GetItemTreeCaption(item));
-        node->SetImageIndex(item->ImageIndex());
-        node->SetSelectedIndex(item->ImageIndex());
+    {
+        TStateHold tree(FUpdateStates, TUpdateState::usTree);
+        TreeView->SetImages(images);
+        Comctrls::TTreeNodes* nodes = TreeView->Items();
+        for (int i = 0, n = nodes->Count(); i < n; ++i) {
+            TTreeNode* node = nodes->GetNodeFromIndex(i);
+            TMenuItem* item = ItemOf(node);
+            node->SetText(GetItemTreeCaption(item));
+            node->SetImageIndex(item->ImageIndex());
+            node->SetSelectedIndex(item->ImageIndex());
+        }
     }
-    FUpdateStates.Exclude(TUpdateState::usTree);
-    FUpdateStates.Include(TUpdateState::usList);
+    TStateHold list(FUpdateStates, TUpdateState::usList);
     ListView->SetSmallImages(images);
     Comctrls::TListItems* entries = ListView->Items();
     for (int i = 0, n = entries->Count(); i < n; ++i) {
@@ -261,7 +267,6 @@ void TMenuDsnWnd::UpadteCaptions() {
             entry->SetImageIndex(item->ImageIndex());
         }
     }
-    FUpdateStates.Exclude(TUpdateState::usList);
 }
 
 void TMenuDsnWnd::SetSelParentItem(TMenuItem* item) {
@@ -403,6 +408,7 @@ void TMenuDsnWnd::Delete() {
     Comctrls::TListItems* entries = ListView->Items();
     for (int i = entries->Count() - 1; i >= 0; --i) {
         if (!doomed.contains(ItemOf(entries->Item(i)))) continue;
+        FListed.erase(ItemOf(entries->Item(i)));
         entries->Delete(i);
         if (listActive && position == -1) position = i;
     }
@@ -532,12 +538,17 @@ void TMenuDsnWnd::ItemFreed(TMenuItem* item) {
     bool parentLost = false;
     for (TMenuItem* p = FSelParentItem; p && !parentLost; p = p->Parent()) parentLost = p == item;
 
-    // Its list entry, when it is a child of the selected parent.
-    if (!parentLost && FSelParentItem && item->Parent() == FSelParentItem) {
+    // Its list entry, found by the item alone: the item has already left its parent's
+    // children when this notice comes, and other code may have moved it to another parent
+    // since the list was filled. When the selected parent goes the list is refilled below.
+    if (!parentLost && FListed.erase(item)) {
         TStateHold list(FUpdateStates, TUpdateState::usList);
         Comctrls::TListItems* entries = ListView->Items();
         for (int i = entries->Count() - 1; i >= 0; --i)
-            if (ItemOf(entries->Item(i)) == item) entries->Delete(i);
+            if (ItemOf(entries->Item(i)) == item) {
+                entries->Delete(i);
+                break;
+            }
     }
 
     // The nearest ancestor still shown takes over as selected parent.
@@ -572,7 +583,9 @@ void TMenuDsnWnd::ItemFreed(TMenuItem* item) {
 void ShowMenuDesigner(TMenu* menu, TMenuItem* rootItem, const IntfPtr<Dsgnintf::IFormDesigner>& designer) {
     for (int i = 0; i < Forms::Screen->FormCount(); ++i) {
         auto* window = System::DynCast<TMenuDsnWnd>(Forms::Screen->Forms(i));
-        if (window && window->FRootItem == rootItem) {
+        // A window closed with caFree lives on until the message loop releases it: it is on
+        // its way out and is not brought back; a new one opens beside it.
+        if (window && window->FRootItem == rootItem && !window->Releasing()) {
             window->Show();
             if (window->WindowState() == Forms::TWindowState::wsMinimized)
                 window->SetWindowState(Forms::TWindowState::wsNormal);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ActnList.h"
@@ -142,6 +143,9 @@ private:
     // Item -> its node: the views hold one node per item, so the searches of the selected
     // parent and of deleted items need no walk over the whole tree.
     std::unordered_map<const TMenuItem*, Comctrls::TTreeNode*> FNodes;
+    // The items that have a list entry, so that an item freed elsewhere that the list does
+    // not show costs no walk over the list.
+    std::unordered_set<const TMenuItem*> FListed;
     // Free notifications of the shown items, spread over small watchers so that asking for
     // one stays cheap however many items the menu has.
     std::vector<std::unique_ptr<TItemWatch>> FWatches;

@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include "Classes.h"
+#include "FileWrite.h"
 #include "SysUtils.h"
 
 namespace Paint {
@@ -280,8 +281,7 @@ void SavePng(const TBitmap& bitmap, const std::string& fileName) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
 
-    Classes::TFileStream file(fileName, Classes::fmCreate);
-    file.WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+    Filewrite::WriteFile(fileName, out);
 }
 
 void LoadPng(TBitmap& bitmap, const std::string& fileName) {

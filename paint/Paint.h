@@ -103,7 +103,8 @@ private:
 };
 
 // Writes the bitmap as an 8-bit RGB PNG file (no time stamp, so equal pictures give equal files).
-// EInvalidGraphic for an empty bitmap; Classes::EFCreateError when the file cannot be created.
+// EInvalidGraphic for an empty bitmap; Filewrite::EFileWriteError (an EFCreateError) when the file
+// cannot be written whole, with whatever the name held before left as it was.
 void SavePng(const Graphics::TBitmap& bitmap, const std::string& fileName);
 // Reads a PNG file of any colour type into 32-bit pixels (transparency dropped).
 // Classes::EFOpenError when the file cannot be opened, EInvalidGraphic when it is no valid PNG; the bitmap is

@@ -1,4 +1,5 @@
 #include "Classes.h"
+#include "FileWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1139,8 +1140,7 @@ std::int64_t TCustomMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) 
 void TCustomMemoryStream::SaveToStream(TStream* dest) { dest->WriteBuffer(data_, size_); }
 
 void TCustomMemoryStream::SaveToFile(const AnsiString& fileName) {
-    TFileStream f(fileName, fmCreate);
-    SaveToStream(&f);
+    Filewrite::WriteFile(fileName, std::string_view(reinterpret_cast<const char*>(data_), static_cast<std::size_t>(size_)));
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {

@@ -1041,6 +1041,7 @@ public:
     [[nodiscard]] const std::uint8_t* Memory() const noexcept { return data_; }
     std::int64_t Size() override { return size_; }
     void SaveToStream(TStream* dest);
+    // Written whole or not at all (Filewrite::WriteFile; EFileWriteError names the file and why).
     void SaveToFile(const AnsiString& fileName);
 
 protected:

@@ -835,6 +835,13 @@ void TReader::ReadPropValue(TPersistent* obj, const TPropInfo* p) {
             p->SetOrd(obj, v);
             return;
         }
+        case TTypeKind::tkChar: {
+            // A character is a string of one.
+            AnsiString v = ReadString();
+            if (v.size() != 1) TState::Invalid(at, "a character", "'" + v + "'");
+            p->SetOrd(obj, static_cast<unsigned char>(v[0]));
+            return;
+        }
         case TTypeKind::tkEnumeration: {
             if (type->IsBoolean() && (NextValue() == TValueType::vaTrue || NextValue() == TValueType::vaFalse)) {
                 p->SetOrd(obj, ReadBoolean() ? 1 : 0);
@@ -1305,6 +1312,13 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* p) {
                 v -= 0x100000000ll;  // the bits of a signed int32, as the format keeps them
             WritePropName(p->Name);
             WriteInteger(v);
+            return;
+        }
+        case TTypeKind::tkChar: {
+            std::int64_t v = p->GetOrd(instance);
+            if (p->HasDefault && v == p->DefaultOrd) return;
+            WritePropName(p->Name);
+            WriteString(AnsiString(1, static_cast<char>(v)));
             return;
         }
         case TTypeKind::tkEnumeration: {

@@ -62,6 +62,18 @@ const TTypeInfo* BooleanTypeInfo() {
     return &ti;
 }
 
+const TTypeInfo* CharTypeInfo() {
+    static const TTypeInfo ti = [] {
+        TTypeInfo t;
+        t.Kind = TTypeKind::tkChar;
+        t.Name = "Char";
+        t.MinValue = 0;
+        t.MaxValue = 255;
+        return t;
+    }();
+    return &ti;
+}
+
 const TTypeInfo* StringTypeInfo() {
     static const TTypeInfo ti = [] {
         TTypeInfo t;
@@ -245,11 +257,16 @@ const TTypeInfo* TModalResult() {
     return &ti;
 }
 
+const TTypeInfo* TShortCut() {
+    static const TTypeInfo ti = MakeNamedTypeInfo("TShortCut", TypeInfo<std::uint16_t>());
+    return &ti;
+}
+
 const TTypeInfo* FindNamed(std::string_view name) {
     using Maker = const TTypeInfo* (*)();
     static constexpr Maker all[] = {&TComponentName, &TDateTime, &TDate,        &TTime,       &TCaption,
                                     &TCursor,        &TTabOrder, &TColor,       &TFontCharset, &TFontName,
-                                    &TBrushStyle,    &TModalResult};
+                                    &TBrushStyle,    &TModalResult, &TShortCut};
     for (Maker m : all)
         if (Sysutils::SameText(m()->Name, name)) return m();
     return nullptr;
@@ -265,18 +282,23 @@ namespace {
 [[noreturn]] void WrongKind(const TPropInfo* p) {
     throw Sysutils::EInvalidOperation(Format("Property %s is not of that kind", {p->Name}));
 }
+// A setter of the property's own kind that is missing: the property is only read.
+[[noreturn]] void WrongKindOrReadOnly(const TPropInfo* p) {
+    if (!p->Writable()) throw Sysutils::EInvalidOperation(Format("Property %s is read-only", {p->Name}));
+    WrongKind(p);
+}
 }  // namespace
 
 std::int64_t TPropInfo::GetOrd(TObject*) const { WrongKind(this); }
-void TPropInfo::SetOrd(TObject*, std::int64_t) const { WrongKind(this); }
+void TPropInfo::SetOrd(TObject*, std::int64_t) const { WrongKindOrReadOnly(this); }
 double TPropInfo::GetFloat(TObject*) const { WrongKind(this); }
-void TPropInfo::SetFloat(TObject*, double) const { WrongKind(this); }
+void TPropInfo::SetFloat(TObject*, double) const { WrongKindOrReadOnly(this); }
 AnsiString TPropInfo::GetStr(TObject*) const { WrongKind(this); }
-void TPropInfo::SetStr(TObject*, const AnsiString&) const { WrongKind(this); }
+void TPropInfo::SetStr(TObject*, const AnsiString&) const { WrongKindOrReadOnly(this); }
 TObject* TPropInfo::GetObj(TObject*) const { WrongKind(this); }
-void TPropInfo::SetObj(TObject*, TObject*) const { WrongKind(this); }
+void TPropInfo::SetObj(TObject*, TObject*) const { WrongKindOrReadOnly(this); }
 TMethod TPropInfo::GetMethod(TObject*) const { WrongKind(this); }
-void TPropInfo::SetMethod(TObject*, const TMethod&) const { WrongKind(this); }
+void TPropInfo::SetMethod(TObject*, const TMethod&) const { WrongKindOrReadOnly(this); }
 
 // ---------------------------------------------------------------------------
 // Lookups
@@ -388,6 +410,7 @@ bool IsDefaultPropValue(TObject* obj, const TPropInfo* prop) {
     switch (prop->PropType->Kind) {
         case TTypeKind::tkInteger:
         case TTypeKind::tkInt64:
+        case TTypeKind::tkChar:
         case TTypeKind::tkEnumeration:
         case TTypeKind::tkSet:
             return prop->HasDefault && prop->GetOrd(obj) == prop->DefaultOrd;

@@ -109,6 +109,7 @@ template <class T>
 concept HasEnumNames = std::is_enum_v<T> && requires(T* p) { CclEnumTypeInfo(p); };
 
 const TTypeInfo* BooleanTypeInfo();
+const TTypeInfo* CharTypeInfo();
 const TTypeInfo* StringTypeInfo();
 TTypeInfo MakeIntegerTypeInfo(const char* name, std::int64_t min, std::int64_t max, bool int64);
 TTypeInfo MakeFloatTypeInfo(TFloatType ft);
@@ -117,14 +118,16 @@ TTypeInfo MakeClassTypeInfo(TClass cls);
 TTypeInfo MakeMethodTypeInfo(const std::type_info& sig);
 }  // namespace detail
 
-// The type record of T: integers, Boolean, enumerations with a name table, TSet of such
-// an enumeration, floating point, AnsiString, pointers to TPersistent descendants, events.
+// The type record of T: integers, Boolean, Char (char, an 8-bit character 0..255),
+// enumerations with a name table, TSet of such an enumeration, floating point, AnsiString,
+// pointers to TPersistent descendants, events.
 template <class T>
 const TTypeInfo* TypeInfo() {
     if constexpr (std::is_same_v<T, bool>) {
         return detail::BooleanTypeInfo();
+    } else if constexpr (std::is_same_v<T, char>) {
+        return detail::CharTypeInfo();
     } else if constexpr (std::is_integral_v<T>) {
-        static_assert(!std::is_same_v<T, char>, "char properties are not supported; use an integer type");
         static const TTypeInfo ti = detail::MakeIntegerTypeInfo(
             sizeof(T) == 8 ? "Int64" : "Integer", static_cast<std::int64_t>(std::numeric_limits<T>::min()),
             std::is_same_v<T, std::uint64_t> || std::is_same_v<T, unsigned long long> ||
@@ -308,11 +311,13 @@ void CallSet(S s, TObject* obj, const T& v) {
         self->*s = v;
 }
 
-// Ordinal representation of a value.
+// Ordinal representation of a value (a character counts 0..255, whatever the sign of char).
 template <class T>
 std::int64_t ToOrd(const T& v) {
     if constexpr (IsTSet<T>::value)
         return static_cast<std::int64_t>(v.ToBits());
+    else if constexpr (std::is_same_v<T, char>)
+        return static_cast<unsigned char>(v);
     else
         return static_cast<std::int64_t>(v);
 }
@@ -551,6 +556,8 @@ namespace Types {
 [[nodiscard]] const TTypeInfo* TBrushStyle();
 // Unit Forms.
 [[nodiscard]] const TTypeInfo* TModalResult();  // from Integer
+// Unit Classes: a key with Shift, Ctrl and Alt bits (Menus::ShortCutToText reads it).
+[[nodiscard]] const TTypeInfo* TShortCut();  // from Word (0..65535)
 // The record above of that name (ignoring case); nullptr for any other name.
 [[nodiscard]] const TTypeInfo* FindNamed(std::string_view name);
 }  // namespace Types

@@ -219,7 +219,8 @@ CCL_PUBLISHED(TCustomAction) {
     Property("HelpContext", &TCustomAction::HelpContext, &TCustomAction::SetHelpContext, 0);
     Property("Hint", &TCustomAction::Hint, &TCustomAction::SetHint);
     Property("ImageIndex", &TCustomAction::ImageIndex, &TCustomAction::SetImageIndex, -1);
-    Property("ShortCut", &TCustomAction::ShortCut, &TCustomAction::SetShortCut, TShortCut{0});
+    Property("ShortCut", &TCustomAction::ShortCut, &TCustomAction::SetShortCut, TShortCut{0})
+        .Type(Typinfo::Types::TShortCut());
     Property("SecondaryShortCuts", &TCustomAction::SecondaryShortCuts, nullptr)
         .Stored(+[](TObject* o) { return static_cast<TCustomAction*>(o)->SecondaryShortCuts()->Count() > 0; });
     Property("Visible", &TCustomAction::Visible, &TCustomAction::SetVisible, true);

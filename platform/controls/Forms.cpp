@@ -196,7 +196,9 @@ void TCustomForm::SetActiveControl(Controls::TWinControl* control) {
     if (control) {
         if (control == this || Controls::GetParentForm(control) != this)
             throw Sysutils::EInvalidOperation(Controls::SCannotFocus);
-        if (IsLoading(this)) {
+        // Read from a form file, or chosen at design time, the reference is only kept: the
+        // control takes the focus when the form runs.
+        if (IsLoading(this) || ComponentState().Contains(TComponentStateFlag::csDesigning)) {
             FActiveControl = control;
             return;
         }

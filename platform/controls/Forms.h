@@ -106,7 +106,7 @@ public:
     // The control with the keyboard focus while the form is active. Setting it moves the
     // focus: OnExit of the old control, then OnEnter of the new one, synchronously.
     // EInvalidOperation when the control is not on this form or cannot take the focus
-    // (while the form is being read it is only remembered).
+    // (while the form is being read or designed, csDesigning, it is only remembered).
     [[nodiscard]] Controls::TWinControl* ActiveControl() const noexcept { return FActiveControl; }
     void SetActiveControl(Controls::TWinControl* control);
     // Moves the focus (ActiveControl) to the control; nullptr takes it from every control.

@@ -443,7 +443,7 @@ CCL_PUBLISHED(TMenuItem) {
     Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint).Stored(&StoredUnlessLinked<&TMenuItem::Hint, &Actnlist::TCustomAction::Hint>);
     Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex, -1).Stored(&StoredUnlessLinked<&TMenuItem::ImageIndex, &Actnlist::TCustomAction::ImageIndex>);
     Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem, false);
-    Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, TShortCut{0}).Stored(&StoredUnlessLinked<&TMenuItem::ShortCut, &Actnlist::TCustomAction::ShortCut>);
+    Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, TShortCut{0}).Type(Typinfo::Types::TShortCut()).Stored(&StoredUnlessLinked<&TMenuItem::ShortCut, &Actnlist::TCustomAction::ShortCut>);
     Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true).Stored(&StoredUnlessLinked<&TMenuItem::Visible, &Actnlist::TCustomAction::Visible>);
     Property("OnClick", &TMenuItem::OnClick).Stored(&OnClickStored);
 }

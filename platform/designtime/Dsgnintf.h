@@ -107,6 +107,11 @@ struct IFormDesigner : IDesigner {
     virtual AnsiString GetComponentName(TComponent* component) = 0;
     virtual bool MethodExists(const AnsiString& name) = 0;
     virtual Forms::TCustomForm* GetForm() = 0;
+    // Adds an event handler of that name and event type to the designed root and answers it
+    // bound to the root. A designer that cannot add code answers an empty method, as here.
+    virtual Classes::TMethod CreateMethod(const AnsiString& /*name*/, const Typinfo::TTypeInfo* /*eventType*/) {
+        return {};
+    }
 };
 
 // The platform's selection list: persistent objects in order, handed out as IDesignerSelections.
@@ -310,6 +315,8 @@ public:
     [[nodiscard]] int PropCount() const noexcept { return FPropCount; }
     [[nodiscard]] const IntfPtr<IFormDesigner>& Designer() const noexcept { return FDesigner; }
     [[nodiscard]] const Typinfo::TPropInfo* GetPropInfo() const noexcept;
+    // The property of the i-th edited object; EListError outside 0..PropCount-1.
+    [[nodiscard]] const Typinfo::TPropInfo* GetPropInfoAt(int index) const;
     [[nodiscard]] const Typinfo::TTypeInfo* GetPropType() const noexcept;
     // Sets the object and property the editor edits at `index` (0..PropCount-1).
     void SetPropEntry(int index, TPersistent* instance, const Typinfo::TPropInfo* propInfo);
@@ -318,8 +325,12 @@ public:
     // The values GetValues lists, in its order.
     [[nodiscard]] std::vector<AnsiString> ValueList();
 
-    // The property of the first object, and setting it in every object (then Modified). An
-    // entry without object or property raises EInvalidOperation, and nothing is written.
+    // The property of the first object, and setting it in every object. Setting is all or
+    // nothing and quiet when nothing changes: an entry without object or property raises
+    // EInvalidOperation and a property without setter EPropertyError ("... is read-only")
+    // before anything is written; objects that hold the value already are not written; when
+    // a setter refuses, the objects written before it get their old values back and the
+    // refusal passes on. The designer's Modified follows once when any object changed.
     [[nodiscard]] std::int64_t GetOrdValue() const { return GetOrdValueAt(0); }
     [[nodiscard]] std::int64_t GetOrdValueAt(int index) const;
     void SetOrdValue(std::int64_t value);
@@ -335,14 +346,28 @@ public:
     [[nodiscard]] Classes::TMethod GetMethodValue() const { return GetMethodValueAt(0); }
     [[nodiscard]] Classes::TMethod GetMethodValueAt(int index) const;
     void SetMethodValue(const Classes::TMethod& value);
+    // The same, each object receiving the value computed from its own (a set with one
+    // element more, a date that keeps the object's time of day).
+    void SetOrdValueEach(const std::function<std::int64_t(std::int64_t old)>& value);
+    void SetFloatValueEach(const std::function<double(double old)>& value);
     // Tells the designer that the edited objects changed.
     void Modified();
+    // Whether every edited property has a setter. The base attributes add paReadOnly when
+    // one has none.
+    [[nodiscard]] bool AllWritable() const noexcept;
+    // Raises what the setters above raise before they write: EInvalidOperation for an entry
+    // without object or property, EPropertyError "Property %s is read-only".
+    void CheckEntries() const;
 
 private:
     struct TInstProp {
         TPersistent* Instance = nullptr;
         const Typinfo::TPropInfo* PropInfo = nullptr;
     };
+    // Checks every entry, then writes the entries for which `changes` holds (see above).
+    void WriteEntries(const std::function<bool(const TInstProp&)>& changes,
+                      const std::function<void(const TInstProp&)>& write,
+                      const std::function<void(const TInstProp&)>& undo);
     IntfPtr<IFormDesigner> FDesigner;
     int FPropCount;
     std::vector<TInstProp> FPropList;
@@ -380,15 +405,50 @@ public:
     void SetValue(const AnsiString& value) override;
 };
 
-// Sets as "[a,b]".
+// Sets as "[a,b]", with one True/False row beneath for each element (TSetElementProperty).
 class TSetProperty : public TOrdinalProperty {
     CCL_CLASS(TSetProperty, TOrdinalProperty)
+public:
+    using TOrdinalProperty::TOrdinalProperty;
+    TPropertyAttributes GetAttributes() override;
+    void GetProperties(const TGetPropEditProc& proc) override;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+// One element of a set property: named after the element, "True" when the set holds it.
+// Setting it adds the element to (or takes it from) each object's own set.
+class TSetElementProperty : public TPropertyEditor {
+    CCL_CLASS(TSetElementProperty, TPropertyEditor)
+public:
+    // An editor of element `element` (its ordinal) of the set that `parent` edits, for
+    // the same objects.
+    TSetElementProperty(TPropertyEditor& parent, int element);
+    bool AllEqual() override;
+    TPropertyAttributes GetAttributes() override;
+    AnsiString GetName() override;
+    AnsiString GetValue() override;
+    void GetValues(const TGetStrProc& proc) override;
+    void SetValue(const AnsiString& value) override;
+    [[nodiscard]] int Element() const noexcept { return FElement; }
+
+private:
+    [[nodiscard]] bool HasElement(int index) const;
+    int FElement;
+};
+
+// Characters: the character itself for a visible one (! to ~), otherwise "#" and its code;
+// typed, one character, "#N" or "#$hh" (an empty text is #0).
+class TCharProperty : public TOrdinalProperty {
+    CCL_CLASS(TCharProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     AnsiString GetValue() override;
     void SetValue(const AnsiString& value) override;
 };
 
+// Floating point as the shortest text that reads back as the same value (of the property's
+// own precision); typed values outside the type's range are refused.
 class TFloatProperty : public TPropertyEditor {
     CCL_CLASS(TFloatProperty, TPropertyEditor)
 public:
@@ -413,6 +473,8 @@ class TClassProperty : public TPropertyEditor {
     CCL_CLASS(TClassProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
+    // The text names the property's type, the same for every object.
+    bool AllEqual() override;
     TPropertyAttributes GetAttributes() override;
     void GetProperties(const TGetPropEditProc& proc) override;
     AnsiString GetValue() override;
@@ -424,21 +486,32 @@ class TMethodProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
+    // An empty event gets a new handler: named after the component and the event
+    // (Button1Click, then Button1Click1... while the root has a method of that name) and
+    // made by the designer's CreateMethod; where the designer makes none, the event stays
+    // empty. A bound event is left as it is (there is no code editor to show it in).
+    void Edit() override;
     TPropertyAttributes GetAttributes() override;
     AnsiString GetValue() override;
     void GetValues(const TGetStrProc& proc) override;
-    // Binds the event to the root's published method of that name; empty clears it.
+    // Binds the event to the root's published method of that name, or to the one the
+    // designer creates for a new name; empty clears it. Refused: a name that is no
+    // identifier, a method neither there nor made, a method of another signature.
     void SetValue(const AnsiString& value) override;
+    // The name Edit gives a new handler; empty when the component has no name.
+    [[nodiscard]] AnsiString NewMethodName();
 };
 
 // ---- The platform's editors of named types ----
 
-// A component reference, by the designer's name for it; the list holds the designed root's
-// components of the property's class.
+// A component reference, by the designer's name for it; the list holds the designed root
+// and its components of the property's class, leaving out the edited objects themselves
+// (a form is not its own ActiveControl).
 class TComponentProperty : public TPropertyEditor {
     CCL_CLASS(TComponentProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
+    bool AllEqual() override;
     TPropertyAttributes GetAttributes() override;
     int GetEditLimit() override;
     AnsiString GetValue() override;
@@ -446,13 +519,16 @@ public:
     void SetValue(const AnsiString& value) override;
 };
 
-// A component's Name: one component at a time, since names are unique.
+// A component's Name: one component at a time, since names are unique. An empty name is
+// refused (the component would leave every list); the designer's ValidateRename checks the
+// others before the component's own rules do.
 class TComponentNameProperty : public TStringProperty {
     CCL_CLASS(TComponentNameProperty, TStringProperty)
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
     int GetEditLimit() override;
+    void SetValue(const AnsiString& value) override;
 };
 
 // A caption follows every keystroke.
@@ -540,17 +616,34 @@ public:
     using TEnumProperty::TEnumProperty;
 };
 
-// A control's place in its parent's tab order: one control at a time.
+// A control's place in its parent's tab order: one control at a time. A control with a
+// parent shows the place it has in the parent's tab list (also one parented in code, whose
+// own value is still -1); typing that place back changes nothing.
 class TTabOrderProperty : public TIntegerProperty {
     CCL_CLASS(TTabOrderProperty, TIntegerProperty)
 public:
     using TIntegerProperty::TIntegerProperty;
     TPropertyAttributes GetAttributes() override;
+    AnsiString GetValue() override;
+    void SetValue(const AnsiString& value) override;
+};
+
+// Shortcuts as "Ctrl+S", "Shift+Del", ... ("(None)" for none, a number for a key without a
+// name); the list holds the common ones. Typed, any such text, "(None)" or empty, or a number.
+class TShortCutProperty : public TOrdinalProperty {
+    CCL_CLASS(TShortCutProperty, TOrdinalProperty)
+public:
+    using TOrdinalProperty::TOrdinalProperty;
+    TPropertyAttributes GetAttributes() override;
+    AnsiString GetValue() override;
+    void GetValues(const TGetStrProc& proc) override;
+    void SetValue(const AnsiString& value) override;
 };
 
 // Dates and times as "dd.mm.yyyy hh:nn:ss" (the time left out at midnight), dates as
-// "dd.mm.yyyy", times as "hh:nn:ss"; an empty text is 0. Typing a date keeps the value's
-// time of day, typing a time keeps its day.
+// "dd.mm.yyyy", times as "hh:nn:ss"; milliseconds, where there are any, as ".zzz" after the
+// seconds; an empty text is 0. Typing a date keeps the value's time of day, typing a time
+// keeps its day. A typed text that shows as the value already does leaves it alone.
 class TDateTimeProperty : public TPropertyEditor {
     CCL_CLASS(TDateTimeProperty, TPropertyEditor)
 public:
@@ -578,7 +671,7 @@ public:
     void SetValue(const AnsiString& value) override;
 };
 
-// The texts of dates and times the editors above read and write. The readers raise
+// The texts of dates and times the editors above read and write (to the millisecond). The readers raise
 // EConvertError "'%s' is not a valid date" (time, date and time) for a text they cannot read.
 [[nodiscard]] AnsiString DateTimeToText(double value);
 [[nodiscard]] AnsiString DateToText(double value);
@@ -590,6 +683,8 @@ public:
 // The identifiers of modal results the editor above lists (colours, cursors and charsets
 // have theirs in Graphics and Controls).
 [[nodiscard]] const Classes::TIdentMap& ModalResultIdents();
+// The shortcuts a shortcut editor lists, after "(None)".
+[[nodiscard]] const std::vector<std::uint16_t>& CommonShortCuts();
 // The font names a font-name editor offers.
 [[nodiscard]] const std::vector<AnsiString>& FontNames();
 
@@ -690,8 +785,9 @@ void RegisterComponentEditor(TClass componentClass, const TComponentEditorClass&
 
 // The editor class for a property of a component of class `componentClass`: among the
 // matching registrations the one of the nearest type wins, then one that names the property,
-// then the nearest component class filter, then the later one; with none, the editor of the
-// property's kind (TIntegerProperty, TStringProperty, TClassProperty, ...).
+// then the nearest component class filter, then the later one; with none, the platform's
+// editor of a named type nobody registers one for (TShortCutProperty), else the editor of
+// the property's kind (TIntegerProperty, TCharProperty, TSetProperty, TClassProperty, ...).
 [[nodiscard]] TPropertyEditorClass GetEditorClass(const Typinfo::TPropInfo* propInfo, TClass componentClass);
 // A new editor of that property of the one object (the caller owns it), initialized; nullptr
 // without an object or property.

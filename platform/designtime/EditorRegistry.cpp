@@ -95,9 +95,10 @@ TPropertyEditorClass KindEditor(const TTypeInfo* t) {
     switch (t ? t->Kind : TTypeKind::tkUnknown) {
         case TTypeKind::tkInteger:
         case TTypeKind::tkInt64:
+            return TPropertyEditorClass::Of<TIntegerProperty>();
         case TTypeKind::tkChar:
         case TTypeKind::tkWChar:
-            return TPropertyEditorClass::Of<TIntegerProperty>();
+            return TPropertyEditorClass::Of<TCharProperty>();
         case TTypeKind::tkEnumeration:
             return TPropertyEditorClass::Of<TEnumProperty>();
         case TTypeKind::tkSet:
@@ -115,6 +116,12 @@ TPropertyEditorClass KindEditor(const TTypeInfo* t) {
         default:
             return TPropertyEditorClass::Of<TPropertyEditor>();
     }
+}
+
+// The platform's editors of named types that the standard registrations leave out.
+TPropertyEditorClass NamedTypeEditor(const TTypeInfo* t) {
+    if (t && t->DistanceTo(Typinfo::Types::TShortCut()) >= 0) return TPropertyEditorClass::Of<TShortCutProperty>();
+    return KindEditor(t);
 }
 }  // namespace
 
@@ -143,7 +150,7 @@ TPropertyEditorClass GetEditorClass(const TPropInfo* propInfo, TClass componentC
             bestClass = classDist;
         }
     }
-    return best ? best->EditorClass : KindEditor(type);
+    return best ? best->EditorClass : NamedTypeEditor(type);
 }
 
 std::unique_ptr<TPropertyEditor> GetPropertyEditor(TPersistent* instance, const TPropInfo* propInfo,

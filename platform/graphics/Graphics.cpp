@@ -6,6 +6,7 @@
 #include <bit>
 #include <optional>
 
+#include "FileWrite.h"
 #include "Resources.h"
 
 namespace Graphics {
@@ -332,8 +333,9 @@ void TGraphic::LoadFromFile(const AnsiString& fileName) {
 }
 
 void TGraphic::SaveToFile(const AnsiString& fileName) {
-    Classes::TFileStream f(fileName, Classes::fmCreate);
+    Filewrite::TFileWriter f(fileName);
     SaveToStream(&f);
+    f.Commit();
 }
 
 // ---------------------------------------------------------------------------

@@ -90,6 +90,7 @@ public:
     virtual void LoadFromStream(Classes::TStream* stream) = 0;
     virtual void SaveToStream(Classes::TStream* stream) = 0;
     void LoadFromFile(const AnsiString& fileName);
+    // Written whole or not at all (Filewrite::TFileWriter; EFileWriteError names the file and why).
     void SaveToFile(const AnsiString& fileName);
 };
 

@@ -98,6 +98,15 @@ public:
     AnsiString GetComponentName(TComponent* component) override { return component ? component->Name() : ""; }
     bool MethodExists(const AnsiString&) override { return false; }
     Forms::TCustomForm* GetForm() override { return nullptr; }
+    // Records the names it is asked to add and answers MethodToCreate (empty: it cannot).
+    Classes::TMethod CreateMethod(const AnsiString& name, const Typinfo::TTypeInfo* eventType) override {
+        CreatedMethods.push_back(name);
+        CreatedTypes.push_back(eventType);
+        return MethodToCreate;
+    }
+    Classes::TMethod MethodToCreate;
+    std::vector<AnsiString> CreatedMethods;
+    std::vector<const Typinfo::TTypeInfo*> CreatedTypes;
 };
 
 // The editor the tables give for property `name` of `obj`, as the inspector makes it.

@@ -66,12 +66,13 @@ TEST_F(PropertyEditorTest, SetValueThenGetValueGivesTheEditorsText) {
         const char* prop;
         const char* typed;
         const char* shown;
+        bool changes = true;
     } rows[] = {
         {"Caption", "Hello", "Hello"},
         {"Color", "clBtnFace", "clBtnFace"},
         {"Color", "$00123456", "$00123456"},
         {"Color", "255", "clRed"},
-        {"Color", "clred", "clRed"},
+        {"Color", "clred", "clRed", false},
         {"SignedColor", "clWindowText", "clWindowText"},
         {"SignedColor", "$80000010", "clBtnShadow"},
         {"SignedColor", "$00FF0000", "clBlue"},
@@ -103,7 +104,8 @@ TEST_F(PropertyEditorTest, SetValueThenGetValueGivesTheEditorsText) {
         const int before = rec->ModifiedCount;
         e->SetValue(r.typed);
         EXPECT_EQ(e->GetValue(), r.shown) << r.prop << " <- '" << r.typed << "'";
-        EXPECT_EQ(rec->ModifiedCount, before + 1) << r.prop << ": a change is reported to the designer";
+        EXPECT_EQ(rec->ModifiedCount, before + (r.changes ? 1 : 0))
+            << r.prop << ": a change is reported to the designer, a value it held already is not";
     }
     EXPECT_EQ(subject->Link, nullptr);
     EXPECT_EQ(subject->SignedColor, 0xFF0000);
@@ -117,14 +119,14 @@ TEST_F(PropertyEditorTest, TextsAnEditorCannotReadLeaveTheValueAlone) {
         const char* typed;
         const char* message;
     } rows[] = {
-        {"Color", "clNoSuchColour", "Invalid property value"},
-        {"Color", "$12G4", "Invalid property value"},
+        {"Color", "clNoSuchColour", "'clNoSuchColour' is not a value of TColor"},
+        {"Color", "$12G4", "'$12G4' is not a value of TColor"},
         {"Color", "$100000000", "Value must be between 0 and 4294967295"},
         {"SignedColor", "$100000000", "Value must be between -2147483648 and 2147483647"},
         {"Cursor", "40000", "Value must be between -32768 and 32767"},
         {"TabOrder", "-2", "Value must be between -1 and 32767"},
         {"Charset", "256", "Value must be between 0 and 255"},
-        {"Brush", "bsPlaid", "Invalid property value"},
+        {"Brush", "bsPlaid", "'bsPlaid' is not a value of TBrushStyle"},
         {"Count", "12x", "'12x' is not a valid integer value"},
         {"Ratio", "two", "'two' is not a valid floating point value"},
         {"Ratio", "1e999", "'1e999' is not a valid floating point value"},
@@ -132,9 +134,10 @@ TEST_F(PropertyEditorTest, TextsAnEditorCannotReadLeaveTheValueAlone) {
         {"When", "01.01.2000 25:00", "'01.01.2000 25:00' is not a valid date and time"},
         {"Day", "29.02.2023", "'29.02.2023' is not a valid date"},
         {"Clock", "12:60", "'12:60' is not a valid time"},
-        {"Link", "Nobody", "Invalid property value"},
-        {"OnChange", "NoSuchMethod", "Invalid property value"},
-        {"OnChange", "NotAnEvent", "Invalid property value"},
+        {"Link", "Nobody", "There is no component named 'Nobody'"},
+        {"OnChange", "No such method", "'No such method' is not a valid method name"},
+        {"OnChange", "NoSuchMethod", "Method NoSuchMethod not found in TEdRoot"},
+        {"OnChange", "NotAnEvent", "Method NotAnEvent does not fit the event OnChange"},
     };
     subject->Color = 7;
     subject->Count = 7;
@@ -172,11 +175,12 @@ TEST_F(PropertyEditorTest, ValueListsOfColoursCursorsCharsetsModalResultsAndBrus
                                                          "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"}));
     EXPECT_TRUE(has(listOf("FontName"), "Arial"));
 
-    // Components: the root and its named components of the property's class.
+    // Components: the root and its named components of the property's class, but not the
+    // edited component itself.
     root->SetName("Root1");
     (new TEdSubject(root))->SetName("Second");
     new TEdSubject(root);  // unnamed: not offered
-    EXPECT_EQ(listOf("Link"), (std::vector<AnsiString>{"Root1", "Subject1", "Second"}));
+    EXPECT_EQ(listOf("Link"), (std::vector<AnsiString>{"Root1", "Second"}));
     // Events: the root's published methods of the event's signature.
     EXPECT_EQ(listOf("OnChange"), (std::vector<AnsiString>{"SubjectChanged", "OtherChanged"}));
 }

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "streaming/conversion_support.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -99,11 +103,139 @@ TEST(FormConverterTool, ManyFilesIntoAFolder) {
 
     // The input's own folder as output folder would overwrite the input.
     EXPECT_EQ(run("--out-dir " + in + " " + in + "/two.dfm", out, err), 1);
-    EXPECT_NE(err.find("would replace the input"), std::string::npos) << err;
+    EXPECT_NE(err.find("Cannot write file " + in + "/two.dfm. It is the input file " + in + "/two.dfm"),
+              std::string::npos)
+        << err;
     EXPECT_EQ(ReadBytes(dir / "in/two.dfm"), TextToBinary(two));
 
     EXPECT_EQ(run("--out-dir " + (dir / "out").string() + " " + in + "/two.dfm", out, err), 0);
     EXPECT_EQ(out, "formconv: 1 converted, 0 failed\n");
+    fs::remove_all(dir);
+}
+
+const std::string Tool = std::string(VOSTEL_BIN_DIR) + "/formconv";
+
+// A fresh folder for one test, named after it.
+std::filesystem::path TestFolder() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("formconv-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void Put(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// `formconv X X` and every other way of naming the input as output (a link, another spelling,
+// standard input or output that is the input's file) is refused before the input is read, with
+// exit code 1, and the input stays as it was.
+TEST(FormConverterTool, AnOutputThatIsTheInputIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path dir = TestFolder();
+    const std::string text = "object Main: TMain\r\n  Caption = 'Hi'\r\nend\r\n";
+    const std::string x = (dir / "x.dfm").string();
+    Put(x, text);
+    fs::create_symlink("x.dfm", dir / "link.dfm");
+    fs::create_hard_link(x, dir / "hard.dfm");
+    struct Case {
+        std::vector<std::string> args;
+        std::string stdinFile, stdoutFile;  // stdout appended to, as `>>` does
+        std::string message;
+    };
+    const std::string link = (dir / "link.dfm").string(), hard = (dir / "hard.dfm").string();
+    const std::string dotted = (dir / "." / "x.dfm").string();
+    const std::vector<Case> cases = {
+        {{x, x}, "", "", "Cannot write file " + x + ". It is the input file " + x},
+        {{x, link}, "", "", "Cannot write file " + link + ". It is the input file " + x},
+        {{link, x}, "", "", "Cannot write file " + x + ". It is the input file " + link},
+        {{x, hard}, "", "", "Cannot write file " + hard + ". It is the input file " + x},
+        {{x, dotted}, "", "", "Cannot write file " + dotted + ". It is the input file " + x},
+        {{"-", x}, x, "", "Cannot write file " + x + ". It is the input file standard input"},
+        {{x, "-"}, "", x, "Cannot write standard output. It is the input file " + x},
+        {{"--to-binary", "--out-dir", dir.string(), x}, "", "", "Cannot write file " + x + ". It is the input file " + x},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        testrun::TRunOptions opt;
+        opt.stdinFile = c.stdinFile;
+        opt.stdoutFile = c.stdoutFile;
+        opt.appendStdout = true;
+        const testrun::TRun r = testrun::RunProgram(Tool, c.args, opt);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("formconv: " + c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadBytes(x), text);
+    }
+    // Standard input and output that are not the same file still convert.
+    testrun::TRunOptions piped;
+    piped.stdinFile = x;
+    const testrun::TRun r = testrun::RunProgram(Tool, {"-", "-"}, piped);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, TextToBinary(text));
+    fs::remove_all(dir);
+}
+
+// A write that fails part-way (write(2) fails with EFBIG past a file-size limit, as it fails
+// with ENOSPC on a full disk) leaves the file the name held before and no temporary file, in
+// one-file and folder mode; a full standard output fails the run.
+TEST(FormConverterTool, AFailedWriteLeavesTheOldFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = TestFolder();
+    fs::create_directories(dir / "in");
+    fs::create_directories(dir / "out");
+    const std::string small = "object A: TA\r\n  Tag = 1\r\nend\r\n";
+    std::string big = "object B: TB\r\n";
+    for (int i = 0; i < 200; ++i) big += "  object C" + std::to_string(i) + ": TC\r\n    Tag = 7\r\n  end\r\n";
+    big += "end\r\n";
+    Put(dir / "in/small.dfm", TextToBinary(small));
+    Put(dir / "in/big.dfm", TextToBinary(big));
+    const std::string old = "the file as it was\n";
+    Put(dir / "out/big.dfm", old);
+    auto names = [&] {
+        std::set<std::string> n;
+        for (const auto& e : fs::directory_iterator(dir / "out")) n.insert(e.path().filename().string());
+        return n;
+    };
+    testrun::TRunOptions limited;
+    limited.fileSizeLimit = 1000;  // the small form's text fits, the big one's does not
+
+    const std::string outBig = (dir / "out/big.dfm").string();
+    testrun::TRun r = testrun::RunProgram(Tool, {(dir / "in/big.dfm").string(), outBig}, limited);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("formconv: Cannot write file " + outBig + ". File too large\n"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(outBig), old);
+    EXPECT_EQ(names(), (std::set<std::string>{"big.dfm"}));
+
+    r = testrun::RunProgram(Tool, {"--out-dir", (dir / "out").string(), (dir / "in/small.dfm").string(),
+                                   (dir / "in/big.dfm").string()},
+                            limited);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "formconv: 1 converted, 1 failed\n");
+    EXPECT_NE(r.err.find("formconv: Cannot write file " + outBig + ". File too large\n"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(outBig), old);
+    EXPECT_EQ(ReadBytes(dir / "out/small.dfm"), small);
+    EXPECT_EQ(names(), (std::set<std::string>{"big.dfm", "small.dfm"}));
+
+    // Standard output on a full device: the converted form, and the summary of folder mode.
+    testrun::TRunOptions full;
+    full.stdoutFile = "/dev/full";
+    r = testrun::RunProgram(Tool, {(dir / "in/small.dfm").string(), "-"}, full);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("formconv: Cannot write standard output. No space left on device\n"), std::string::npos)
+        << r.err;
+    r = testrun::RunProgram(Tool, {"--out-dir", (dir / "out").string(), (dir / "in/small.dfm").string()}, full);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("formconv: Cannot write standard output. No space left on device\n"), std::string::npos)
+        << r.err;
+    // A device is written in place: a new file renamed over it would replace the device.
+    ASSERT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
+    r = testrun::RunProgram(Tool, {(dir / "in/small.dfm").string(), "/dev/full"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("formconv: Cannot write file /dev/full. No space left on device\n"), std::string::npos)
+        << r.err;
+    ASSERT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
     fs::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 #include "Classes.h"
 #include "Graphics.h"
 #include "Resources.h"
+#include "support/run_program.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -117,4 +118,34 @@ TEST_F(Mkres, ErrorsWriteNothing) {
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(Run("--list " + broken), 1);
     EXPECT_EQ(Run(""), 2);
+}
+
+// A resource file over one of its own inputs is refused before anything is read; a write cut
+// short (a file-size limit makes write(2) fail with EFBIG) leaves the old file and no temporary.
+TEST_F(Mkres, WritesWholeFilesAndNeverOverItsInputs) {
+    const std::string mkres = std::string(VOSTEL_BIN_DIR) + "/mkres";
+    const std::string data = Path("data.bin"), link = Path("data-link.bin");
+    const std::string dataBytes(3000, 'd');
+    std::ofstream(data, std::ios::binary) << dataBytes;
+    fs::create_symlink("data.bin", link);
+    for (const std::string& out : {data, link}) {
+        const testrun::TRun r = testrun::RunProgram(mkres, {out, "--rcdata", "OTHER", Path("missing.bin"), "--rcdata", "SELF", data});
+        EXPECT_EQ(r.exitCode, 1) << out;
+        EXPECT_NE(r.err.find("mkres: Cannot write file " + out + ". It is the input file " + data + "\n"), std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(testfiles::Read(data), std::vector<std::uint8_t>(dataBytes.begin(), dataBytes.end()));
+
+    const std::string old = Path("old.res");
+    std::ofstream(old, std::ios::binary) << "the file as it was";
+    testrun::TRunOptions limited;
+    limited.fileSizeLimit = 1000;
+    const testrun::TRun r = testrun::RunProgram(mkres, {old, "--rcdata", "DATA", data}, limited);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("mkres: Cannot write file " + old + ". File too large\n"), std::string::npos) << r.err;
+    const std::vector<std::uint8_t> kept = testfiles::Read(old);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the file as it was");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 3) << "data, its link and the old file only";
 }

@@ -360,6 +360,102 @@ TEST_F(MenuDesignerTest, AnItemFreedElsewhereLeavesTheViews) {
     EXPECT_EQ(List(), (Lines{"&New", "<------------->", "E&xit", ""}));
 }
 
+// The item leaves its parent's children before its free notice comes, so the window finds
+// its list entry by the item alone, whoever its parent was: the selected parent, another
+// item it was moved to behind the window's back, or the root.
+TEST_F(MenuDesignerTest, AListedItemFreedElsewhereLeavesTheList) {
+    OpenMenu();
+    auto holds = [this](const TMenuItem* item) {
+        const auto& sel = Formdsgn::TFormDesigner::From(Designer)->Selection();
+        return std::find(sel.begin(), sel.end(), item) != sel.end();
+    };
+    struct Row {
+        const char* parentNode;
+        int entry;
+        TMenuItem* victim;
+        TMenuItem* movedTo;  // other code moves the item there before it frees it
+        Lines listAfter;
+    } rows[] = {
+        {"&File", 1, Open, Edit, {"&New", "<------------->", "E&xit", ""}},
+        {"&File", 0, New, nullptr, {"<------------->", "E&xit", ""}},
+        {"(Root)", 1, Edit, nullptr, {"&File", "[Help1]", ""}},  // a submenu: its children go first
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.victim->Name()));
+        FocusTree();
+        ClickNode(r.parentNode);
+        FocusList();
+        SelectEntries({r.entry});
+        ASSERT_TRUE(holds(r.victim));
+        if (r.movedTo) {
+            r.victim->Parent()->Remove(r.victim);
+            r.movedTo->Add(r.victim);
+        }
+        TMenuItem* const parent = W->FSelParentItem;
+        delete r.victim;
+        EXPECT_EQ(W->FSelParentItem, parent);
+        EXPECT_EQ(W->NodeOf(r.victim), nullptr);
+        for (int i = 0; i < W->ListView->Items()->Count(); ++i)
+            EXPECT_NE(W->ListView->Items()->Item(i)->Data(), r.victim) << "entry " << i;
+        EXPECT_EQ(List(), r.listAfter);
+        EXPECT_FALSE(holds(r.victim));
+        // The refresh and a click on every entry touch only live items.
+        Designer->Modified();
+        EXPECT_EQ(List(), r.listAfter);
+        for (int i = 0; i < W->ListView->Items()->Count(); ++i) {
+            SelectEntries({i});
+            EXPECT_FALSE(holds(r.victim)) << "entry " << i;
+        }
+    }
+    // Deleting what is left of the root's list frees each item once.
+    const int all = W->ListView->Items()->Count();
+    W->ListView->SetSelected(nullptr);
+    for (int i = 0; i < all; ++i) W->ListView->Items()->Item(i)->SetSelected(true);
+    EXPECT_EQ(Selection(), (Lines{"File1", "Help1"}));
+    W->actDelete->Execute();
+    EXPECT_EQ(Menu->Items()->Count(), 0);
+    EXPECT_EQ(List(), (Lines{""}));  // the highest index removed is past the end now
+}
+
+TEST_F(MenuDesignerTest, ARaiseDuringTheCaptionRefreshReleasesTheGuards) {
+    OpenMenu();
+    FocusTree();
+    ClickNode("&File");
+    FocusList();
+    const Comctrls::TLVChangeEvent handler = W->ListView->OnChange;
+    W->ListView->OnChange = [](TObject*, Comctrls::TListItem*, Comctrls::TItemChange) {
+        throw Sysutils::Exception("refused");
+    };
+    New->SetCaption("&New file");
+    EXPECT_THROW(W->UpadteCaptions(), Sysutils::Exception);
+    EXPECT_TRUE(W->FUpdateStates.Empty());
+    // The list still hears its person.
+    W->ListView->OnChange = handler;
+    SelectEntries({1});
+    EXPECT_EQ(Selection(), (Lines{"Open1"}));
+    FocusTree();
+    ClickNode("&Edit");
+    EXPECT_EQ(W->FSelParentItem, Edit);
+}
+
+TEST_F(MenuDesignerTest, EditingAgainBeforeAClosedWindowIsReleasedOpensANewOne) {
+    OpenMenu();
+    TMenuDsnWnd* dying = W;
+    W->Close();
+    ASSERT_TRUE(dying->Releasing());
+    OpenMenu();
+    ASSERT_NE(W, nullptr);
+    EXPECT_NE(W, dying);
+    EXPECT_EQ(Windows().size(), 2u);
+    EXPECT_TRUE(W->Visible());
+    EXPECT_EQ(Tree(), FullTree);
+    EXPECT_EQ(OpenWith(Menu), W);  // a third edit brings the new one forward
+    EXPECT_EQ(Windows().size(), 2u);
+    Forms::Application->ProcessMessages();
+    EXPECT_EQ(Windows(), std::vector<TMenuDsnWnd*>{W});
+    EXPECT_EQ(OpenWith(Menu), W);
+}
+
 TEST_F(MenuDesignerTest, TheFourWaysAWindowEnds) {
     // Its close box.
     OpenMenu();

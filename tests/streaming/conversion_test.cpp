@@ -549,7 +549,10 @@ TEST(FormConverterTool, ConvertsFilesAndFailsOnBrokenInput) {
     EXPECT_EQ(run("--to-binary '" + broken + "' -"), 1);
     EXPECT_NE(ReadBytes(dir / "err").find("formconv: " + broken + ": '='"), std::string::npos) << ReadBytes(dir / "err");
     EXPECT_EQ(run("--to-binary " + (dir / "a.txt").string() + " '" + (dir / "нет" / "такого.dfm").string() + "'"), 1);
-    EXPECT_NE(ReadBytes(dir / "err").find("cannot write " + (dir / "нет" / "такого.dfm").string()), std::string::npos);
+    EXPECT_NE(ReadBytes(dir / "err").find("formconv: Cannot create file " + (dir / "нет" / "такого.dfm").string() +
+                                          ". No such file or directory\n"),
+              std::string::npos)
+        << ReadBytes(dir / "err");
     fs::remove_all(dir);
 }
 

@@ -1,7 +1,4 @@
 // formconv: converts form files between the text form and the binary form.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +10,7 @@
 #include <vector>
 
 #include "Classes.h"
-#include "FormCheck.h"
+#include "FileWrite.h"
 #include "SysUtils.h"
 
 namespace {
@@ -34,14 +31,14 @@ constexpr const char* kUsage =
     "  --out-dir DIR   convert every IN into DIR, each output with its input's file name;\n"
     "                  a summary line follows\n"
     "\n"
-    "A file that fails is named with the position of the fault, and nothing is written for it.\n"
+    "A file that fails is named with the position of the fault, and nothing is written for it:\n"
+    "an output appears whole or not at all, and a file it would replace stays as it was. An\n"
+    "output that is the input's own file (also through a link) is refused.\n"
     "The exit code is 1 when any file failed, 2 for a wrong command line.\n";
 
 enum class Direction { FromInput, ToText, ToBinary };
 
 struct Options {
-    bool check = false;
-    bool deferUnknown = false;
     Direction direction = Direction::FromInput;
     bool resource = false;
     std::string outDir;
@@ -59,83 +56,6 @@ bool ReadAll(const std::string& name, std::string& data) {
     return ok;
 }
 
-// An output file that appears whole or not at all: written under a temporary name beside it,
-// it takes the name only on Commit; otherwise the temporary file goes and whatever the name held
-// before stays. Text forms are written through it as they are made (they can be many times
-// larger than the binary form). "-" is standard output.
-class TOutputFile : public Classes::TStream {
-public:
-    explicit TOutputFile(const std::string& name) : FName(name) {
-        if (name == "-") {
-            FFile = stdout;
-            return;
-        }
-        const fs::path target(name);
-        FTemp = (target.parent_path().empty() ? fs::path(".") : target.parent_path()).string() + "/." +
-                target.filename().string() + ".XXXXXX";
-        const int fd = mkstemp(FTemp.data());
-        if (fd < 0) {
-            FError = errno;
-            return;
-        }
-        // mkstemp makes the file private; a converted form gets the usual permissions.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        FFile = fdopen(fd, "wb");
-        if (!FFile) {
-            FError = errno;
-            close(fd);
-            unlink(FTemp.c_str());
-        }
-    }
-    ~TOutputFile() override {
-        if (FFile && FFile != stdout) {
-            std::fclose(FFile);
-            unlink(FTemp.c_str());
-        }
-    }
-    TOutputFile(const TOutputFile&) = delete;
-    TOutputFile& operator=(const TOutputFile&) = delete;
-
-    [[nodiscard]] bool Opened() const noexcept { return FFile != nullptr; }
-    // The reason the file could not be opened or finished.
-    [[nodiscard]] std::string Error() const { return std::strerror(FError); }
-
-    std::int64_t Read(void*, std::int64_t) override { return 0; }
-    std::int64_t Write(const void* buffer, std::int64_t count) override {
-        const std::size_t n = std::fwrite(buffer, 1, static_cast<std::size_t>(count), FFile);
-        if (n != static_cast<std::size_t>(count) && !FError) FError = errno ? errno : EIO;
-        FWritten += static_cast<std::int64_t>(n);
-        return static_cast<std::int64_t>(n);
-    }
-    std::int64_t Seek(std::int64_t, Classes::TSeekOrigin) override { return FWritten; }
-    void SetSize(std::int64_t) override {}
-
-    // Finishes the file: true when every byte reached it under its name.
-    bool Commit() {
-        if (FFile == stdout) return !FError && std::fflush(stdout) == 0;
-        bool ok = !FError;
-        if (std::fclose(FFile) != 0 && ok) {
-            FError = errno;
-            ok = false;
-        }
-        FFile = nullptr;
-        if (ok && std::rename(FTemp.c_str(), FName.c_str()) != 0) {
-            FError = errno;
-            ok = false;
-        }
-        if (!ok) unlink(FTemp.c_str());
-        return ok;
-    }
-
-private:
-    std::string FName, FTemp;
-    std::FILE* FFile = nullptr;
-    std::int64_t FWritten = 0;
-    int FError = 0;
-};
-
 // Line and column of a byte offset, for a fault found after the parser finished.
 std::string LineColumn(const std::string& text, std::size_t at) {
     std::size_t line = 1, lineStart = 0;
@@ -150,7 +70,7 @@ std::string LineColumn(const std::string& text, std::size_t at) {
 // Converts `in` and writes the result to `out`; raises the platform's errors, which name the
 // position. A binary form is made in memory (its writer goes back to fill in sizes), a text form
 // goes to the file as it is made.
-void Convert(const std::string& in, TOutputFile& out, const Options& opt) {
+void Convert(const std::string& in, Classes::TStream& out, const Options& opt) {
     Classes::TReadOnlyMemoryStream input(in.data(), static_cast<std::int64_t>(in.size()));
     Direction direction = opt.direction;
     if (direction == Direction::FromInput)
@@ -176,28 +96,26 @@ void Convert(const std::string& in, TOutputFile& out, const Options& opt) {
 }
 
 // One file: true when it was converted and written. Failures are reported on standard error.
+// An output that is the input's own file is refused before the input is read.
 bool ConvertFile(const std::string& inName, const std::string& outName, const Options& opt) {
-    std::string in;
-    if (!ReadAll(inName, in)) {
-        std::fprintf(stderr, "formconv: cannot read %s: %s\n", inName.c_str(), std::strerror(errno));
-        return false;
-    }
-    TOutputFile out(outName);
-    if (!out.Opened()) {
-        std::fprintf(stderr, "formconv: cannot write %s: %s\n", outName.c_str(), out.Error().c_str());
-        return false;
-    }
     try {
+        Filewrite::RefuseSameFile(outName, inName, true);
+        std::string in;
+        if (!ReadAll(inName, in)) {
+            std::fprintf(stderr, "formconv: cannot read %s: %s\n", inName.c_str(), std::strerror(errno));
+            return false;
+        }
+        using Target = Filewrite::TFileWriter::TTarget;
+        Filewrite::TFileWriter out(outName, outName == "-" ? Target::StandardOutput : Target::File);
         Convert(in, out, opt);
+        out.Commit();
+        return true;
+    } catch (const Filewrite::EFileWriteError& e) {
+        std::fprintf(stderr, "formconv: %s\n", e.Utf8Message().c_str());
     } catch (const Sysutils::Exception& e) {
         std::fprintf(stderr, "formconv: %s: %s\n", inName.c_str(), Sysutils::AnsiToUtf8(e.Message()).c_str());
-        return false;
     }
-    if (!out.Commit()) {
-        std::fprintf(stderr, "formconv: cannot write %s: %s\n", outName.c_str(), out.Error().c_str());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // Returns 2 for a wrong command line, after saying why; 0 otherwise.
@@ -210,8 +128,6 @@ int ParseArgs(int argc, char** argv, Options& opt) {
         else if (a == "--to-binary") toBinary = true;
         else if (a == "--to-text") toText = true;
         else if (a == "--resource") opt.resource = true;
-        else if (a == "--check") opt.check = true;
-        else if (a == "--defer-unknown") opt.deferUnknown = true;
         else if (a == "--out-dir" && i + 1 < argc) opt.outDir = argv[++i];
         else if (a == "-h" || a == "--help") {
             std::fputs(kUsage, stdout);
@@ -223,9 +139,6 @@ int ParseArgs(int argc, char** argv, Options& opt) {
     }
     const char* wrong = nullptr;
     if (toBinary && toText) wrong = "--to-binary and --to-text exclude each other";
-    else if (opt.check && opt.files.empty()) wrong = "give the forms to check";
-    else if (opt.deferUnknown && !opt.check) wrong = "--defer-unknown needs --check";
-    else if (opt.check) wrong = nullptr;
     else if (opt.outDir.empty() && opt.files.size() != 2) wrong = "give one input and one output file";
     else if (!opt.outDir.empty() && opt.files.empty()) wrong = "give the files to convert";
     else if (!opt.outDir.empty())
@@ -249,15 +162,12 @@ int ConvertMany(const Options& opt) {
     std::set<fs::path> written;
     for (const std::string& in : opt.files) {
         const fs::path out = fs::path(opt.outDir) / fs::path(in).filename();
-        // Two inputs of one name would leave only the second; an output over its own input
-        // would lose the input.
+        // Two inputs of one name would leave only the second (an output over its own input is
+        // refused by ConvertFile).
         const fs::path key = fs::weakly_canonical(out, ec);
         if (written.count(key)) {
             std::fprintf(stderr, "formconv: %s: %s was written already for another input\n", in.c_str(),
                          out.c_str());
-            ++failed;
-        } else if (fs::exists(out, ec) && fs::equivalent(in, out, ec)) {
-            std::fprintf(stderr, "formconv: %s: the output would replace the input\n", in.c_str());
             ++failed;
         } else if (ConvertFile(in, out.string(), opt)) {
             written.insert(key);
@@ -270,32 +180,15 @@ int ConvertMany(const Options& opt) {
     return failed ? 1 : 0;
 }
 
-// Reads each form against the classes it names; faults as FILE:LINE:COLUMN: MESSAGE. With
-// deferUnknown, classes the platform does not know are left to a later check (the package's,
-// once it links); otherwise each is a fault at its place.
-int CheckForms(const Options& opt) {
-    bool ok = true;
-    for (const std::string& file : opt.files) {
-        std::string data;
-        if (!ReadAll(file, data)) {
-            std::fprintf(stderr, "formconv: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
-            ok = false;
-            continue;
-        }
-        const Classes::TFormCheckResult r = Classes::CheckForm(data.data(), data.size());
-        for (const Classes::TFormFault& f : r.Faults) {
-            std::fprintf(stderr, "%s\n", Classes::FormFaultLine(file, f).c_str());
-            ok = false;
-        }
-        if (opt.deferUnknown) continue;
-        for (const Classes::TFormClassUse& u : r.UnknownClasses) {
-            if (u.ClassName == r.RootClass) continue;  // read into an instance code makes
-            Classes::TFormFault f{{{}, u.Line, u.Column, -1}, "Class " + u.ClassName + " not found"};
-            std::fprintf(stderr, "%s\n", Classes::FormFaultLine(file, f).c_str());
-            ok = false;
-        }
+// The summary and a converted form on standard output count as written only once they are out.
+int Finish(int exitCode) {
+    try {
+        Filewrite::FlushStandardOutput();
+    } catch (const Filewrite::EFileWriteError& e) {
+        std::fprintf(stderr, "formconv: %s\n", e.Utf8Message().c_str());
+        return 1;
     }
-    return ok ? 0 : 1;
+    return exitCode;
 }
 
 }  // namespace
@@ -303,7 +196,6 @@ int CheckForms(const Options& opt) {
 int main(int argc, char** argv) {
     Options opt;
     if (const int wrong = ParseArgs(argc, argv, opt)) return wrong;
-    if (opt.check) return CheckForms(opt);
-    if (!opt.outDir.empty()) return ConvertMany(opt);
-    return ConvertFile(opt.files[0], opt.files[1], opt) ? 0 : 1;
+    if (!opt.outDir.empty()) return Finish(ConvertMany(opt));
+    return Finish(ConvertFile(opt.files[0], opt.files[1], opt) ? 0 : 1);
 }

@@ -5,7 +5,8 @@
 //   mkres --make-icon OUT.bmp COLOR TEXT
 //
 // Resource names are stored upper case. Errors go to standard error; the exit code is 1
-// then and nothing is written.
+// then and nothing is written: a file appears whole or not at all, and an output that is one
+// of the inputs' own files is refused.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "FileWrite.h"
 #include "Graphics.h"
 #include "Resources.h"
 
@@ -38,8 +40,7 @@ std::vector<std::uint8_t> ReadBytes(const std::string& fileName) {
 }
 
 void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    Classes::TFileStream f(fileName, Classes::fmCreate);
-    f.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    Filewrite::WriteFile(fileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // ---------------------------------------------------------------------------
@@ -48,10 +49,14 @@ void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& by
 
 int Build(int argc, char** argv) {
     const std::string out = argv[1];
-    Resources::TResourceWriter writer;
     for (int i = 2; i < argc; i += 3) {
         const std::string_view opt = argv[i];
         if ((opt != "--bitmap" && opt != "--rcdata") || i + 2 >= argc) return Usage();
+        Filewrite::RefuseSameFile(out, argv[i + 2]);
+    }
+    Resources::TResourceWriter writer;
+    for (int i = 2; i < argc; i += 3) {
+        const std::string_view opt = argv[i];
         const TResId name(std::string_view(argv[i + 1]));
         std::vector<std::uint8_t> data = ReadBytes(argv[i + 2]);
         if (opt == "--bitmap") {
@@ -223,16 +228,25 @@ int MakeIconCommand(const std::string& fileName, std::string_view colorName, std
     return 0;
 }
 
+int Run(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string_view first = argv[1];
+    if (first == "--list") return argc == 3 ? List(argv[2]) : Usage();
+    if (first == "--make-icon") return argc == 5 ? MakeIconCommand(argv[2], argv[3], argv[4]) : Usage();
+    if (first.starts_with("--") || (argc - 2) % 3 != 0) return Usage();
+    return Build(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        if (argc < 2) return Usage();
-        const std::string_view first = argv[1];
-        if (first == "--list") return argc == 3 ? List(argv[2]) : Usage();
-        if (first == "--make-icon") return argc == 5 ? MakeIconCommand(argv[2], argv[3], argv[4]) : Usage();
-        if (first.starts_with("--") || (argc - 2) % 3 != 0) return Usage();
-        return Build(argc, argv);
+        const int code = Run(argc, argv);
+        if (code == 0) Filewrite::FlushStandardOutput();  // the listing
+        return code;
+    } catch (const Filewrite::EFileWriteError& e) {
+        std::fprintf(stderr, "mkres: %s\n", e.Utf8Message().c_str());
+        return 1;
     } catch (const Sysutils::Exception& e) {
         std::fprintf(stderr, "mkres: %s\n", Sysutils::AnsiToUtf8(e.Message()).c_str());
         return 1;

@@ -9,6 +9,7 @@
 #include "FormDsgn.h"
 #include "Forms.h"
 #include "ControlPaint.h"
+#include "FileWrite.h"
 #include "MenuDsn.h"
 #include "Messages.h"
 #include "Menus.h"
@@ -84,6 +85,9 @@ AnsiString RootClassName(const std::string& text) {
 
 int Run(const std::string& formFile, const std::string& menuName, const std::string& outFile,
         const std::string& windowPng) {
+    // Nothing is read when a file to write is the form's own.
+    for (const std::string* output : {&outFile, &windowPng})
+        if (!output->empty()) Filewrite::RefuseSameFile(*output, formFile);
     const std::string text = ReadFile(formFile);
     Classes::TMemoryStream textStream;
     textStream.Write(text.data(), static_cast<std::int64_t>(text.size()));
@@ -149,7 +153,7 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
             Paint::SavePng(picture, windowPng);
             std::printf("== window picture written to %s\n", windowPng.c_str());
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), windowPng).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e, windowPng).c_str());
             exitCode = 1;
         }
     }
@@ -163,16 +167,14 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
     Classes::TMemoryStream edited;
     Classes::ObjectBinaryToText(&written, &edited);
     const std::string out(reinterpret_cast<const char*>(edited.Memory()), static_cast<std::size_t>(edited.Size()));
+    designer = nullptr;
+    delete form;
     if (outFile.empty()) {
         std::printf("== edited form\n%s", out.c_str());
     } else {
-        std::ofstream file(outFile, std::ios::binary);
-        file << out;
-        if (!file) throw Sysutils::Exception("cannot write " + AnsiString(outFile));
+        Filewrite::WriteFile(outFile, out);
         std::printf("== edited form written to %s\n", outFile.c_str());
     }
-    designer = nullptr;
-    delete form;
     return exitCode;
 }
 
@@ -182,6 +184,9 @@ int RunEditMenu(const std::string& formFile, const std::string& menuName, const 
                 const std::string& windowPng) {
     try {
         return Run(formFile, menuName, outFile, windowPng);
+    } catch (const Filewrite::EFileWriteError& e) {
+        std::fprintf(stderr, "vostel-host: %s\n", e.Utf8Message().c_str());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vostel-host: %s\n", Sysutils::AnsiToUtf8(e.what()).c_str());
         return 1;

@@ -10,7 +10,8 @@ namespace vostel_host {
 // separator, a submenu, a cut and a paste), prints both views before and after, and writes
 // the edited form as text to `outFile` (standard output when empty). With `windowPng`, also
 // writes a picture of the menu designer window as the edit leaves it (before it is closed).
-// Returns the exit code.
+// Files are written whole or not at all; a file to write that is the form's own is refused
+// before anything is read. Returns the exit code.
 int RunEditMenu(const std::string& formFile, const std::string& menuName, const std::string& outFile,
                 const std::string& windowPng = {});
 

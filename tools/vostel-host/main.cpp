@@ -13,6 +13,7 @@
 #include "Check.h"
 #include "Classes.h"
 #include "EditMenu.h"
+#include "FileWrite.h"
 #include "Graphics.h"
 #include "LibReg.h"
 #include "Libintf.h"
@@ -159,9 +160,20 @@ bool LoadPackages(const std::vector<std::string>& packages, const std::string& h
     return all;
 }
 
-}  // namespace
+// Refuses, before anything is read, a picture that would replace a file the run reads.
+bool RefuseInputsAsOutputs(const Options& opt, const std::vector<std::string>& inputs) {
+    try {
+        for (const std::string* output : {&opt.palettePng, &opt.contactSheet})
+            if (!output->empty())
+                for (const std::string& input : inputs) Filewrite::RefuseSameFile(*output, input);
+    } catch (const Filewrite::EFileWriteError& e) {
+        std::fprintf(stderr, "vostel-host: %s\n", e.Utf8Message().c_str());
+        return false;
+    }
+    return true;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     Options opt;
     if (const int code = ParseOptions(argc, argv, opt); code >= 0) return code;
 
@@ -171,6 +183,10 @@ int main(int argc, char** argv) {
     if (opt.packages.empty() && opt.editMenuForm.empty() && opt.checkForms.empty())
         for (const std::string& file : SplitList(VOSTEL_SAMPLE_PACKAGES))
             opt.packages.push_back(SampleFile(dir, file));
+    const std::string vostelFile = dir + "/" + VOSTEL_PACKAGE_FILE;
+    std::vector<std::string> inputs = opt.packages;
+    inputs.push_back(vostelFile);
+    if (!RefuseInputsAsOutputs(opt, inputs)) return 1;
 
     Palette palette;
     palette.showServices = opt.services;
@@ -194,7 +210,6 @@ int main(int argc, char** argv) {
 
     // The host package starts through its own unit table, as any package does.
     HMODULE vostel = 0;
-    const std::string vostelFile = dir + "/" + VOSTEL_PACKAGE_FILE;
     try {
         vostel = Sysutils::LoadPackage(vostelFile);
     } catch (const Sysutils::Exception& e) {
@@ -238,7 +253,7 @@ int main(int argc, char** argv) {
             DrawContactSheet(palette, sheet);
             sheet.SaveToFile(opt.contactSheet);
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), opt.contactSheet).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e, opt.contactSheet).c_str());
             exitCode = 1;
         }
     }
@@ -249,7 +264,7 @@ int main(int argc, char** argv) {
             DrawPalettePicture(palette, picture);
             Paint::SavePng(picture, opt.palettePng);
         } catch (const Sysutils::Exception& e) {
-            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e.Message(), opt.palettePng).c_str());
+            std::fprintf(stderr, "vostel-host: %s\n", MessageText(e, opt.palettePng).c_str());
             exitCode = 1;
         }
     }
@@ -257,5 +272,20 @@ int main(int argc, char** argv) {
     // Shutting the host down frees the registry; the design packages stay loaded.
     palette.classes.clear();
     stop();
+    return exitCode;
+}
+
+}  // namespace
+
+// What the run printed counts only once it reached standard output: a full disk or a closed
+// pipe there fails the run too.
+int main(int argc, char** argv) {
+    int exitCode = Run(argc, argv);
+    try {
+        Filewrite::FlushStandardOutput();
+    } catch (const Filewrite::EFileWriteError& e) {
+        std::fprintf(stderr, "vostel-host: %s\n", e.Utf8Message().c_str());
+        if (exitCode == 0) exitCode = 1;
+    }
     return exitCode;
 }
