@@ -16,9 +16,13 @@ constexpr const char* kDescription =
     "a unit's start-up or a registration failed is written to standard error.";
 
 constexpr const char* kFooter =
+    "Files are written whole or not at all (a failed write leaves the old file as it was); a\n"
+    "file to write that is one the run reads (the form, a package; also through a link) is\n"
+    "refused before anything is read.\n"
+    "\n"
     "The exit code is 1 when a package could not be loaded (what did load is still printed), a\n"
-    "file could not be written, a check found a fault, or with --strict a registration failed;\n"
-    "2 for a wrong command line.";
+    "file or standard output could not be written, a check found a fault, or with --strict a\n"
+    "registration failed; 2 for a wrong command line.";
 
 // Options with the names of their values only: which options go together is said when they
 // do not.
