@@ -9,9 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "Classes.h"
+#include "CommandLine.h"
 #include "FileWrite.h"
 #include "FormCheck.h"
 #include "SysUtils.h"
@@ -166,7 +165,7 @@ bool ConvertFile(const std::string& inName, const std::string& outName, const Op
 int ParseArgs(int argc, char** argv, Options& opt) {
     CLI::App app(kDescription, "formconv");
     app.footer(kFooter);
-    app.get_formatter()->column_width(22);
+    vostel_tools::UseFormatter(app, 22);
     bool binary = false, text = false;
     auto* toBinary = app.add_flag("--to-binary", binary, "text form to a binary form stream ('TPF0')");
     auto* toText = app.add_flag("--to-text", text, "binary form to text; a 16-bit resource header in front is skipped");
@@ -182,20 +181,12 @@ int ParseArgs(int argc, char** argv, Options& opt) {
     auto* defer = app.add_flag("--defer-unknown", opt.deferUnknown,
                                "with --check: classes the platform does not know are not faults (a package's, "
                                "checked once it links)");
-    app.add_option("files", opt.files, "IN OUT, the INs of --out-dir, or the FORMs of --check")->type_name("FILE...");
+    app.add_option("FILE", opt.files, "IN OUT, the INs of --out-dir, or the FORMs of --check")->type_name("");
     toBinary->excludes(toText);
     lf->excludes(toBinary);
     defer->needs(check);
     for (CLI::Option* o : {toBinary, toText, resource, lf, outDir}) o->excludes(check);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "formconv: %s\nRun formconv --help for the options.\n", e.what());
-        return 2;
-    }
+    if (const int code = vostel_tools::ParseCommandLine(app, argc, argv, "formconv"); code >= 0) return code;
     const char* wrong = nullptr;
     if (opt.check) {
         if (opt.files.empty()) wrong = "give the forms to check";

@@ -1,9 +1,7 @@
 #include "Options.h"
 
-#include <cstdio>
-#include <memory>
 
-#include <CLI/CLI.hpp>
+#include "CommandLine.h"
 
 namespace vostel_host {
 
@@ -24,23 +22,13 @@ constexpr const char* kFooter =
     "file or standard output could not be written, a check found a fault, or with --strict a\n"
     "registration failed; 2 for a wrong command line.";
 
-// Options with the names of their values only: which options go together is said when they
-// do not.
-class TFormatter : public CLI::Formatter {
-public:
-    std::string make_option_opts(const CLI::Option* o) const override {
-        return o->get_type_size() == 0 || o->get_type_name().empty() ? std::string() : " " + o->get_type_name();
-    }
-};
-
 }  // namespace
 
 int ParseOptions(int argc, char** argv, Options& opt) {
     CLI::App app(kDescription, "vostel-host");
     app.footer(kFooter);
     app.option_defaults()->always_capture_default(false);
-    app.formatter(std::make_shared<TFormatter>());
-    app.get_formatter()->column_width(26);
+    vostel_tools::UseFormatter(app, 26);
 
     std::vector<std::string> editMenu;
     auto* json = app.add_flag("--json", opt.json, "print the palette (with --check: the findings) as one JSON document");
@@ -72,7 +60,7 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     auto* windowPng = app.add_option("--window-png", opt.windowPng,
                                      "with --edit-menu: also draw the menu designer window, as the edit leaves it, as a PNG picture")
                           ->type_name("FILE");
-    app.add_option("packages", opt.packages, "design packages to load, in this order")->type_name("PACKAGE...");
+    app.add_option("PACKAGE", opt.packages, "design packages to load, in this order")->type_name("");
 
     out->needs(edit);
     windowPng->needs(edit);
@@ -81,15 +69,7 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     for (CLI::Option* o : {palettePng, contactSheet, services}) o->excludes(check);
     json->excludes(checkForm);
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "vostel-host: %s\nRun vostel-host --help for the options.\n", e.what());
-        return 2;
-    }
+    if (const int code = vostel_tools::ParseCommandLine(app, argc, argv, "vostel-host"); code >= 0) return code;
     if (editMenu.size() == 2) {
         opt.editMenuForm = editMenu[0];
         opt.editMenuName = editMenu[1];
