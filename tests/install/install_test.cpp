@@ -176,7 +176,8 @@ TEST_F(InstalledPackage, AuthorsHelpersWorkAndMistakesFailToCompile) {
         << mismatch.output;
     const CommandRun unmappable = Build(build, "unmappable");
     EXPECT_NE(unmappable.exitCode, 0);
-    EXPECT_NE(unmappable.output.find("NotInAnsiCodePage"), std::string::npos) << unmappable.output;
+    EXPECT_NE(unmappable.output.find("CharacterNotInWindows1251<'U', '+', '6', '5', 'E', '5'>"), std::string::npos)
+        << unmappable.output;
 }
 
 // Forms are read at build time against the classes they name: a program's form at once, a
