@@ -470,6 +470,8 @@ using System::ModuleEntry;
 
 HMODULE LoadPackage(const AnsiString& name) {
     AnsiString path = System::ResolvePackagePath(name);
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) System::RaiseLoadError(name, "A folder, not a package file");
     if (AnsiString fault = System::CheckPackageFile(path); !fault.empty()) System::RaiseLoadError(name, fault);
     dlerror();
     // Global, so that every package and the program agree on the one copy of each class's

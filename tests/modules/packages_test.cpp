@@ -42,6 +42,7 @@ TEST(LoadPackage, FailuresNameTheFileAndTheReasonAndLeaveNothingOpen) {
         {text, "invalid ELF header"},
         {Path("testpkg_notpackage"), "carries no module record"},
         {Path("testpkg_badstartup"), "start-up refused"},
+        {testing::TempDir(), "A folder, not a package file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
