@@ -55,7 +55,8 @@ int ParseOptions(int argc, char** argv, Options& opt) {
                                 "make a short scripted edit, print both views and write the edited form as text "
                                 "(to --out FILE, else after the views)")
                      ->type_name("FORM MENU")
-                     ->expected(2);
+                     ->expected(2)
+                     ->allow_extra_args(false);
     auto* out = app.add_option("--out", opt.editMenuOut, "with --edit-menu: write the edited form to FILE")->type_name("FILE");
     auto* windowPng = app.add_option("--window-png", opt.windowPng,
                                      "with --edit-menu: also draw the menu designer window, as the edit leaves it, as a PNG picture")

@@ -194,7 +194,9 @@ int Run(int argc, char** argv) {
     // it happens, and kept for the JSON document.
     Windows::SetMessageBoxHandler([&](Windows::HWND, const AnsiString& text, const AnsiString& caption, Windows::UINT type) {
         MessageBoxEntry box{Sysutils::AnsiToUtf8(caption), Sysutils::AnsiToUtf8(text), type};
-        if (!opt.json) std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+        // Only where the palette is shown as text: a check reports the failure as a fault.
+        if (!opt.json && !opt.check && opt.checkForms.empty())
+            std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
         palette.messageBoxes.push_back(std::move(box));
         return Windows::IDOK;
     });
