@@ -190,7 +190,7 @@ const char* FindingKindName(TCheckFindingKind kind) noexcept {
 
 std::string DescribeFinding(const TCheckFinding& f) {
     const std::string place = f.HasPlace && f.Place.Line > 0
-                                  ? " (" + Utf8(f.Place.Source) + " line " + std::to_string(f.Place.Line) + ", column " +
+                                  ? " (form " + Utf8(f.Place.Source) + ", line " + std::to_string(f.Place.Line) + ", column " +
                                         std::to_string(f.Place.Column) + ")"
                                   : "";
     switch (f.Kind) {

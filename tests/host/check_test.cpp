@@ -25,7 +25,7 @@ TEST_F(HostTest, PackageCheckFindsFaultsAndWarningsAndListsEditors) {
     }
     EXPECT_EQ(found, (std::vector<std::string>{
                          "fault registration-failed: the registration of unit Oops failed: EReadError: Error reading "
-                         "OopsForm.Valu: Property Valu does not exist on line 3, column 3 (TOOPSFORM line 3, column 3)",
+                         "OopsForm.Valu: Property Valu does not exist on line 3, column 3 (form TOOPSFORM, line 3, column 3)",
                          "fault garbled-page: page \"РџСЂРёР±РѕСЂС‹\" is UTF-8 text where Windows-1251 belongs "
                          "(\"Приборы\"): write the literal with _ansi",
                          "fault registered-twice: class TLintKnob is registered 2 times (pages Lint, Lint)",

@@ -62,7 +62,7 @@ std::string ErrorLine(const LoadError& e) {
     std::string line = "Registration failed: unit " + e.unit + " of " + BaseName(e.package) + ": " +
                        (e.exceptionClass.empty() ? std::string() : e.exceptionClass + ": ") + e.message;
     if (!e.form.empty() && e.line > 0)
-        line += " (" + e.form + ", line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ")";
+        line += " (form " + e.form + ", line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ")";
     return line;
 }
 
