@@ -365,17 +365,31 @@ TColor TBitmap::Pixel(int x, int y) const {
 
 void TBitmap::SetPixel(int x, int y, TColor c) {
     CheckPixel(x, y, FWidth, FHeight);
-    FPixels[static_cast<std::size_t>(y) * FWidth + x] = c & 0xFFFFFF;
+    FPixels.Write()[static_cast<std::size_t>(y) * FWidth + x] = c & 0xFFFFFF;
+}
+
+static void CheckRow(int y, int h) {
+    if (y < 0 || y >= h) throw EInvalidGraphic(Format("Scan line index %d lies outside the %d rows of the bitmap", {y, h}));
+}
+
+const TColor* TBitmap::ScanLine(int y) const {
+    CheckRow(y, FHeight);
+    return FPixels.Get().data() + static_cast<std::size_t>(y) * FWidth;
+}
+
+TColor* TBitmap::ScanLineForWrite(int y) {
+    CheckRow(y, FHeight);
+    return FPixels.Write() + static_cast<std::size_t>(y) * FWidth;
 }
 
 TColor TBitmap::TransparentColor() const { return Empty() ? clNone : Pixel(0, FHeight - 1); }
 
 void TBitmap::LoadFromDIB(const std::uint8_t* data, std::size_t size) {
     Decoded d = DecodeDIB(data, size, std::nullopt);
+    FPixels = std::move(d.pixels);  // first: it may fail, and the bitmap must stay as it was
     FWidth = d.width;
     FHeight = d.height;
     FBitCount = d.bitCount;
-    FPixels = std::move(d.pixels);
 }
 
 void TBitmap::LoadFromStream(Classes::TStream* stream) {
@@ -394,10 +408,10 @@ void TBitmap::LoadFromStream(Classes::TStream* stream) {
     // Leave the stream after the file when its header tells the size truthfully.
     const std::uint32_t fileSize = U32(bytes.data() + 2);
     if (fileSize >= kFileHeaderSize && fileSize < static_cast<std::uint64_t>(left)) stream->SetPosition(start + fileSize);
+    FPixels = std::move(d.pixels);  // first: it may fail, and the bitmap must stay as it was
     FWidth = d.width;
     FHeight = d.height;
     FBitCount = d.bitCount;
-    FPixels = std::move(d.pixels);
 }
 
 void TBitmap::SaveToStream(Classes::TStream* stream) {
@@ -448,7 +462,7 @@ void TBitmap::Assign(Classes::TPersistent* source) {
             FWidth = b->FWidth;
             FHeight = b->FHeight;
             FBitCount = b->FBitCount;
-            FPixels = b->FPixels;
+            FPixels = b->FPixels;  // shared until either writes
         }
         return;
     }
