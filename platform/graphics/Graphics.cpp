@@ -386,10 +386,10 @@ TColor TBitmap::TransparentColor() const { return Empty() ? clNone : Pixel(0, FH
 
 void TBitmap::LoadFromDIB(const std::uint8_t* data, std::size_t size) {
     Decoded d = DecodeDIB(data, size, std::nullopt);
-    FPixels = std::move(d.pixels);  // first: it may fail, and the bitmap must stay as it was
     FWidth = d.width;
     FHeight = d.height;
     FBitCount = d.bitCount;
+    FPixels = std::move(d.pixels);
 }
 
 void TBitmap::LoadFromStream(Classes::TStream* stream) {
@@ -408,10 +408,10 @@ void TBitmap::LoadFromStream(Classes::TStream* stream) {
     // Leave the stream after the file when its header tells the size truthfully.
     const std::uint32_t fileSize = U32(bytes.data() + 2);
     if (fileSize >= kFileHeaderSize && fileSize < static_cast<std::uint64_t>(left)) stream->SetPosition(start + fileSize);
-    FPixels = std::move(d.pixels);  // first: it may fail, and the bitmap must stay as it was
     FWidth = d.width;
     FHeight = d.height;
     FBitCount = d.bitCount;
+    FPixels = std::move(d.pixels);
 }
 
 void TBitmap::SaveToStream(Classes::TStream* stream) {
@@ -459,10 +459,10 @@ void TBitmap::LoadFromResourceName(HMODULE instance, const AnsiString& name) {
 void TBitmap::Assign(Classes::TPersistent* source) {
     if (auto* b = DynCast<TBitmap>(source)) {
         if (b != this) {
+            FPixels.ShareFrom(b->FPixels);  // until either writes; first, as the one step that can fail
             FWidth = b->FWidth;
             FHeight = b->FHeight;
             FBitCount = b->FBitCount;
-            FPixels = b->FPixels;  // shared until either writes
         }
         return;
     }

@@ -109,13 +109,12 @@ public:
 
     [[nodiscard]] TColor Pixel(int x, int y) const;  // EInvalidGraphic outside the bitmap
     void SetPixel(int x, int y, TColor c);
-    // Every pixel, row by row; valid until the bitmap is next changed or freed.
+    // Every pixel, row by row; valid until the bitmap is next changed, copied or freed.
     [[nodiscard]] const std::vector<TColor>& Pixels() const noexcept { return FPixels.Get(); }
     // Row y (0 at the top): Width() pixels; EInvalidGraphic outside 0..Height()-1. The
-    // read-only row is valid until the bitmap is next changed or freed. The row for writing
-    // is the bitmap's own (taken apart from any bitmap it shares its pixels with), and stays so
-    // until the bitmap is next changed or assigned, or assigned to another: a bitmap made a
-    // copy of this one later shares what is written through the row.
+    // read-only row is valid until the bitmap is next changed or freed. The row for writing is
+    // the bitmap's own, apart from any copy, until the bitmap is next changed, copied or freed:
+    // a copy made later shares what is then written through it.
     [[nodiscard]] const TColor* ScanLine(int y) const;
     [[nodiscard]] TColor* ScanLineForWrite(int y);
     // Bits per pixel of the source the bitmap was decoded from (32 for one made here).

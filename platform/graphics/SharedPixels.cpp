@@ -5,62 +5,46 @@
 
 namespace Graphics {
 
-namespace {
-const std::vector<TColor> kNoPixels;
-}  // namespace
-
-TSharedPixels::TSharedPixels(const TSharedPixels& other) noexcept : FBlock(other.FBlock) {
-    if (FBlock) FBlock->Refs.fetch_add(1, std::memory_order_relaxed);
-}
-
-TSharedPixels::TSharedPixels(TSharedPixels&& other) noexcept : FBlock(std::exchange(other.FBlock, nullptr)) {}
-
-TSharedPixels& TSharedPixels::operator=(const TSharedPixels& other) noexcept {
-    if (FBlock != other.FBlock) {
-        TSharedPixels copy(other);
-        std::swap(FBlock, copy.FBlock);
-    }
-    return *this;
-}
-
-TSharedPixels& TSharedPixels::operator=(TSharedPixels&& other) noexcept {
-    if (this != &other) {
-        Release();
-        FBlock = std::exchange(other.FBlock, nullptr);
-    }
-    return *this;
-}
-
 TSharedPixels::~TSharedPixels() { Release(); }
 
-TSharedPixels& TSharedPixels::operator=(std::vector<TColor>&& pixels) {
-    if (pixels.empty()) {
-        Release();
-    } else if (FBlock && FBlock->Refs.load(std::memory_order_acquire) == 1) {
-        FBlock->Pixels = std::move(pixels);  // ours alone: no new block
-    } else {
-        auto block = std::make_unique<TBlock>();
-        block->Pixels = std::move(pixels);
-        Release();
-        FBlock = block.release();
+void TSharedPixels::ShareFrom(TSharedPixels& source) {
+    if (&source == this || Shares(source)) return;
+    if (!source.FBlock) {
+        if (source.FOwn.empty()) {
+            clear();
+            return;
+        }
+        auto block = std::make_unique<TBlock>();  // the one step that can fail: nothing changed yet
+        block->Pixels = std::move(source.FOwn);
+        source.FOwn = {};
+        source.FBlock = block.release();
     }
+    source.FBlock->Refs.fetch_add(1, std::memory_order_relaxed);
+    clear();
+    FBlock = source.FBlock;
+}
+
+TSharedPixels& TSharedPixels::operator=(std::vector<TColor>&& pixels) noexcept {
+    Release();
+    FOwn = std::move(pixels);
     return *this;
 }
 
-const std::vector<TColor>& TSharedPixels::Get() const noexcept { return FBlock ? FBlock->Pixels : kNoPixels; }
-
-void TSharedPixels::clear() noexcept { Release(); }
+void TSharedPixels::clear() noexcept {
+    Release();
+    FOwn = {};
+}
 
 TColor* TSharedPixels::Write() {
-    if (!FBlock) return nullptr;
-    // Acquire: the holder that let go last may have read the pixels (copying them) just before.
+    if (!FBlock) return FOwn.data();
+    // Acquire: a holder that let go of the block just before may have been reading it.
     if (FBlock->Refs.load(std::memory_order_acquire) != 1) {
-        auto own = std::make_unique<TBlock>();
-        own->Pixels = FBlock->Pixels;
+        std::vector<TColor> own = FBlock->Pixels;
         Release();
-        FBlock = own.release();
+        FOwn = std::move(own);
+        return FOwn.data();
     }
-    return FBlock->Pixels.data();
+    return FBlock->Pixels.data();  // shared no more: written in place
 }
 
 void TSharedPixels::Release() noexcept {
