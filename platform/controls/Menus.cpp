@@ -342,8 +342,9 @@ void TPopupMenu::Popup(int x, int y) {
 namespace {
 AnsiString KeyName(std::uint16_t key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return AnsiString(1, static_cast<char>(key));
-    if (key >= 0x70 && key <= 0x87) return "F" + Sysutils::IntToStr(key - 0x6F);
-    if (key >= 0x60 && key <= 0x69) return "Num " + Sysutils::IntToStr(key - 0x60);
+    // Format rather than "F" + text: GCC 12 at -O3 sees an overlap that is not there in that form.
+    if (key >= 0x70 && key <= 0x87) return Sysutils::Format("F%d", {key - 0x6F});
+    if (key >= 0x60 && key <= 0x69) return Sysutils::Format("Num %d", {key - 0x60});
     switch (key) {
         case 0x08: return "BkSp";
         case 0x09: return "Tab";

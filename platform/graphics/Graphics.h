@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "SharedPixels.h"
 #include "TypInfo.h"
 
 namespace Graphics {
@@ -14,8 +15,7 @@ namespace Graphics {
 using Sysutils::Exception;
 CCL_EXCEPTION(EInvalidGraphic, Exception);
 
-// A colour as the platform stores it: 0x00BBGGRR.
-using TColor = std::uint32_t;
+// TColor, a colour as the platform stores it, comes with SharedPixels.h.
 inline constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
 }
@@ -94,7 +94,10 @@ public:
     void SaveToFile(const AnsiString& fileName);
 };
 
-// A bitmap held as 32-bit pixels, top row first. Empty (0 x 0) when created.
+// A bitmap held as 32-bit pixels, top row first. Empty (0 x 0) when created. Assign shares the
+// other bitmap's pixels rather than copying them; whichever of the two writes first (a pixel,
+// a row for writing, a new size, a load) takes a copy of its own before it writes, so neither
+// ever sees the other's changes.
 class TBitmap : public TGraphic {
     CCL_CLASS(TBitmap, TGraphic)
 public:
@@ -107,7 +110,14 @@ public:
 
     [[nodiscard]] TColor Pixel(int x, int y) const;  // EInvalidGraphic outside the bitmap
     void SetPixel(int x, int y, TColor c);
-    [[nodiscard]] const std::vector<TColor>& Pixels() const noexcept { return FPixels; }
+    // Every pixel, row by row; valid until the bitmap is next changed, copied or freed.
+    [[nodiscard]] const std::vector<TColor>& Pixels() const noexcept { return FPixels.Get(); }
+    // Row y (0 at the top): Width() pixels; EInvalidGraphic outside 0..Height()-1. The
+    // read-only row is valid until the bitmap is next changed or freed. The row for writing is
+    // the bitmap's own, apart from any copy, until the bitmap is next changed, copied or freed:
+    // a copy made later shares what is then written through it.
+    [[nodiscard]] const TColor* ScanLine(int y) const;
+    [[nodiscard]] TColor* ScanLineForWrite(int y);
     // Bits per pixel of the source the bitmap was decoded from (32 for one made here).
     [[nodiscard]] int SourceBitCount() const noexcept { return FBitCount; }
     // The palette's transparent colour: that of the bottom-left pixel; clNone when empty.
@@ -125,7 +135,8 @@ public:
     // EResNotFound "Resource %s not found" when missing; EInvalidGraphic when broken.
     void LoadFromResourceName(HMODULE instance, const AnsiString& name);
 
-    // Copies another bitmap; nil and other classes follow TPersistent (EConvertError).
+    // Copies another bitmap, sharing its pixels until either writes; nil and other classes
+    // follow TPersistent (EConvertError).
     void Assign(Classes::TPersistent* source) override;
     [[nodiscard]] bool SameImage(const TBitmap& other) const;
 
@@ -137,7 +148,7 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     int FBitCount = 32;
-    std::vector<TColor> FPixels;
+    TSharedPixels FPixels;
 };
 
 // The largest bitmap the platform makes or decodes, in pixels (256 MiB of pixels).
