@@ -2,7 +2,9 @@
 // and nested (ten children per item, breadth first). Each operation is given per item of the
 // menu beside a baseline of the same run: a walk over the whole item tree that takes every
 // item's display caption. Cost per item that stays flat from 1,000 to 100,000 items means
-// linear growth.
+// linear growth. Freeing a form read with such a menu, and the work of `vostel-host
+// --edit-menu` on flat menus of 20,000 and 200,000 items, are set beside their own smaller
+// size.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -215,6 +217,23 @@ void BM_FreeMenuForm(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same with the menu designer open on the menu: the window follows every freed item and
+// frees itself with the menu.
+void BM_FreeMenuForm_DesignerOpen(benchmark::State& state) {
+    const std::string binary = TextToBinary(MenuFormText(static_cast<int>(state.range(0)), state.range(1) != 0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Forms::TForm* form = ReadMenuForm(binary);
+        auto* menu = System::As<Menus::TMenu>(form->FindComponent("MainMenu1"));
+        IntfPtr<Dsgnintf::IFormDesigner> designer = Formdsgn::TFormDesigner::Create(form);
+        Menudsn::ShowMenuDesigner(menu, menu->Items(), designer);
+        designer = nullptr;
+        state.ResumeTiming();
+        delete form;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // What `vostel-host --edit-menu FORM MainMenu1` does, without the output: the text form
 // converted and read, the menu designer opened through the menu's component editor, both
 // views walked as the program prints them (three times), a submenu of three new entries made
@@ -310,6 +329,7 @@ BENCHMARK(BM_OtherComponentOnForm_OwnedItems)->Arg(1000)->Arg(10000)->Arg(100000
 BENCHMARK(BM_DeleteOneItem_OwnedByForm)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateItem)->Arg(0)->Arg(1)->ArgName("front")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeMenuForm)->Apply(MenuSizes);
+BENCHMARK(BM_FreeMenuForm_DesignerOpen)->Apply(MenuSizes);
 BENCHMARK(BM_EditMenuLike)->Arg(20000)->Arg(200000)->ArgName("items")->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -343,7 +363,7 @@ int main(int argc, char** argv) {
 
     // Growth of whole-menu work per item: 1 means linear.
     std::printf("\nTime per item, larger menu / smaller menu\n");
-    std::printf("%-42s %12s %12s %10s %10s\n", "benchmark", "small (us)", "large (us)", "ratio", "per item");
+    std::printf("%-52s %12s %12s %10s %10s\n", "benchmark", "small (us)", "large (us)", "ratio", "per item");
     struct TPair {
         const char* Small;
         const char* Large;
@@ -352,12 +372,14 @@ int main(int argc, char** argv) {
     const TPair pairs[] = {
         {"BM_FreeMenuForm/items:1000/nested:0", "BM_FreeMenuForm/items:100000/nested:0", 100},
         {"BM_FreeMenuForm/items:1000/nested:1", "BM_FreeMenuForm/items:100000/nested:1", 100},
+        {"BM_FreeMenuForm_DesignerOpen/items:1000/nested:0", "BM_FreeMenuForm_DesignerOpen/items:100000/nested:0", 100},
+        {"BM_FreeMenuForm_DesignerOpen/items:1000/nested:1", "BM_FreeMenuForm_DesignerOpen/items:100000/nested:1", 100},
         {"BM_EditMenuLike/items:20000", "BM_EditMenuLike/items:200000", 10},
     };
     for (const TPair& p : pairs) {
         const double small = reporter.Time(p.Small), large = reporter.Time(p.Large);
         if (small <= 0 || large <= 0) continue;
-        std::printf("%-42s %12.1f %12.1f %10.2f %10.2f\n", p.Large, small / 1e3, large / 1e3, large / small,
+        std::printf("%-52s %12.1f %12.1f %10.2f %10.2f\n", p.Large, small / 1e3, large / 1e3, large / small,
                     large / small / p.Factor);
     }
     return 0;
