@@ -117,6 +117,8 @@ protected:
 
 private:
     void MenuChanged();
+    // Notes where IndexOf found the item at `index` and answers it.
+    int Found(std::size_t index) const;
     AnsiString FCaption;
     AnsiString FHint;
     bool FChecked = false;
@@ -133,6 +135,8 @@ private:
     mutable Graphics::TBitmap* FBitmap = nullptr;
     std::vector<TMenuItem*> FItems;
     TMenuItem* FParent = nullptr;
+    // Where the item was last seen among its parent's items; only a guess, checked before use.
+    mutable int FIndexHint = 0;
     TMenu* FMenu = nullptr;  // set on a menu's root item only
     Actnlist::TBasicActionLink* FActionLink = nullptr;
     friend class TMenu;
