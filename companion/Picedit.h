@@ -15,7 +15,7 @@ extern TOpenPictureProc OpenPictureProc;
 // loads the file OpenPictureProc names into every edited picture (a broken file raises
 // EInvalidGraphic and changes nothing); typing an empty value clears the pictures.
 class TPictureProperty : public Dsgnintf::TPropertyEditor {
-    CCL_CLASS(TPictureProperty, Dsgnintf::TPropertyEditor)
+    CCL_PLATFORM_CLASS(TPictureProperty, Dsgnintf::TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     void Edit() override;
@@ -27,7 +27,7 @@ public:
 // A TGraphic property (a bitmap of its own, such as a glyph): as TPictureProperty, the loaded
 // graphic assigned to the property's graphic.
 class TGraphicProperty : public TPictureProperty {
-    CCL_CLASS(TGraphicProperty, TPictureProperty)
+    CCL_PLATFORM_CLASS(TGraphicProperty, TPictureProperty)
 public:
     using TPictureProperty::TPictureProperty;
     void Edit() override;
@@ -38,7 +38,7 @@ public:
 // The component editor of components with a picture or graphic property: its default edit
 // opens the first such property's editor; a component without one gets the default edit.
 class TGraphicEditor : public Dsgnintf::TDefaultEditor {
-    CCL_CLASS(TGraphicEditor, Dsgnintf::TDefaultEditor)
+    CCL_PLATFORM_CLASS(TGraphicEditor, Dsgnintf::TDefaultEditor)
 public:
     using TDefaultEditor::TDefaultEditor;
     void EditProperty(Dsgnintf::TPropertyEditor* prop, bool& continueWalk, bool& edited) override;

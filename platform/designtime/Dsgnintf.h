@@ -111,7 +111,7 @@ struct IFormDesigner : IDesigner {
 
 // The platform's selection list: persistent objects in order, handed out as IDesignerSelections.
 class TDesignerSelectionList : public TInterfacedObject, public IDesignerSelections {
-    CCL_CLASS(TDesignerSelectionList, TInterfacedObject, IDesignerSelections)
+    CCL_PLATFORM_CLASS(TDesignerSelectionList, TInterfacedObject, IDesignerSelections)
 public:
     TDesignerSelectionList() = default;
 
@@ -187,7 +187,7 @@ IntfPtr<IComponent> MakeIComponent(TComponent* instance);
 // the root's IComponent; a class that derives from it declares that constructor and makes
 // it known with CCL_CUSTOM_MODULE in one source file.
 class TCustomModule : public TObject {
-    CCL_CLASS(TCustomModule, TObject)
+    CCL_PLATFORM_CLASS(TCustomModule, TObject)
 public:
     explicit TCustomModule(const IntfPtr<IComponent>& root) : FRoot(root) {}
     ~TCustomModule() override = default;
@@ -239,7 +239,7 @@ void RegisterCustomModule(TClass componentBaseClass, TCustomModuleClass customMo
 // ---------------------------------------------------------------------------
 
 using Sysutils::Exception;
-CCL_EXCEPTION(EPropertyError, Exception);
+CCL_PLATFORM_EXCEPTION(EPropertyError, Exception);
 
 // What an inspector may offer for a property. The bit positions are part of the editors'
 // contract (has-dialog is bit 2, read-only bit 6).
@@ -278,7 +278,7 @@ struct TPropertyEditorClass {
 // Edits one property of one or more objects (all the selected components that have it).
 // The virtual operations keep the platform's slot order.
 class TPropertyEditor : public TObject {
-    CCL_CLASS(TPropertyEditor, TObject)
+    CCL_PLATFORM_CLASS(TPropertyEditor, TObject)
 public:
     // An editor of `propCount` objects; the objects come with SetPropEntry.
     TPropertyEditor(const IntfPtr<IFormDesigner>& designer, int propCount);
@@ -350,7 +350,7 @@ private:
 
 // Editors of ordinal properties share the comparison of their values.
 class TOrdinalProperty : public TPropertyEditor {
-    CCL_CLASS(TOrdinalProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TOrdinalProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -359,7 +359,7 @@ public:
 
 // Integers in decimal, checked against the type's range.
 class TIntegerProperty : public TOrdinalProperty {
-    CCL_CLASS(TIntegerProperty, TOrdinalProperty)
+    CCL_PLATFORM_CLASS(TIntegerProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     AnsiString GetValue() override;
@@ -371,7 +371,7 @@ protected:
 
 // Enumerations (Boolean among them) by their identifiers.
 class TEnumProperty : public TOrdinalProperty {
-    CCL_CLASS(TEnumProperty, TOrdinalProperty)
+    CCL_PLATFORM_CLASS(TEnumProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     TPropertyAttributes GetAttributes() override;
@@ -382,7 +382,7 @@ public:
 
 // Sets as "[a,b]".
 class TSetProperty : public TOrdinalProperty {
-    CCL_CLASS(TSetProperty, TOrdinalProperty)
+    CCL_PLATFORM_CLASS(TSetProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     AnsiString GetValue() override;
@@ -390,7 +390,7 @@ public:
 };
 
 class TFloatProperty : public TPropertyEditor {
-    CCL_CLASS(TFloatProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TFloatProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -399,7 +399,7 @@ public:
 };
 
 class TStringProperty : public TPropertyEditor {
-    CCL_CLASS(TStringProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TStringProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -410,7 +410,7 @@ public:
 
 // An object held by the property: shown as "(TClassName)" with its properties beneath.
 class TClassProperty : public TPropertyEditor {
-    CCL_CLASS(TClassProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TClassProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     TPropertyAttributes GetAttributes() override;
@@ -420,7 +420,7 @@ public:
 
 // An event: the name of the designed root's method it is bound to.
 class TMethodProperty : public TPropertyEditor {
-    CCL_CLASS(TMethodProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TMethodProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -436,7 +436,7 @@ public:
 // A component reference, by the designer's name for it; the list holds the designed root's
 // components of the property's class.
 class TComponentProperty : public TPropertyEditor {
-    CCL_CLASS(TComponentProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TComponentProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     TPropertyAttributes GetAttributes() override;
@@ -448,7 +448,7 @@ public:
 
 // A component's Name: one component at a time, since names are unique.
 class TComponentNameProperty : public TStringProperty {
-    CCL_CLASS(TComponentNameProperty, TStringProperty)
+    CCL_PLATFORM_CLASS(TComponentNameProperty, TStringProperty)
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
@@ -457,7 +457,7 @@ public:
 
 // A caption follows every keystroke.
 class TCaptionProperty : public TStringProperty {
-    CCL_CLASS(TCaptionProperty, TStringProperty)
+    CCL_PLATFORM_CLASS(TCaptionProperty, TStringProperty)
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
@@ -465,13 +465,13 @@ public:
 
 // A font: its properties beneath. There is no font dialog without an IDE.
 class TFontProperty : public TClassProperty {
-    CCL_CLASS(TFontProperty, TClassProperty)
+    CCL_PLATFORM_CLASS(TFontProperty, TClassProperty)
 public:
     using TClassProperty::TClassProperty;
 };
 
 class TFontNameProperty : public TStringProperty {
-    CCL_CLASS(TFontNameProperty, TStringProperty)
+    CCL_PLATFORM_CLASS(TFontNameProperty, TStringProperty)
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
@@ -481,7 +481,7 @@ public:
 // Integer properties whose values have identifiers: the identifier where there is one,
 // otherwise the number; typed values may be either.
 class TIdentIntegerProperty : public TIntegerProperty {
-    CCL_CLASS(TIdentIntegerProperty, TIntegerProperty)
+    CCL_PLATFORM_CLASS(TIdentIntegerProperty, TIntegerProperty)
 public:
     using TIntegerProperty::TIntegerProperty;
     TPropertyAttributes GetAttributes() override;
@@ -500,7 +500,7 @@ protected:
 // Colours: clXxx identifiers, others as "$00BBGGRR". A colour is a 32-bit pattern, also
 // where a signed integer holds it (system colours are negative there).
 class TColorProperty : public TIdentIntegerProperty {
-    CCL_CLASS(TColorProperty, TIdentIntegerProperty)
+    CCL_PLATFORM_CLASS(TColorProperty, TIdentIntegerProperty)
 public:
     using TIdentIntegerProperty::TIdentIntegerProperty;
 protected:
@@ -511,7 +511,7 @@ protected:
 };
 
 class TCursorProperty : public TIdentIntegerProperty {
-    CCL_CLASS(TCursorProperty, TIdentIntegerProperty)
+    CCL_PLATFORM_CLASS(TCursorProperty, TIdentIntegerProperty)
 public:
     using TIdentIntegerProperty::TIdentIntegerProperty;
 protected:
@@ -519,7 +519,7 @@ protected:
 };
 
 class TFontCharsetProperty : public TIdentIntegerProperty {
-    CCL_CLASS(TFontCharsetProperty, TIdentIntegerProperty)
+    CCL_PLATFORM_CLASS(TFontCharsetProperty, TIdentIntegerProperty)
 public:
     using TIdentIntegerProperty::TIdentIntegerProperty;
 protected:
@@ -527,7 +527,7 @@ protected:
 };
 
 class TModalResultProperty : public TIdentIntegerProperty {
-    CCL_CLASS(TModalResultProperty, TIdentIntegerProperty)
+    CCL_PLATFORM_CLASS(TModalResultProperty, TIdentIntegerProperty)
 public:
     using TIdentIntegerProperty::TIdentIntegerProperty;
 protected:
@@ -535,14 +535,14 @@ protected:
 };
 
 class TBrushStyleProperty : public TEnumProperty {
-    CCL_CLASS(TBrushStyleProperty, TEnumProperty)
+    CCL_PLATFORM_CLASS(TBrushStyleProperty, TEnumProperty)
 public:
     using TEnumProperty::TEnumProperty;
 };
 
 // A control's place in its parent's tab order: one control at a time.
 class TTabOrderProperty : public TIntegerProperty {
-    CCL_CLASS(TTabOrderProperty, TIntegerProperty)
+    CCL_PLATFORM_CLASS(TTabOrderProperty, TIntegerProperty)
 public:
     using TIntegerProperty::TIntegerProperty;
     TPropertyAttributes GetAttributes() override;
@@ -552,7 +552,7 @@ public:
 // "dd.mm.yyyy", times as "hh:nn:ss"; an empty text is 0. Typing a date keeps the value's
 // time of day, typing a time keeps its day.
 class TDateTimeProperty : public TPropertyEditor {
-    CCL_CLASS(TDateTimeProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TDateTimeProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -563,7 +563,7 @@ public:
 };
 
 class TDateProperty : public TDateTimeProperty {
-    CCL_CLASS(TDateProperty, TDateTimeProperty)
+    CCL_PLATFORM_CLASS(TDateProperty, TDateTimeProperty)
 public:
     using TDateTimeProperty::TDateTimeProperty;
     AnsiString GetValue() override;
@@ -571,7 +571,7 @@ public:
 };
 
 class TTimeProperty : public TDateTimeProperty {
-    CCL_CLASS(TTimeProperty, TDateTimeProperty)
+    CCL_PLATFORM_CLASS(TTimeProperty, TDateTimeProperty)
 public:
     using TDateTimeProperty::TDateTimeProperty;
     AnsiString GetValue() override;
@@ -621,7 +621,7 @@ struct TComponentEditorClass {
 // What the form designer offers for a component: its verbs (the designer's context menu)
 // and its default edit (a double click). Virtual operations in the platform's slot order.
 class TComponentEditor : public TObject {
-    CCL_CLASS(TComponentEditor, TObject)
+    CCL_PLATFORM_CLASS(TComponentEditor, TObject)
 public:
     TComponentEditor(TComponent* component, const IntfPtr<IFormDesigner>& designer);
     ~TComponentEditor() override;
@@ -652,7 +652,7 @@ private:
 // component to EditProperty (which may edit it and stop the walk) and, when none was
 // edited, makes the component the designer's selection for the host's inspector.
 class TDefaultEditor : public TComponentEditor {
-    CCL_CLASS(TDefaultEditor, TComponentEditor)
+    CCL_PLATFORM_CLASS(TDefaultEditor, TComponentEditor)
 public:
     using TComponentEditor::TComponentEditor;
     void Edit() override;

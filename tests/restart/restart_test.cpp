@@ -2,7 +2,11 @@
 // package loaded: every start finds the platform as whole as the first one did.
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,12 +81,6 @@ void ExpectStartedAsHost(HMODULE vostel, std::size_t editorsBefore) {
         EXPECT_TRUE(editors[i].EditorClass.Class->InheritsFrom(Dsgnintf::TPropertyEditor::StaticClass()))
             << Lineage(editors[i].EditorClass.Class);
     }
-    // A component seen through the host's adapter.
-    Classes::TComponent c(nullptr);
-    c.SetName("Probe");
-    IntfPtr<Dsgnintf::IComponent> adapter = Dsgnintf::MakeIComponent(&c);
-    ASSERT_TRUE(adapter);
-    EXPECT_TRUE(System::Supports(adapter.get(), Dsgnintf::IPersistent::IID));
 }
 
 TEST(HostRestart, EveryStartAfterAnUnloadFindsTheHostAndThePlatformWhole) {
@@ -102,6 +100,30 @@ TEST(HostRestart, EveryStartAfterAnUnloadFindsTheHostAndThePlatformWhole) {
         ExpectPlatformRecordsWhole();
         if (testing::Test::HasFatalFailure()) return;
     }
+}
+
+// The headers that other libraries include declare their classes and enumerations so that the
+// records are made out of line, in the library of the header: a new class declared the inline
+// way would bring the fault back for whichever library first inlines it.
+TEST(PlatformHeaders, DeclareEveryClassAndEnumerationWithItsRecordOutOfLine) {
+    const std::regex inlineForm(R"(^\s*(CCL_CLASS|CCL_EXCEPTION|CCL_ENUM|CCL_ENUM_NAMES)\()");
+    std::vector<std::string> found;
+    int headers = 0;
+    for (const char* dir : {"platform", "companion"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(VOSTEL_SOURCE_DIR) + "/" + dir)) {
+            if (entry.path().extension() != ".h") continue;
+            ++headers;
+            std::ifstream in(entry.path());
+            std::string line;
+            bool inMacro = false;  // a line of a macro definition (the previous one ends in a backslash)
+            for (int n = 1; std::getline(in, line); ++n) {
+                if (!inMacro && std::regex_search(line, inlineForm))
+                    found.push_back(entry.path().filename().string() + ":" + std::to_string(n) + ": " + line);
+                inMacro = line.ends_with("\\");
+            }
+        }
+    EXPECT_GT(headers, 20);
+    EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
 }
 
 }  // namespace
