@@ -70,6 +70,8 @@ void ExpectStartedAsHost(HMODULE vostel, std::size_t editorsBefore) {
     ASSERT_NE(Exptintf::ToolServices, nullptr);
     EXPECT_EQ(Libintf::HostIDE->GetToolServices(), Exptintf::ToolServices);
     EXPECT_EQ(Exptintf::ToolServices->GetVersion(), Virtintf::ToolsInterfaceVersion);
+    // One record per class: the program and the package agree on it even for a class whose
+    // code is all inline (once the program kept a copy of its own, and the package another).
     EXPECT_TRUE(Exptintf::ToolServices->InheritsFrom(Toolintf::TIToolServices::StaticClass()));
     EXPECT_TRUE(System::Supports(Libintf::HostIDE.get(), IUnknown::IID));
 
