@@ -492,3 +492,15 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Menus
+
+// The records of the classes and enumerations that Menus.h declares: defined here, once for
+// every library that uses them.
+namespace Menus {
+CCL_DEFINE_ENUM(TMenuBreak);
+CCL_DEFINE_CLASS(EMenuError);
+CCL_DEFINE_CLASS(TMenuItem);
+CCL_DEFINE_CLASS(TMenu);
+CCL_DEFINE_CLASS(TMainMenu);
+CCL_DEFINE_ENUM(TPopupAlignment);
+CCL_DEFINE_CLASS(TPopupMenu);
+}  // namespace Menus

@@ -807,3 +807,16 @@ void TPicture::DefineProperties(Classes::TFiler* filer) {
 }
 
 }  // namespace Graphics
+
+// The records of the classes and enumerations that Graphics.h declares: defined here, once for
+// every library that uses them.
+namespace Graphics {
+CCL_DEFINE_CLASS(EInvalidGraphic);
+CCL_DEFINE_CLASS(TGraphic);
+CCL_DEFINE_CLASS(TBitmap);
+CCL_DEFINE_ENUM(TFontStyle);
+CCL_DEFINE_ENUM(TFontPitch);
+CCL_DEFINE_CLASS(TFont);
+CCL_DEFINE_CLASS(TBrush);
+CCL_DEFINE_CLASS(TPicture);
+}  // namespace Graphics

@@ -13,7 +13,7 @@ namespace Graphics {
 
 // CCL_EXCEPTION needs the parent's unqualified name (it inherits its constructors).
 using Sysutils::Exception;
-CCL_EXCEPTION(EInvalidGraphic, Exception);
+CCL_PLATFORM_EXCEPTION(EInvalidGraphic, Exception);
 
 // TColor, a colour as the platform stores it, comes with SharedPixels.h.
 inline constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -82,7 +82,7 @@ inline constexpr TColor clMenuBar = SystemColor(30);
 [[nodiscard]] const Classes::TIdentMap& ColorIdents();
 
 class TGraphic : public Classes::TPersistent {
-    CCL_CLASS(TGraphic, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TGraphic, Classes::TPersistent)
 public:
     [[nodiscard]] virtual int Width() const = 0;
     [[nodiscard]] virtual int Height() const = 0;
@@ -99,7 +99,7 @@ public:
 // a row for writing, a new size, a load) takes a copy of its own before it writes, so neither
 // ever sees the other's changes.
 class TBitmap : public TGraphic {
-    CCL_CLASS(TBitmap, TGraphic)
+    CCL_PLATFORM_CLASS(TBitmap, TGraphic)
 public:
     TBitmap() = default;
 
@@ -163,9 +163,9 @@ inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
 // Fonts
 // ---------------------------------------------------------------------------
 
-CCL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
+CCL_PLATFORM_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = TSet<TFontStyle, std::uint8_t>;
-CCL_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed);
+CCL_PLATFORM_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed);
 using TFontCharset = std::uint8_t;
 inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
@@ -178,7 +178,7 @@ inline constexpr TFontCharset OEM_CHARSET = 255;
 
 // A font description. OnChange fires after every change of a property (and after Assign).
 class TFont : public Classes::TPersistent {
-    CCL_CLASS(TFont, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TFont, Classes::TPersistent)
 public:
     TFont() = default;
 
@@ -237,7 +237,7 @@ CCL_ENUM_TYPEINFO(TBrushStyle, ::Typinfo::Types::TBrushStyle())
 
 // A fill description: a colour and a style. OnChange fires after every change (and Assign).
 class TBrush : public Classes::TPersistent {
-    CCL_CLASS(TBrush, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TBrush, Classes::TPersistent)
 public:
     TBrush() = default;
 
@@ -264,7 +264,7 @@ private:
 // Holds one graphic (or none). Streams it as Data: the graphic's class name as a short
 // string, then what the graphic writes. OnChange fires when the graphic is replaced.
 class TPicture : public Classes::TPersistent {
-    CCL_CLASS(TPicture, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TPicture, Classes::TPersistent)
 public:
     TPicture() = default;
     ~TPicture() override;
