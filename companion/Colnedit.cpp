@@ -40,4 +40,8 @@ AnsiString TCollectionProperty::GetValue() {
     return "(" + (value ? value->ClassName() : AnsiString("TCollection")) + ")";
 }
 
+// The records of the classes Colnedit.h declares: made here, though the host package that
+// includes the header inlines their code.
+CCL_DEFINE_CLASS(TCollectionProperty);
+
 }  // namespace Colnedit

@@ -16,7 +16,7 @@ extern TShowCollectionEditorProc ShowCollectionEditorProc;
 // collection to ShowCollectionEditorProc; without one, the collection's items become the
 // designer's selection, so that the host's inspector edits them.
 class TCollectionProperty : public Dsgnintf::TClassProperty {
-    CCL_CLASS(TCollectionProperty, Dsgnintf::TClassProperty)
+    CCL_PLATFORM_CLASS(TCollectionProperty, Dsgnintf::TClassProperty)
 public:
     using TClassProperty::TClassProperty;
     // Objects agree when their collections are of one class.

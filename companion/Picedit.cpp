@@ -105,4 +105,10 @@ void TGraphicEditor::EditProperty(Dsgnintf::TPropertyEditor* prop, bool& continu
     continueWalk = false;
 }
 
+// The records of the classes Picedit.h declares: made here, though the host package that
+// includes the header inlines their code.
+CCL_DEFINE_CLASS(TPictureProperty);
+CCL_DEFINE_CLASS(TGraphicProperty);
+CCL_DEFINE_CLASS(TGraphicEditor);
+
 }  // namespace Picedit

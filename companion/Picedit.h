@@ -16,7 +16,7 @@ extern TOpenPictureProc OpenPictureProc;
 // EInvalidGraphic and changes nothing); typing an empty value or "(None)" clears the
 // pictures, typing the text shown leaves them alone, other texts are refused.
 class TPictureProperty : public Dsgnintf::TPropertyEditor {
-    CCL_CLASS(TPictureProperty, Dsgnintf::TPropertyEditor)
+    CCL_PLATFORM_CLASS(TPictureProperty, Dsgnintf::TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -35,7 +35,7 @@ protected:
 // A TGraphic property (a bitmap of its own, such as a glyph): as TPictureProperty, the loaded
 // graphic assigned to the property's graphic.
 class TGraphicProperty : public TPictureProperty {
-    CCL_CLASS(TGraphicProperty, TPictureProperty)
+    CCL_PLATFORM_CLASS(TGraphicProperty, TPictureProperty)
 public:
     using TPictureProperty::TPictureProperty;
     void Edit() override;
@@ -48,7 +48,7 @@ protected:
 // The component editor of components with a picture or graphic property: its default edit
 // opens the first such property's editor; a component without one gets the default edit.
 class TGraphicEditor : public Dsgnintf::TDefaultEditor {
-    CCL_CLASS(TGraphicEditor, Dsgnintf::TDefaultEditor)
+    CCL_PLATFORM_CLASS(TGraphicEditor, Dsgnintf::TDefaultEditor)
 public:
     using TDefaultEditor::TDefaultEditor;
     void EditProperty(Dsgnintf::TPropertyEditor* prop, bool& continueWalk, bool& edited) override;

@@ -24,4 +24,8 @@ Dsgnintf::TPropertyAttributes TStringListProperty::GetAttributes() {
     return {TPropertyAttribute::paMultiSelect, TPropertyAttribute::paDialog, TPropertyAttribute::paReadOnly};
 }
 
+// The records of the classes Stredit.h declares: made here, though the host package that
+// includes the header inlines their code.
+CCL_DEFINE_CLASS(TStringListProperty);
+
 }  // namespace Stredit

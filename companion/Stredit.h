@@ -15,7 +15,7 @@ extern TEditStringsProc EditStringsProc;
 // edited lines to every edited object and tells the designer. Without a dialog, Edit does
 // nothing.
 class TStringListProperty : public Dsgnintf::TClassProperty {
-    CCL_CLASS(TStringListProperty, Dsgnintf::TClassProperty)
+    CCL_PLATFORM_CLASS(TStringListProperty, Dsgnintf::TClassProperty)
 public:
     using TClassProperty::TClassProperty;
     void Edit() override;

@@ -29,15 +29,15 @@ public:
     TClass CompClass = nullptr;
     HMODULE Package = 0;  // CurrentPackage at registration
     HMODULE RegisteredBy = 0;  // Classes::RegisteringModule at registration: the record leaves with it
-    // Never null; empty when no bitmap was found. A class that takes its ancestor's bitmap
-    // shares the ancestor record's (records live as long as the registry), so the bitmap is
-    // read-only here; one found for the class itself is the record's own.
-    const Graphics::TBitmap* Bitmap;
+    // The palette bitmap, the record's own: never null, empty when no bitmap was found, freed
+    // with the record. A class that takes its ancestor's bitmap gets a copy, which the host may
+    // change without touching the ancestor's, nor the ancestor's change reaching it (the two
+    // share their pixels until either is written).
+    Graphics::TBitmap* const Bitmap;
     AnsiString Page;      // as the registration gave it
 
 private:
-    Graphics::TBitmap FBitmap;  // in the record: no allocation of its own
-    friend class TPackageMng;
+    Graphics::TBitmap FBitmap;  // what Bitmap points at: inside the record, no allocation of its own
 };
 
 // One custom module registration; its custom module object is made on first use.

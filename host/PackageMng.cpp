@@ -186,15 +186,15 @@ bool TryLoadBitmap(Graphics::TBitmap& bitmap, HMODULE module, const AnsiString& 
 }  // namespace
 
 void TPackageMng::ResolveBitmap(TComponentClassInfo& info) {
-    if (TryLoadBitmap(info.FBitmap, CurrentPackage, info.CompClass->ClassName())) return;
+    if (TryLoadBitmap(*info.Bitmap, CurrentPackage, info.CompClass->ClassName())) return;
     for (TClass a = info.CompClass->ClassParent(); a && a != Classes::TComponent::StaticClass(); a = a->ClassParent())
         if (TComponentClassInfo* ancestor = FindClass(a)) {
-            info.Bitmap = ancestor->Bitmap;  // the same image, without a copy
+            info.Bitmap->Assign(ancestor->Bitmap);  // a copy; the pixels are copied only once either is written
             return;
         }
     // The host library's own module does not change while it is loaded.
     static const HMODULE hostModule = System::FindHInstance(&UnitInfo);
-    TryLoadBitmap(info.FBitmap, hostModule, "NOICON");
+    TryLoadBitmap(*info.Bitmap, hostModule, "NOICON");
 }
 
 TComponentClassInfo* TPackageMng::Get(int index) const {
@@ -221,9 +221,9 @@ void TPackageMng::RemoveModule(HMODULE module) {
     for (int i = FComponentClasses->Count() - 1; i >= 0; --i) {
         auto* info = static_cast<TComponentClassInfo*>(FComponentClasses->Get(i));
         if (info->RegisteredBy != module) continue;
-        // The record stays in its chunk, out of every list and index: a record of another
-        // package may share its bitmap, which holds pixels of its own, no pointer into the
-        // module. Removal is rare (a failed load), so the space is not reused.
+        // The record stays in its chunk, out of every list and index, and is freed with the
+        // registry. Its bitmap holds pixels of its own (perhaps shared with a copy), no pointer
+        // into the module. Removal is rare (a failed load), so the space is not reused.
         FComponentClasses->Delete(i);
         removedRecords = true;
     }

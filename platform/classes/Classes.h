@@ -25,22 +25,22 @@ using Sysutils::Exception;
 // Exceptions of the unit
 // ---------------------------------------------------------------------------
 
-CCL_EXCEPTION(EListError, Exception);
-CCL_EXCEPTION(EStringListError, Exception);
-CCL_EXCEPTION(EComponentError, Exception);
-CCL_EXCEPTION(EStreamError, Exception);
-CCL_EXCEPTION(EFCreateError, EStreamError);
-CCL_EXCEPTION(EFOpenError, EStreamError);
-CCL_EXCEPTION(EFilerError, EStreamError);
-CCL_EXCEPTION(EReadError, EFilerError);
-CCL_EXCEPTION(EWriteError, EFilerError);
-CCL_EXCEPTION(EClassNotFound, EFilerError);
-CCL_EXCEPTION(EMethodNotFound, EFilerError);
-CCL_EXCEPTION(EInvalidImage, EFilerError);
-CCL_EXCEPTION(EResNotFound, Exception);
-CCL_EXCEPTION(EParserError, Exception);
-CCL_EXCEPTION(EOutOfResources, Exception);
-CCL_EXCEPTION(EBitsError, Exception);
+CCL_PLATFORM_EXCEPTION(EListError, Exception);
+CCL_PLATFORM_EXCEPTION(EStringListError, Exception);
+CCL_PLATFORM_EXCEPTION(EComponentError, Exception);
+CCL_PLATFORM_EXCEPTION(EStreamError, Exception);
+CCL_PLATFORM_EXCEPTION(EFCreateError, EStreamError);
+CCL_PLATFORM_EXCEPTION(EFOpenError, EStreamError);
+CCL_PLATFORM_EXCEPTION(EFilerError, EStreamError);
+CCL_PLATFORM_EXCEPTION(EReadError, EFilerError);
+CCL_PLATFORM_EXCEPTION(EWriteError, EFilerError);
+CCL_PLATFORM_EXCEPTION(EClassNotFound, EFilerError);
+CCL_PLATFORM_EXCEPTION(EMethodNotFound, EFilerError);
+CCL_PLATFORM_EXCEPTION(EInvalidImage, EFilerError);
+CCL_PLATFORM_EXCEPTION(EResNotFound, Exception);
+CCL_PLATFORM_EXCEPTION(EParserError, Exception);
+CCL_PLATFORM_EXCEPTION(EOutOfResources, Exception);
+CCL_PLATFORM_EXCEPTION(EBitsError, Exception);
 using Sysutils::EInvalidOperation;
 
 // ---------------------------------------------------------------------------
@@ -185,7 +185,7 @@ private:
 [[noreturn]] void ListIndexError(std::int64_t index);
 
 class TList : public TObject {
-    CCL_CLASS(TList, TObject)
+    CCL_PLATFORM_CLASS(TList, TObject)
 public:
     TList() = default;
     TList(const TList&) = delete;
@@ -223,7 +223,7 @@ class TReader;
 class TWriter;
 
 class TPersistent : public TObject {
-    CCL_CLASS(TPersistent, TObject)
+    CCL_PLATFORM_CLASS(TPersistent, TObject)
 public:
     TPersistent() = default;
     TPersistent(const TPersistent&) = delete;
@@ -258,7 +258,7 @@ TPersistent* GetPersistentOwner(TPersistent* p);
 // ---------------------------------------------------------------------------
 
 class TStrings : public TPersistent {
-    CCL_CLASS(TStrings, TPersistent)
+    CCL_PLATFORM_CLASS(TStrings, TPersistent)
 public:
     [[nodiscard]] virtual int Count() const = 0;
     [[nodiscard]] virtual AnsiString Get(int index) const = 0;
@@ -304,7 +304,7 @@ private:
 };
 
 class TStringList : public TStrings {
-    CCL_CLASS(TStringList, TStrings)
+    CCL_PLATFORM_CLASS(TStringList, TStrings)
 public:
     TStringList() = default;
 
@@ -354,7 +354,7 @@ private:
 class TCollection;
 
 class TCollectionItem : public TPersistent {
-    CCL_CLASS(TCollectionItem, TPersistent)
+    CCL_PLATFORM_CLASS(TCollectionItem, TPersistent)
 public:
     // Joins the collection (when not nullptr) as its last item.
     explicit TCollectionItem(TCollection* collection);
@@ -392,7 +392,7 @@ struct TCollectionItemClass {
 };
 
 class TCollection : public TPersistent {
-    CCL_CLASS(TCollection, TPersistent)
+    CCL_PLATFORM_CLASS(TCollection, TPersistent)
 public:
     explicit TCollection(TCollectionItemClass itemClass);
     ~TCollection() override;
@@ -433,7 +433,7 @@ private:
 
 // A collection that names its owner (for name paths and the object inspector).
 class TOwnedCollection : public TCollection {
-    CCL_CLASS(TOwnedCollection, TCollection)
+    CCL_PLATFORM_CLASS(TOwnedCollection, TCollection)
 public:
     TOwnedCollection(TPersistent* owner, TCollectionItemClass itemClass)
         : TCollection(itemClass), FOwner(owner) {}
@@ -450,7 +450,7 @@ private:
 // ---------------------------------------------------------------------------
 
 class TInterfaceList : public TInterfacedObject {
-    CCL_CLASS(TInterfaceList, TInterfacedObject)
+    CCL_PLATFORM_CLASS(TInterfaceList, TInterfacedObject)
 public:
     TInterfaceList() = default;
     ~TInterfaceList() override;
@@ -502,7 +502,7 @@ using TComponentClass = TClass;
 using TGetChildProc = std::function<void(TComponent* child)>;
 
 class TComponent : public TPersistent, public IUnknown {
-    CCL_CLASS(TComponent, TPersistent, IUnknown)
+    CCL_PLATFORM_CLASS(TComponent, TPersistent, IUnknown)
 public:
     // Joins the owner's list of components (the owner hears opInsert). Note: the owner is
     // told while the new component is still being constructed, so it may read the new
@@ -813,7 +813,7 @@ using TWriterProc = std::function<void(TWriter* writer)>;
 using TStreamProc = std::function<void(TStream* stream)>;
 
 class TFiler : public TObject {
-    CCL_CLASS(TFiler, TObject)
+    CCL_PLATFORM_CLASS(TFiler, TObject)
 public:
     explicit TFiler(TStream* stream) : FStream(stream) {}
     TFiler(const TFiler&) = delete;
@@ -851,7 +851,7 @@ using TSetNameEvent = TEvent<void(TReader* reader, TComponent* component, AnsiSt
 // truncated or hostile data raises EReadError naming the byte offset and what was
 // expected; whatever a failed read created is freed again.
 class TReader : public TFiler {
-    CCL_CLASS(TReader, TFiler)
+    CCL_PLATFORM_CLASS(TReader, TFiler)
 public:
     explicit TReader(TStream* stream);
     // Leaves the stream right after the last byte read.
@@ -914,7 +914,7 @@ private:
 // Writes components in the binary form stream. Properties holding their default are
 // left out.
 class TWriter : public TFiler {
-    CCL_CLASS(TWriter, TFiler)
+    CCL_PLATFORM_CLASS(TWriter, TFiler)
 public:
     explicit TWriter(TStream* stream) : TFiler(stream) {}
 
@@ -990,7 +990,7 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE m
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream : public TObject {
-    CCL_CLASS(TStream, TObject)
+    CCL_PLATFORM_CLASS(TStream, TObject)
 public:
     TStream() = default;
     TStream(const TStream&) = delete;
@@ -1034,7 +1034,7 @@ public:
 };
 
 class TCustomMemoryStream : public TStream {
-    CCL_CLASS(TCustomMemoryStream, TStream)
+    CCL_PLATFORM_CLASS(TCustomMemoryStream, TStream)
 public:
     std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
@@ -1057,7 +1057,7 @@ private:
 };
 
 class TMemoryStream : public TCustomMemoryStream {
-    CCL_CLASS(TMemoryStream, TCustomMemoryStream)
+    CCL_PLATFORM_CLASS(TMemoryStream, TCustomMemoryStream)
 public:
     TMemoryStream() = default;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
@@ -1074,7 +1074,7 @@ private:
 
 // A read-only stream over memory that someone else keeps alive.
 class TReadOnlyMemoryStream : public TCustomMemoryStream {
-    CCL_CLASS(TReadOnlyMemoryStream, TCustomMemoryStream)
+    CCL_PLATFORM_CLASS(TReadOnlyMemoryStream, TCustomMemoryStream)
 public:
     TReadOnlyMemoryStream(const void* data, std::int64_t size) {
         SetPointer(static_cast<const std::uint8_t*>(data), size);
@@ -1091,7 +1091,7 @@ enum : std::uint16_t {
 };
 
 class TFileStream : public TStream {
-    CCL_CLASS(TFileStream, TStream)
+    CCL_PLATFORM_CLASS(TFileStream, TStream)
 public:
     // fmCreate creates or truncates (EFCreateError "Cannot create file %s"); the open modes
     // open an existing file (EFOpenError "Cannot open file %s").
@@ -1111,7 +1111,7 @@ private:
 // A read-only stream over the data of a module's resource, found by the platform's one
 // resource lookup (Resources::FindResource); the data stays in the module's memory.
 class TResourceStream : public TCustomMemoryStream {
-    CCL_CLASS(TResourceStream, TCustomMemoryStream)
+    CCL_PLATFORM_CLASS(TResourceStream, TCustomMemoryStream)
 public:
     // EResNotFound "Resource %s not found" when the module has no such resource.
     TResourceStream(HMODULE instance, const AnsiString& resName, std::uint16_t resType);
@@ -1134,7 +1134,7 @@ enum : char { toEOF = 0, toSymbol = 1, toString = 2, toInteger = 3, toFloat = 4,
 // destruction moves the stream to the start of the token it stopped at, so a caller can
 // go on with what follows one object. Errors raise EParserError naming line and column.
 class TParser : public TObject {
-    CCL_CLASS(TParser, TObject)
+    CCL_PLATFORM_CLASS(TParser, TObject)
 public:
     explicit TParser(TStream* stream);
     ~TParser() override;

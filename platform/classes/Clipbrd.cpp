@@ -125,3 +125,9 @@ AnsiString UniqueComponentName(TComponent* owner, const AnsiString& name, const 
 }
 
 }  // namespace Clipbrd
+
+// The records of the classes and enumerations that Clipbrd.h declares: defined here, once for
+// every library that uses them.
+namespace Clipbrd {
+CCL_DEFINE_CLASS(TClipboard);
+}  // namespace Clipbrd

@@ -21,7 +21,7 @@ inline constexpr UINT CF_TEXT = 1;
 [[nodiscard]] UINT ComponentFormat();
 
 class TClipboard : public Classes::TPersistent {
-    CCL_CLASS(TClipboard, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TClipboard, Classes::TPersistent)
 public:
     TClipboard() = default;
 

@@ -262,4 +262,7 @@ void FlushStandardOutput() {
     }
 }
 
+CCL_DEFINE_CLASS(EFileWriteError);
+CCL_DEFINE_CLASS(TFileWriter);
+
 }  // namespace Filewrite

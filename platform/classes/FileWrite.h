@@ -18,7 +18,7 @@ namespace Filewrite {
 // left on device", "Cannot write file out.dfm. It is the input file form.dfm", "Cannot write
 // standard output. Broken pipe". The name is kept as the caller gave it.
 class EFileWriteError : public Classes::EFCreateError {
-    CCL_CLASS(EFileWriteError, Classes::EFCreateError)
+    CCL_PLATFORM_CLASS(EFileWriteError, Classes::EFCreateError)
 public:
     EFileWriteError(std::string_view what, std::string fileName, std::string reason, int errorCode);
 
@@ -50,7 +50,7 @@ private:
 // Failures raise EFileWriteError: "Cannot create file" when the file cannot be made, "Cannot
 // write file" when writing, syncing, closing or the rename fails.
 class TFileWriter : public Classes::TStream {
-    CCL_CLASS(TFileWriter, Classes::TStream)
+    CCL_PLATFORM_CLASS(TFileWriter, Classes::TStream)
 public:
     enum class TTarget { File, StandardOutput };
 

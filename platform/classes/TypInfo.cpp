@@ -1,6 +1,10 @@
 #include "TypInfo.h"
 
 #include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "SysUtils.h"
@@ -124,6 +128,80 @@ TTypeInfo MakeMethodTypeInfo(const std::type_info& sig) {
     t.Name = "TMethod";
     t.Signature = &sig;
     return t;
+}
+
+namespace {
+// Guards the records made on first use below, and those kept by other records.
+std::mutex& RecordsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+template <class T>
+const TTypeInfo* IntegerRecord() {
+    static const TTypeInfo ti = MakeIntegerTypeInfo(
+        sizeof(T) == 8 ? "Int64" : "Integer", static_cast<std::int64_t>(std::numeric_limits<T>::min()),
+        std::is_unsigned_v<T> && sizeof(T) == 8 ? std::numeric_limits<std::int64_t>::max()
+                                                : static_cast<std::int64_t>(std::numeric_limits<T>::max()),
+        sizeof(T) == 8);
+    return &ti;
+}
+
+const TTypeInfo* FloatRecord(TFloatType ft) {
+    static const TTypeInfo single = MakeFloatTypeInfo(TFloatType::ftSingle);
+    static const TTypeInfo dbl = MakeFloatTypeInfo(TFloatType::ftDouble);
+    static const TTypeInfo extended = MakeFloatTypeInfo(TFloatType::ftExtended);
+    return ft == TFloatType::ftSingle ? &single : ft == TFloatType::ftDouble ? &dbl : &extended;
+}
+
+void FreeRecord(TTypeInfo* ti) { delete ti; }
+}  // namespace
+
+const TTypeInfo* IntegerTypeInfo(signed char*) { return IntegerRecord<signed char>(); }
+const TTypeInfo* IntegerTypeInfo(unsigned char*) { return IntegerRecord<unsigned char>(); }
+const TTypeInfo* IntegerTypeInfo(short*) { return IntegerRecord<short>(); }
+const TTypeInfo* IntegerTypeInfo(unsigned short*) { return IntegerRecord<unsigned short>(); }
+const TTypeInfo* IntegerTypeInfo(int*) { return IntegerRecord<int>(); }
+const TTypeInfo* IntegerTypeInfo(unsigned*) { return IntegerRecord<unsigned>(); }
+const TTypeInfo* IntegerTypeInfo(long*) { return IntegerRecord<long>(); }
+const TTypeInfo* IntegerTypeInfo(unsigned long*) { return IntegerRecord<unsigned long>(); }
+const TTypeInfo* IntegerTypeInfo(long long*) { return IntegerRecord<long long>(); }
+const TTypeInfo* IntegerTypeInfo(unsigned long long*) { return IntegerRecord<unsigned long long>(); }
+const TTypeInfo* IntegerTypeInfo(wchar_t*) { return IntegerRecord<wchar_t>(); }
+const TTypeInfo* IntegerTypeInfo(char8_t*) { return IntegerRecord<char8_t>(); }
+const TTypeInfo* IntegerTypeInfo(char16_t*) { return IntegerRecord<char16_t>(); }
+const TTypeInfo* IntegerTypeInfo(char32_t*) { return IntegerRecord<char32_t>(); }
+const TTypeInfo* FloatTypeInfo(float*) { return FloatRecord(TFloatType::ftSingle); }
+const TTypeInfo* FloatTypeInfo(double*) { return FloatRecord(TFloatType::ftDouble); }
+const TTypeInfo* FloatTypeInfo(long double*) { return FloatRecord(TFloatType::ftExtended); }
+
+const TTypeInfo* SetTypeInfo(const TTypeInfo* element, int bytes) {
+    const int slot = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3;
+    std::lock_guard<std::mutex> hold(RecordsLock());
+    const TTypeInfo*& set = element->Derived.sets_[slot];
+    if (!set) set = new TTypeInfo(MakeSetTypeInfo(element, bytes * 8));
+    return set;
+}
+
+TDerivedTypes::~TDerivedTypes() {
+    for (const TTypeInfo* set : sets_) delete set;
+}
+
+const TTypeInfo* ClassTypeInfo(TClass cls) {
+    std::lock_guard<std::mutex> hold(RecordsLock());
+    if (!cls->PointerType) cls->PointerType = {new TTypeInfo(MakeClassTypeInfo(cls)), &FreeRecord};
+    return cls->PointerType.get();
+}
+
+const TTypeInfo* MethodTypeInfo(const std::type_info& sig) {
+    // Keyed by the type_info object, and made of nothing else: should a library that held one
+    // be unloaded and another put its own at the same place, the record still tells the truth.
+    // Never destroyed, for the exit-time destructors of every library.
+    static auto* records = new std::map<const std::type_info*, TTypeInfo>();
+    std::lock_guard<std::mutex> hold(RecordsLock());
+    auto it = records->find(&sig);
+    if (it == records->end()) it = records->emplace(&sig, MakeMethodTypeInfo(sig)).first;
+    return &it->second;
 }
 
 void Attach(TClass cls, TPublishedTable* table) {

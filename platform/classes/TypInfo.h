@@ -40,6 +40,25 @@ enum class TTypeKind {
 
 enum class TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
 
+struct TTypeInfo;
+namespace detail {
+const TTypeInfo* SetTypeInfo(const TTypeInfo* element, int bytes);
+
+// The records made from a record and kept with it: the sets of an enumeration, one for each
+// size. A copy of a record (a named type made from it) starts without any.
+class TDerivedTypes {
+public:
+    TDerivedTypes() noexcept = default;
+    TDerivedTypes(const TDerivedTypes&) noexcept {}
+    TDerivedTypes& operator=(const TDerivedTypes&) noexcept { return *this; }
+    ~TDerivedTypes();
+
+private:
+    const TTypeInfo* sets_[4] = {};  // held in 1, 2, 4 and 8 bytes
+    friend const TTypeInfo* SetTypeInfo(const TTypeInfo* element, int bytes);
+};
+}  // namespace detail
+
 // What a property's type is. One record per C++ type, made on first use.
 struct TTypeInfo {
     TTypeKind Kind = TTypeKind::tkUnknown;
@@ -61,6 +80,8 @@ struct TTypeInfo {
     // that type. It holds the same values and is streamed the same way, but property
     // editors tell the two apart.
     const TTypeInfo* BaseType = nullptr;
+    // The records made from this one (sets of an enumeration), freed with it.
+    mutable detail::TDerivedTypes Derived;
 
     [[nodiscard]] bool IsBoolean() const noexcept;
     // How many declarations lie between this type and `ancestor` (0: the same type), counting
@@ -84,12 +105,30 @@ TTypeInfo MakeEnumTypeInfo(const char* name, const char* identifiers);
     CCL_ENUM_NAMES(E, __VA_ARGS__)
 
 // Gives an enumeration declared elsewhere (values 0, 1, 2...) its name table; put it in
-// the enumeration's namespace.
+// the enumeration's namespace. The record is made inline, by the first library that asks for it
+// (as CCL_CLASS makes class records): right for a design package's own enumerations.
 #define CCL_ENUM_NAMES(E, ...)                                                                        \
     [[maybe_unused]] inline const ::Typinfo::TTypeInfo* CclEnumTypeInfo(E*) {                         \
         static const ::Typinfo::TTypeInfo ti = ::Typinfo::MakeEnumTypeInfo(#E, #__VA_ARGS__);          \
         return &ti;                                                                                   \
     }
+
+// The same for an enumeration of a library whose headers other libraries include (as
+// CCL_PLATFORM_CLASS is for classes): the header declares it with
+//     CCL_PLATFORM_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
+// and the unit's .cpp defines its record once, in the enumeration's namespace:
+//     CCL_DEFINE_ENUM(TAlign);
+#define CCL_PLATFORM_ENUM(E, ...)                                  \
+    enum class E { __VA_ARGS__ };                                  \
+    inline constexpr char CclEnumIdentifiers_##E[] = #__VA_ARGS__; \
+    const ::Typinfo::TTypeInfo* CclEnumTypeInfo(E*)
+
+#define CCL_DEFINE_ENUM(E)                                                                        \
+    const ::Typinfo::TTypeInfo* CclEnumTypeInfo(E*) {                                             \
+        static const ::Typinfo::TTypeInfo ti = ::Typinfo::MakeEnumTypeInfo(#E, CclEnumIdentifiers_##E); \
+        return &ti;                                                                               \
+    }                                                                                             \
+    static_assert(true, "")
 
 namespace detail {
 template <class T>
@@ -116,6 +155,34 @@ TTypeInfo MakeFloatTypeInfo(TFloatType ft);
 TTypeInfo MakeSetTypeInfo(const TTypeInfo* comp, int bits);
 TTypeInfo MakeClassTypeInfo(TClass cls);
 TTypeInfo MakeMethodTypeInfo(const std::type_info& sig);
+
+// The records TypeInfo hands out, each kept by whoever outlives every user: no record lives in
+// a function-local static of this header, whose destruction would belong to whichever library
+// first ran the inlined code. Integers and floating point: one record per C++ type, in the
+// platform library.
+const TTypeInfo* IntegerTypeInfo(signed char*);
+const TTypeInfo* IntegerTypeInfo(unsigned char*);
+const TTypeInfo* IntegerTypeInfo(short*);
+const TTypeInfo* IntegerTypeInfo(unsigned short*);
+const TTypeInfo* IntegerTypeInfo(int*);
+const TTypeInfo* IntegerTypeInfo(unsigned*);
+const TTypeInfo* IntegerTypeInfo(long*);
+const TTypeInfo* IntegerTypeInfo(unsigned long*);
+const TTypeInfo* IntegerTypeInfo(long long*);
+const TTypeInfo* IntegerTypeInfo(unsigned long long*);
+const TTypeInfo* IntegerTypeInfo(wchar_t*);
+const TTypeInfo* IntegerTypeInfo(char8_t*);
+const TTypeInfo* IntegerTypeInfo(char16_t*);
+const TTypeInfo* IntegerTypeInfo(char32_t*);
+const TTypeInfo* FloatTypeInfo(float*);
+const TTypeInfo* FloatTypeInfo(double*);
+const TTypeInfo* FloatTypeInfo(long double*);
+// A set of `element` held in `bytes` bytes (1, 2, 4 or 8): kept by the element's record.
+const TTypeInfo* SetTypeInfo(const TTypeInfo* element, int bytes);
+// A pointer to objects of cls: kept by the class record (TMetaClass::PointerType).
+const TTypeInfo* ClassTypeInfo(TClass cls);
+// An event of that call signature: kept by the platform, one per type_info object.
+const TTypeInfo* MethodTypeInfo(const std::type_info& sig);
 }  // namespace detail
 
 // The type record of T: integers, Boolean, Char (char, an 8-bit character 0..255),
@@ -128,36 +195,23 @@ const TTypeInfo* TypeInfo() {
     } else if constexpr (std::is_same_v<T, char>) {
         return detail::CharTypeInfo();
     } else if constexpr (std::is_integral_v<T>) {
-        static const TTypeInfo ti = detail::MakeIntegerTypeInfo(
-            sizeof(T) == 8 ? "Int64" : "Integer", static_cast<std::int64_t>(std::numeric_limits<T>::min()),
-            std::is_same_v<T, std::uint64_t> || std::is_same_v<T, unsigned long long> ||
-                    std::is_same_v<T, unsigned long>
-                ? std::numeric_limits<std::int64_t>::max()
-                : static_cast<std::int64_t>(std::numeric_limits<T>::max()),
-            sizeof(T) == 8);
-        return &ti;
+        return detail::IntegerTypeInfo(static_cast<std::remove_cv_t<T>*>(nullptr));
     } else if constexpr (std::is_enum_v<T>) {
         static_assert(detail::HasEnumNames<T>, "declare the enumeration with CCL_ENUM or CCL_ENUM_NAMES");
         return CclEnumTypeInfo(static_cast<T*>(nullptr));
     } else if constexpr (detail::IsTSet<T>::value) {
-        static const TTypeInfo ti = detail::MakeSetTypeInfo(TypeInfo<typename detail::IsTSet<T>::Elem>(),
-                                                            int(sizeof(typename detail::IsTSet<T>::Bits) * 8));
-        return &ti;
+        constexpr std::size_t bytes = sizeof(typename detail::IsTSet<T>::Bits);
+        static_assert(bytes == 1 || bytes == 2 || bytes == 4 || bytes == 8, "a set is held in 1, 2, 4 or 8 bytes");
+        return detail::SetTypeInfo(TypeInfo<typename detail::IsTSet<T>::Elem>(), int(bytes));
     } else if constexpr (std::is_floating_point_v<T>) {
-        static const TTypeInfo ti = detail::MakeFloatTypeInfo(
-            std::is_same_v<T, float> ? TFloatType::ftSingle
-            : std::is_same_v<T, double> ? TFloatType::ftDouble
-                                        : TFloatType::ftExtended);
-        return &ti;
+        return detail::FloatTypeInfo(static_cast<std::remove_cv_t<T>*>(nullptr));
     } else if constexpr (std::is_same_v<T, AnsiString>) {
         return detail::StringTypeInfo();
     } else if constexpr (std::is_pointer_v<T> &&
                          std::is_base_of_v<Classes::TPersistent, std::remove_cv_t<std::remove_pointer_t<T>>>) {
-        static const TTypeInfo ti = detail::MakeClassTypeInfo(std::remove_cv_t<std::remove_pointer_t<T>>::StaticClass());
-        return &ti;
+        return detail::ClassTypeInfo(std::remove_cv_t<std::remove_pointer_t<T>>::StaticClass());
     } else if constexpr (detail::IsTEvent<T>::value) {
-        static const TTypeInfo ti = detail::MakeMethodTypeInfo(typeid(typename detail::IsTEvent<T>::Signature));
-        return &ti;
+        return detail::MethodTypeInfo(typeid(typename detail::IsTEvent<T>::Signature));
     } else {
         static_assert(sizeof(T) == 0, "this type cannot be a published property");
     }

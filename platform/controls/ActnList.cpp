@@ -243,3 +243,15 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Actnlist
+
+// The records of the classes and enumerations that ActnList.h declares: defined here, once for
+// every library that uses them.
+namespace Actnlist {
+CCL_DEFINE_CLASS(TBasicAction);
+CCL_DEFINE_CLASS(TBasicActionLink);
+CCL_DEFINE_CLASS(TCustomAction);
+CCL_DEFINE_CLASS(TAction);
+CCL_DEFINE_ENUM(TActionListState);
+CCL_DEFINE_CLASS(TCustomActionList);
+CCL_DEFINE_CLASS(TActionList);
+}  // namespace Actnlist

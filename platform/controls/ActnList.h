@@ -30,7 +30,7 @@ class TBasicActionLink;
 // The base of actions: something a control or a menu item runs when it is clicked.
 // Execute runs OnExecute; linked clients hear every change.
 class TBasicAction : public TComponent {
-    CCL_CLASS(TBasicAction, TComponent)
+    CCL_PLATFORM_CLASS(TBasicAction, TComponent)
 public:
     explicit TBasicAction(TComponent* owner) : TComponent(owner) {}
     ~TBasicAction() override;
@@ -60,7 +60,7 @@ private:
 // The link a client (a control, a menu item) keeps to its action. The client owns the link;
 // the action knows its links and tells them when it changes or goes away.
 class TBasicActionLink : public TObject {
-    CCL_CLASS(TBasicActionLink, TObject)
+    CCL_PLATFORM_CLASS(TBasicActionLink, TObject)
 public:
     explicit TBasicActionLink(TObject* client) : FClient(client) {}
     ~TBasicActionLink() override;
@@ -87,7 +87,7 @@ class TCustomActionList;
 // An action with the properties its clients show: Caption, Checked, Enabled, Hint,
 // ImageIndex, ShortCut, Visible. Every change reaches the linked clients at once.
 class TCustomAction : public TBasicAction {
-    CCL_CLASS(TCustomAction, TBasicAction)
+    CCL_PLATFORM_CLASS(TCustomAction, TBasicAction)
 public:
     explicit TCustomAction(TComponent* owner) : TBasicAction(owner) {}
     ~TCustomAction() override;
@@ -152,16 +152,16 @@ private:
 };
 
 class TAction : public TCustomAction {
-    CCL_CLASS(TAction, TCustomAction)
+    CCL_PLATFORM_CLASS(TAction, TCustomAction)
 public:
     explicit TAction(TComponent* owner) : TCustomAction(owner) {}
 };
 
-CCL_ENUM(TActionListState, asNormal, asSuspended, asSuspendedEnabled);
+CCL_PLATFORM_ENUM(TActionListState, asNormal, asSuspended, asSuspendedEnabled);
 
 // A list of actions (they stream inside it) with the image list their image indexes name.
 class TCustomActionList : public TComponent {
-    CCL_CLASS(TCustomActionList, TComponent)
+    CCL_PLATFORM_CLASS(TCustomActionList, TComponent)
 public:
     // Notification acts only through links and owned components: images and actions are linked.
     CCL_LINKED_NOTIFICATION(TCustomActionList);
@@ -197,7 +197,7 @@ private:
 };
 
 class TActionList : public TCustomActionList {
-    CCL_CLASS(TActionList, TCustomActionList)
+    CCL_PLATFORM_CLASS(TActionList, TCustomActionList)
 public:
     explicit TActionList(TComponent* owner) : TCustomActionList(owner) {}
 };

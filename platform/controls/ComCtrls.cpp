@@ -560,3 +560,21 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Comctrls
+
+// The records of the classes and enumerations that ComCtrls.h declares: defined here, once for
+// every library that uses them.
+namespace Comctrls {
+CCL_DEFINE_ENUM(TDragMode);
+CCL_DEFINE_CLASS(TTreeNode);
+CCL_DEFINE_CLASS(TTreeNodes);
+CCL_DEFINE_CLASS(TTreeView);
+CCL_DEFINE_ENUM(TItemChange);
+CCL_DEFINE_ENUM(TItemState);
+CCL_DEFINE_ENUM(TViewStyle);
+CCL_DEFINE_ENUM(TSortType);
+CCL_DEFINE_CLASS(TListItem);
+CCL_DEFINE_CLASS(TListItems);
+CCL_DEFINE_CLASS(TListColumn);
+CCL_DEFINE_CLASS(TListColumns);
+CCL_DEFINE_CLASS(TListView);
+}  // namespace Comctrls

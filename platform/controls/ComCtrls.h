@@ -17,7 +17,7 @@ using Classes::TPersistent;
 using Imglist::TCustomImageList;
 
 // Whether a drag starts by itself when a person drags the control.
-CCL_ENUM(TDragMode, dmManual, dmAutomatic);
+CCL_PLATFORM_ENUM(TDragMode, dmManual, dmAutomatic);
 
 class TTreeView;
 class TTreeNodes;
@@ -30,7 +30,7 @@ class TListItems;
 
 // One node of a tree view. Nodes are made and freed by their TTreeNodes only.
 class TTreeNode : public TPersistent {
-    CCL_CLASS(TTreeNode, TPersistent)
+    CCL_PLATFORM_CLASS(TTreeNode, TPersistent)
 public:
     TTreeNode(const TTreeNode&) = delete;
     TTreeNode& operator=(const TTreeNode&) = delete;
@@ -115,7 +115,7 @@ private:
 // deleting cuts the subtree's range out of it, and any other insert lets it be rebuilt once
 // when next asked for.
 class TTreeNodes : public TPersistent {
-    CCL_CLASS(TTreeNodes, TPersistent)
+    CCL_PLATFORM_CLASS(TTreeNodes, TPersistent)
 public:
     explicit TTreeNodes(TTreeView* owner);
     ~TTreeNodes() override;
@@ -182,7 +182,7 @@ private:
 using TTVChangedEvent = Classes::TEvent<void(TObject* Sender, TTreeNode* Node)>;
 
 class TTreeView : public Controls::TWinControl {
-    CCL_CLASS(TTreeView, Controls::TWinControl)
+    CCL_PLATFORM_CLASS(TTreeView, Controls::TWinControl)
 public:
     // Notification acts only through links and owned components: image lists are linked.
     CCL_LINKED_NOTIFICATION(TTreeView);
@@ -237,13 +237,13 @@ private:
 // List view
 // ---------------------------------------------------------------------------
 
-CCL_ENUM(TItemChange, ctText, ctImage, ctState);
+CCL_PLATFORM_ENUM(TItemChange, ctText, ctImage, ctState);
 // The states an entry can be in; GetState(isSelected), index 3, tells whether it is selected.
-CCL_ENUM(TItemState, isCut, isDropHilited, isFocused, isSelected, isActivating);
+CCL_PLATFORM_ENUM(TItemState, isCut, isDropHilited, isFocused, isSelected, isActivating);
 using TItemStates = System::TSet<TItemState, std::uint8_t>;
-CCL_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport);
+CCL_PLATFORM_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport);
 // Kept as written; the headless list does not sort.
-CCL_ENUM(TSortType, stNone, stData, stText, stBoth);
+CCL_PLATFORM_ENUM(TSortType, stNone, stData, stText, stBoth);
 
 // Which image of an entry GetImage and SetImage mean.
 inline constexpr int ikImage = 0;
@@ -252,7 +252,7 @@ inline constexpr int ikState = 2;
 
 // One entry of a list view. Entries are made and freed by their TListItems only.
 class TListItem : public TPersistent {
-    CCL_CLASS(TListItem, TPersistent)
+    CCL_PLATFORM_CLASS(TListItem, TPersistent)
 public:
     ~TListItem() override;
 
@@ -309,7 +309,7 @@ private:
 };
 
 class TListItems : public TPersistent {
-    CCL_CLASS(TListItems, TPersistent)
+    CCL_PLATFORM_CLASS(TListItems, TPersistent)
 public:
     explicit TListItems(TListView* owner) : FOwner(owner) {}
     ~TListItems() override;
@@ -346,7 +346,7 @@ private:
 };
 
 class TListColumn : public Classes::TCollectionItem {
-    CCL_CLASS(TListColumn, Classes::TCollectionItem)
+    CCL_PLATFORM_CLASS(TListColumn, Classes::TCollectionItem)
 public:
     explicit TListColumn(Classes::TCollection* collection) : TCollectionItem(collection) {}
 
@@ -362,7 +362,7 @@ private:
 };
 
 class TListColumns : public Classes::TOwnedCollection {
-    CCL_CLASS(TListColumns, Classes::TOwnedCollection)
+    CCL_PLATFORM_CLASS(TListColumns, Classes::TOwnedCollection)
 public:
     explicit TListColumns(TListView* owner);
     TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
@@ -372,7 +372,7 @@ public:
 using TLVChangeEvent = Classes::TEvent<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
 
 class TListView : public Controls::TWinControl {
-    CCL_CLASS(TListView, Controls::TWinControl)
+    CCL_PLATFORM_CLASS(TListView, Controls::TWinControl)
 public:
     // Notification acts only through links and owned components: image lists are linked.
     CCL_LINKED_NOTIFICATION(TListView);

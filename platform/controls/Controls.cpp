@@ -430,3 +430,11 @@ CCL_PUBLISHED(TWinControl) {
 }
 
 }  // namespace Controls
+
+// The records of the classes and enumerations that Controls.h declares: defined here, once for
+// every library that uses them.
+namespace Controls {
+CCL_DEFINE_ENUM(TAlign);
+CCL_DEFINE_CLASS(TControl);
+CCL_DEFINE_CLASS(TWinControl);
+}  // namespace Controls

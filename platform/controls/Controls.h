@@ -58,7 +58,7 @@ inline constexpr TCursor crSize = crSizeAll;
 class TWinControl;
 class TControlActionLink;
 
-CCL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom);
+CCL_PLATFORM_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom);
 using TCaption = AnsiString;
 using TTabOrder = std::int16_t;
 // A key typed into a control; the handler may change the character or clear it (0) to
@@ -71,7 +71,7 @@ inline constexpr const char* SCannotFocus = "Cannot focus a disabled or invisibl
 // The base of every control: bounds, visibility, text, colour, font, cursor, hint, popup
 // menu and action. Headless: the state is kept and the events fire; nothing is drawn.
 class TControl : public TComponent {
-    CCL_CLASS(TControl, TComponent)
+    CCL_PLATFORM_CLASS(TControl, TComponent)
 public:
     // Notification acts only through links and owned components: the popup menu and the action are linked.
     CCL_LINKED_NOTIFICATION(TControl);
@@ -200,7 +200,7 @@ private:
 
 // A control that holds other controls and can take the keyboard focus.
 class TWinControl : public TControl {
-    CCL_CLASS(TWinControl, TControl)
+    CCL_PLATFORM_CLASS(TWinControl, TControl)
 public:
     explicit TWinControl(TComponent* owner) : TControl(owner) {}
     ~TWinControl() override;

@@ -93,3 +93,10 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Extctrls
+
+// The records of the classes and enumerations that ExtCtrls.h declares: defined here, once for
+// every library that uses them.
+namespace Extctrls {
+CCL_DEFINE_ENUM(TResizeStyle);
+CCL_DEFINE_CLASS(TSplitter);
+}  // namespace Extctrls

@@ -9,7 +9,7 @@ namespace Extctrls {
 
 using Classes::TComponent;
 
-CCL_ENUM(TResizeStyle, rsNone, rsLine, rsUpdate, rsPattern);
+CCL_PLATFORM_ENUM(TResizeStyle, rsNone, rsLine, rsUpdate, rsPattern);
 // Asked before a drag resizes: the handler may change the new size or refuse the move.
 using TCanResizeEvent = Classes::TEvent<void(TObject* Sender, int& NewSize, bool& Accept)>;
 
@@ -17,7 +17,7 @@ using TCanResizeEvent = Classes::TEvent<void(TObject* Sender, int& NewSize, bool
 // pixels wide, with the horizontal-split cursor. MoveBy is the drag a person makes: it
 // resizes the control the splitter sits against (never below MinSize) and tells OnMoved.
 class TSplitter : public Controls::TControl {
-    CCL_CLASS(TSplitter, Controls::TControl)
+    CCL_PLATFORM_CLASS(TSplitter, Controls::TControl)
 public:
     explicit TSplitter(TComponent* owner);
 

@@ -448,3 +448,18 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Forms
+
+// The records of the classes and enumerations that Forms.h declares: defined here, once for
+// every library that uses them.
+namespace Forms {
+CCL_DEFINE_ENUM(TCloseAction);
+CCL_DEFINE_ENUM(TWindowState);
+CCL_DEFINE_ENUM(TFormBorderStyle);
+CCL_DEFINE_ENUM(TPosition);
+CCL_DEFINE_ENUM(TFormStyle);
+CCL_DEFINE_ENUM(TBorderIcon);
+CCL_DEFINE_CLASS(TCustomForm);
+CCL_DEFINE_CLASS(TForm);
+CCL_DEFINE_CLASS(TApplication);
+CCL_DEFINE_CLASS(TScreen);
+}  // namespace Forms

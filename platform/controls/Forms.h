@@ -35,13 +35,13 @@ struct IDesigner : IUnknown {
     virtual void SetCustomForm(TCustomForm* value) = 0;
 };
 
-CCL_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
-CCL_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
-CCL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
-CCL_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+CCL_PLATFORM_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
+CCL_PLATFORM_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
+CCL_PLATFORM_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
+CCL_PLATFORM_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
          poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
-CCL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
-CCL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
+CCL_PLATFORM_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+CCL_PLATFORM_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
 using TBorderIcons = TSet<TBorderIcon, std::uint8_t>;
 
 // The answer a modal dialog ends with. An integer here: a property of this type is published
@@ -69,7 +69,7 @@ using TCloseQueryEvent = Classes::TEvent<void(TObject* Sender, bool& CanClose)>;
 // A form class built from its form resource calls ReadFormResource() at the end of its
 // constructor: see there.
 class TCustomForm : public Controls::TWinControl {
-    CCL_CLASS(TCustomForm, Controls::TWinControl)
+    CCL_PLATFORM_CLASS(TCustomForm, Controls::TWinControl)
 public:
     // A bare form, without its form resource; it joins the screen's form list at the back.
     explicit TCustomForm(TComponent* owner);
@@ -203,14 +203,14 @@ private:
 };
 
 class TForm : public TCustomForm {
-    CCL_CLASS(TForm, TCustomForm)
+    CCL_PLATFORM_CLASS(TForm, TCustomForm)
 public:
     explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
 
 // The application object: the owner of the program's windows.
 class TApplication : public TComponent {
-    CCL_CLASS(TApplication, TComponent)
+    CCL_PLATFORM_CLASS(TApplication, TComponent)
 public:
     // Notification acts only through links and owned components: the main form is always one of its own components.
     CCL_LINKED_NOTIFICATION(TApplication);
@@ -255,7 +255,7 @@ private:
 
 // The screen the application runs on; a headless host tells it its size.
 class TScreen : public TComponent {
-    CCL_CLASS(TScreen, TComponent)
+    CCL_PLATFORM_CLASS(TScreen, TComponent)
 public:
     explicit TScreen(TComponent* owner) : TComponent(owner) {}
 

@@ -157,8 +157,25 @@ TMenuItem* TMenuItem::Items(int index) const {
 }
 
 int TMenuItem::IndexOf(const TMenuItem* item) const {
-    auto it = std::find(FItems.begin(), FItems.end(), item);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    // An item is in a submenu at most once, so any search finds the same place. The place
+    // last seen is tried first; then both ends at once, since a menu is freed last first and
+    // taken apart from either end, so that freeing a long submenu does not search it for
+    // every item.
+    const std::size_t n = FItems.size();
+    if (item && item->FParent == this) {
+        const auto hint = static_cast<std::size_t>(item->FIndexHint);
+        if (hint < n && FItems[hint] == item) return static_cast<int>(hint);
+    }
+    for (std::size_t lo = 0, hi = n; lo < hi; ++lo) {
+        if (FItems[lo] == item) return Found(lo);
+        if (FItems[--hi] == item) return Found(hi);
+    }
+    return -1;
+}
+
+int TMenuItem::Found(std::size_t index) const {
+    FItems[index]->FIndexHint = static_cast<int>(index);
+    return static_cast<int>(index);
 }
 
 void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
@@ -177,6 +194,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     if (item->FParent) item->FParent->Remove(item);
     FItems.insert(FItems.begin() + index, item);
     item->FParent = this;
+    item->FIndexHint = index;
     MenuChanged();
 }
 
@@ -208,6 +226,7 @@ void TMenuItem::SetMenuIndex(int value) {
     auto& items = FParent->FItems;
     items.erase(items.begin() + cur);
     items.insert(items.begin() + value, this);
+    FIndexHint = value;
     MenuChanged();
 }
 
@@ -342,8 +361,9 @@ void TPopupMenu::Popup(int x, int y) {
 namespace {
 AnsiString KeyName(std::uint16_t key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return AnsiString(1, static_cast<char>(key));
-    if (key >= 0x70 && key <= 0x87) return "F" + Sysutils::IntToStr(key - 0x6F);
-    if (key >= 0x60 && key <= 0x69) return "Num " + Sysutils::IntToStr(key - 0x60);
+    // Format rather than "F" + text: GCC 12 at -O3 sees an overlap that is not there in that form.
+    if (key >= 0x70 && key <= 0x87) return Sysutils::Format("F%d", {key - 0x6F});
+    if (key >= 0x60 && key <= 0x69) return Sysutils::Format("Num %d", {key - 0x60});
     switch (key) {
         case 0x08: return "BkSp";
         case 0x09: return "Tab";
@@ -471,4 +491,16 @@ const bool registered = [] {
 }();
 }  // namespace
 
+}  // namespace Menus
+
+// The records of the classes and enumerations that Menus.h declares: defined here, once for
+// every library that uses them.
+namespace Menus {
+CCL_DEFINE_ENUM(TMenuBreak);
+CCL_DEFINE_CLASS(EMenuError);
+CCL_DEFINE_CLASS(TMenuItem);
+CCL_DEFINE_CLASS(TMenu);
+CCL_DEFINE_CLASS(TMainMenu);
+CCL_DEFINE_ENUM(TPopupAlignment);
+CCL_DEFINE_CLASS(TPopupMenu);
 }  // namespace Menus

@@ -21,15 +21,15 @@ using Classes::TNotifyEvent;
 
 class TMenu;
 
-CCL_ENUM(TMenuBreak, mbNone, mbBreak, mbBarBreak);
+CCL_PLATFORM_ENUM(TMenuBreak, mbNone, mbBreak, mbBarBreak);
 using Sysutils::Exception;
-CCL_EXCEPTION(EMenuError, Exception);
+CCL_PLATFORM_EXCEPTION(EMenuError, Exception);
 
 // One entry of a menu, holding the entries of its submenu. An item's children are owned by
 // the item's owner (the form), not by the item; freeing an item takes it out of its parent
 // and frees its children with it, every one of them marked csDestroying before any goes.
 class TMenuItem : public TComponent {
-    CCL_CLASS(TMenuItem, TComponent)
+    CCL_PLATFORM_CLASS(TMenuItem, TComponent)
 public:
     // Notification acts only through links and owned components: the action is linked.
     CCL_LINKED_NOTIFICATION(TMenuItem);
@@ -117,6 +117,8 @@ protected:
 
 private:
     void MenuChanged();
+    // Notes where IndexOf found the item at `index` and answers it.
+    int Found(std::size_t index) const;
     AnsiString FCaption;
     AnsiString FHint;
     bool FChecked = false;
@@ -133,6 +135,8 @@ private:
     mutable Graphics::TBitmap* FBitmap = nullptr;
     std::vector<TMenuItem*> FItems;
     TMenuItem* FParent = nullptr;
+    // Where the item was last seen among its parent's items; only a guess, checked before use.
+    mutable int FIndexHint = 0;
     TMenu* FMenu = nullptr;  // set on a menu's root item only
     Actnlist::TBasicActionLink* FActionLink = nullptr;
     friend class TMenu;
@@ -142,7 +146,7 @@ private:
 // inside the menu. Items is published, read-only and not stored, so that designers reach the
 // root item through the property.
 class TMenu : public TComponent {
-    CCL_CLASS(TMenu, TComponent)
+    CCL_PLATFORM_CLASS(TMenu, TComponent)
 public:
     // Notification acts only through links and owned components: the images are linked, the root item is its own.
     CCL_LINKED_NOTIFICATION(TMenu);
@@ -179,15 +183,15 @@ private:
 };
 
 class TMainMenu : public TMenu {
-    CCL_CLASS(TMainMenu, TMenu)
+    CCL_PLATFORM_CLASS(TMainMenu, TMenu)
 public:
     explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
 };
 
-CCL_ENUM(TPopupAlignment, paLeft, paRight, paCenter);
+CCL_PLATFORM_ENUM(TPopupAlignment, paLeft, paRight, paCenter);
 
 class TPopupMenu : public TMenu {
-    CCL_CLASS(TPopupMenu, TMenu)
+    CCL_PLATFORM_CLASS(TPopupMenu, TMenu)
 public:
     explicit TPopupMenu(TComponent* owner) : TMenu(owner) {}
 

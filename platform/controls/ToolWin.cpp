@@ -217,3 +217,14 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Toolwin
+
+// The records of the classes and enumerations that ToolWin.h declares: defined here, once for
+// every library that uses them.
+namespace Toolwin {
+CCL_DEFINE_ENUM(TEdgeBorder);
+CCL_DEFINE_ENUM(TEdgeStyle);
+CCL_DEFINE_CLASS(TToolWindow);
+CCL_DEFINE_ENUM(TToolButtonStyle);
+CCL_DEFINE_CLASS(TToolButton);
+CCL_DEFINE_CLASS(TToolBar);
+}  // namespace Toolwin

@@ -13,14 +13,14 @@ namespace Toolwin {
 using Classes::TComponent;
 using Imglist::TCustomImageList;
 
-CCL_ENUM(TEdgeBorder, ebLeft, ebTop, ebRight, ebBottom);
+CCL_PLATFORM_ENUM(TEdgeBorder, ebLeft, ebTop, ebRight, ebBottom);
 using TEdgeBorders = System::TSet<TEdgeBorder, std::uint8_t>;
-CCL_ENUM(TEdgeStyle, esNone, esRaised, esLowered);
+CCL_PLATFORM_ENUM(TEdgeStyle, esNone, esRaised, esLowered);
 
 // A windowed control with edges drawn on some of its sides. Each edge line (inner and
 // outer, unless esNone) takes one pixel on every side in EdgeBorders.
 class TToolWindow : public Controls::TWinControl {
-    CCL_CLASS(TToolWindow, Controls::TWinControl)
+    CCL_PLATFORM_CLASS(TToolWindow, Controls::TWinControl)
 public:
     explicit TToolWindow(TComponent* owner) : TWinControl(owner) {}
 
@@ -44,12 +44,12 @@ private:
 
 class TToolBar;
 
-CCL_ENUM(TToolButtonStyle, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider);
+CCL_PLATFORM_ENUM(TToolButtonStyle, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider);
 
 // A button of a tool bar. Linked to an action it takes the action's caption, enabled state
 // and image index, and a click on it (when enabled) executes the action.
 class TToolButton : public Controls::TControl {
-    CCL_CLASS(TToolButton, Controls::TControl)
+    CCL_PLATFORM_CLASS(TToolButton, Controls::TControl)
 public:
     explicit TToolButton(TComponent* owner);
 
@@ -91,7 +91,7 @@ private:
 // read) is placed right of the last button and sized ButtonWidth x ButtonHeight; with
 // AutoSize the tool bar's height is that of its buttons plus its top and bottom edges.
 class TToolBar : public TToolWindow {
-    CCL_CLASS(TToolBar, TToolWindow)
+    CCL_PLATFORM_CLASS(TToolBar, TToolWindow)
 public:
     // Notification acts only through links and owned components: image lists are linked.
     CCL_LINKED_NOTIFICATION(TToolBar);

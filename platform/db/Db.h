@@ -26,7 +26,7 @@ enum class TFieldType {
 
 // A field of a data set: its name and data type.
 class TField : public TComponent {
-    CCL_CLASS(TField, TComponent)
+    CCL_PLATFORM_CLASS(TField, TComponent)
 public:
     explicit TField(TComponent* owner) : TComponent(owner) {}
 
@@ -46,7 +46,7 @@ private:
 };
 
 class TStringField : public TField {
-    CCL_CLASS(TStringField, TField)
+    CCL_PLATFORM_CLASS(TStringField, TField)
 public:
     explicit TStringField(TComponent* owner) : TField(owner) {
         SetDataType(TFieldType::ftString);
@@ -55,55 +55,55 @@ public:
 };
 
 class TNumericField : public TField {
-    CCL_CLASS(TNumericField, TField)
+    CCL_PLATFORM_CLASS(TNumericField, TField)
 public:
     explicit TNumericField(TComponent* owner) : TField(owner) {}
 };
 
 class TIntegerField : public TNumericField {
-    CCL_CLASS(TIntegerField, TNumericField)
+    CCL_PLATFORM_CLASS(TIntegerField, TNumericField)
 public:
     explicit TIntegerField(TComponent* owner) : TNumericField(owner) { SetDataType(TFieldType::ftInteger); }
 };
 
 class TSmallintField : public TIntegerField {
-    CCL_CLASS(TSmallintField, TIntegerField)
+    CCL_PLATFORM_CLASS(TSmallintField, TIntegerField)
 public:
     explicit TSmallintField(TComponent* owner) : TIntegerField(owner) { SetDataType(TFieldType::ftSmallint); }
 };
 
 class TFloatField : public TNumericField {
-    CCL_CLASS(TFloatField, TNumericField)
+    CCL_PLATFORM_CLASS(TFloatField, TNumericField)
 public:
     explicit TFloatField(TComponent* owner) : TNumericField(owner) { SetDataType(TFieldType::ftFloat); }
 };
 
 class TCurrencyField : public TFloatField {
-    CCL_CLASS(TCurrencyField, TFloatField)
+    CCL_PLATFORM_CLASS(TCurrencyField, TFloatField)
 public:
     explicit TCurrencyField(TComponent* owner) : TFloatField(owner) { SetDataType(TFieldType::ftCurrency); }
 };
 
 class TBooleanField : public TField {
-    CCL_CLASS(TBooleanField, TField)
+    CCL_PLATFORM_CLASS(TBooleanField, TField)
 public:
     explicit TBooleanField(TComponent* owner) : TField(owner) { SetDataType(TFieldType::ftBoolean); }
 };
 
 class TDateTimeField : public TField {
-    CCL_CLASS(TDateTimeField, TField)
+    CCL_PLATFORM_CLASS(TDateTimeField, TField)
 public:
     explicit TDateTimeField(TComponent* owner) : TField(owner) { SetDataType(TFieldType::ftDateTime); }
 };
 
 class TDateField : public TDateTimeField {
-    CCL_CLASS(TDateField, TDateTimeField)
+    CCL_PLATFORM_CLASS(TDateField, TDateTimeField)
 public:
     explicit TDateField(TComponent* owner) : TDateTimeField(owner) { SetDataType(TFieldType::ftDate); }
 };
 
 class TTimeField : public TDateTimeField {
-    CCL_CLASS(TTimeField, TDateTimeField)
+    CCL_PLATFORM_CLASS(TTimeField, TDateTimeField)
 public:
     explicit TTimeField(TComponent* owner) : TDateTimeField(owner) { SetDataType(TFieldType::ftTime); }
 };

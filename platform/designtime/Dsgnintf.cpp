@@ -110,3 +110,40 @@ void RegisterCustomModule(TClass componentBaseClass, TCustomModuleClass customMo
 }
 
 }  // namespace Dsgnintf
+
+// The records of the classes and enumerations that Dsgnintf.h declares: defined here, once for
+// every library that uses them.
+namespace Dsgnintf {
+CCL_DEFINE_CLASS(TDesignerSelectionList);
+CCL_DEFINE_CLASS(TCustomModule);
+CCL_DEFINE_CLASS(EPropertyError);
+CCL_DEFINE_CLASS(TPropertyEditor);
+CCL_DEFINE_CLASS(TOrdinalProperty);
+CCL_DEFINE_CLASS(TSetElementProperty);
+CCL_DEFINE_CLASS(TCharProperty);
+CCL_DEFINE_CLASS(TShortCutProperty);
+CCL_DEFINE_CLASS(TIntegerProperty);
+CCL_DEFINE_CLASS(TEnumProperty);
+CCL_DEFINE_CLASS(TSetProperty);
+CCL_DEFINE_CLASS(TFloatProperty);
+CCL_DEFINE_CLASS(TStringProperty);
+CCL_DEFINE_CLASS(TClassProperty);
+CCL_DEFINE_CLASS(TMethodProperty);
+CCL_DEFINE_CLASS(TComponentProperty);
+CCL_DEFINE_CLASS(TComponentNameProperty);
+CCL_DEFINE_CLASS(TCaptionProperty);
+CCL_DEFINE_CLASS(TFontProperty);
+CCL_DEFINE_CLASS(TFontNameProperty);
+CCL_DEFINE_CLASS(TIdentIntegerProperty);
+CCL_DEFINE_CLASS(TColorProperty);
+CCL_DEFINE_CLASS(TCursorProperty);
+CCL_DEFINE_CLASS(TFontCharsetProperty);
+CCL_DEFINE_CLASS(TModalResultProperty);
+CCL_DEFINE_CLASS(TBrushStyleProperty);
+CCL_DEFINE_CLASS(TTabOrderProperty);
+CCL_DEFINE_CLASS(TDateTimeProperty);
+CCL_DEFINE_CLASS(TDateProperty);
+CCL_DEFINE_CLASS(TTimeProperty);
+CCL_DEFINE_CLASS(TComponentEditor);
+CCL_DEFINE_CLASS(TDefaultEditor);
+}  // namespace Dsgnintf

@@ -116,7 +116,7 @@ struct IFormDesigner : IDesigner {
 
 // The platform's selection list: persistent objects in order, handed out as IDesignerSelections.
 class TDesignerSelectionList : public TInterfacedObject, public IDesignerSelections {
-    CCL_CLASS(TDesignerSelectionList, TInterfacedObject, IDesignerSelections)
+    CCL_PLATFORM_CLASS(TDesignerSelectionList, TInterfacedObject, IDesignerSelections)
 public:
     TDesignerSelectionList() = default;
 
@@ -192,7 +192,7 @@ IntfPtr<IComponent> MakeIComponent(TComponent* instance);
 // the root's IComponent; a class that derives from it declares that constructor and makes
 // it known with CCL_CUSTOM_MODULE in one source file.
 class TCustomModule : public TObject {
-    CCL_CLASS(TCustomModule, TObject)
+    CCL_PLATFORM_CLASS(TCustomModule, TObject)
 public:
     explicit TCustomModule(const IntfPtr<IComponent>& root) : FRoot(root) {}
     ~TCustomModule() override = default;
@@ -244,7 +244,7 @@ void RegisterCustomModule(TClass componentBaseClass, TCustomModuleClass customMo
 // ---------------------------------------------------------------------------
 
 using Sysutils::Exception;
-CCL_EXCEPTION(EPropertyError, Exception);
+CCL_PLATFORM_EXCEPTION(EPropertyError, Exception);
 
 // What an inspector may offer for a property. The bit positions are part of the editors'
 // contract (has-dialog is bit 2, read-only bit 6).
@@ -283,7 +283,7 @@ struct TPropertyEditorClass {
 // Edits one property of one or more objects (all the selected components that have it).
 // The virtual operations keep the platform's slot order.
 class TPropertyEditor : public TObject {
-    CCL_CLASS(TPropertyEditor, TObject)
+    CCL_PLATFORM_CLASS(TPropertyEditor, TObject)
 public:
     // An editor of `propCount` objects; the objects come with SetPropEntry.
     TPropertyEditor(const IntfPtr<IFormDesigner>& designer, int propCount);
@@ -375,7 +375,7 @@ private:
 
 // Editors of ordinal properties share the comparison of their values.
 class TOrdinalProperty : public TPropertyEditor {
-    CCL_CLASS(TOrdinalProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TOrdinalProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -384,7 +384,7 @@ public:
 
 // Integers in decimal, checked against the type's range.
 class TIntegerProperty : public TOrdinalProperty {
-    CCL_CLASS(TIntegerProperty, TOrdinalProperty)
+    CCL_PLATFORM_CLASS(TIntegerProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     AnsiString GetValue() override;
@@ -396,7 +396,7 @@ protected:
 
 // Enumerations (Boolean among them) by their identifiers.
 class TEnumProperty : public TOrdinalProperty {
-    CCL_CLASS(TEnumProperty, TOrdinalProperty)
+    CCL_PLATFORM_CLASS(TEnumProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     TPropertyAttributes GetAttributes() override;
@@ -407,7 +407,7 @@ public:
 
 // Sets as "[a,b]", with one True/False row beneath for each element (TSetElementProperty).
 class TSetProperty : public TOrdinalProperty {
-    CCL_CLASS(TSetProperty, TOrdinalProperty)
+    CCL_PLATFORM_CLASS(TSetProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     TPropertyAttributes GetAttributes() override;
@@ -419,7 +419,7 @@ public:
 // One element of a set property: named after the element, "True" when the set holds it.
 // Setting it adds the element to (or takes it from) each object's own set.
 class TSetElementProperty : public TPropertyEditor {
-    CCL_CLASS(TSetElementProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TSetElementProperty, TPropertyEditor)
 public:
     // An editor of element `element` (its ordinal) of the set that `parent` edits, for
     // the same objects.
@@ -440,7 +440,7 @@ private:
 // Characters: the character itself for a visible one (! to ~), otherwise "#" and its code;
 // typed, one character, "#N" or "#$hh" (an empty text is #0).
 class TCharProperty : public TOrdinalProperty {
-    CCL_CLASS(TCharProperty, TOrdinalProperty)
+    CCL_PLATFORM_CLASS(TCharProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     AnsiString GetValue() override;
@@ -450,7 +450,7 @@ public:
 // Floating point as the shortest text that reads back as the same value (of the property's
 // own precision); typed values outside the type's range are refused.
 class TFloatProperty : public TPropertyEditor {
-    CCL_CLASS(TFloatProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TFloatProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -459,7 +459,7 @@ public:
 };
 
 class TStringProperty : public TPropertyEditor {
-    CCL_CLASS(TStringProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TStringProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -470,7 +470,7 @@ public:
 
 // An object held by the property: shown as "(TClassName)" with its properties beneath.
 class TClassProperty : public TPropertyEditor {
-    CCL_CLASS(TClassProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TClassProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     // The text names the property's type, the same for every object.
@@ -482,7 +482,7 @@ public:
 
 // An event: the name of the designed root's method it is bound to.
 class TMethodProperty : public TPropertyEditor {
-    CCL_CLASS(TMethodProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TMethodProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -508,7 +508,7 @@ public:
 // and its components of the property's class, leaving out the edited objects themselves
 // (a form is not its own ActiveControl).
 class TComponentProperty : public TPropertyEditor {
-    CCL_CLASS(TComponentProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TComponentProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -523,7 +523,7 @@ public:
 // refused (the component would leave every list); the designer's ValidateRename checks the
 // others before the component's own rules do.
 class TComponentNameProperty : public TStringProperty {
-    CCL_CLASS(TComponentNameProperty, TStringProperty)
+    CCL_PLATFORM_CLASS(TComponentNameProperty, TStringProperty)
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
@@ -533,7 +533,7 @@ public:
 
 // A caption follows every keystroke.
 class TCaptionProperty : public TStringProperty {
-    CCL_CLASS(TCaptionProperty, TStringProperty)
+    CCL_PLATFORM_CLASS(TCaptionProperty, TStringProperty)
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
@@ -541,13 +541,13 @@ public:
 
 // A font: its properties beneath. There is no font dialog without an IDE.
 class TFontProperty : public TClassProperty {
-    CCL_CLASS(TFontProperty, TClassProperty)
+    CCL_PLATFORM_CLASS(TFontProperty, TClassProperty)
 public:
     using TClassProperty::TClassProperty;
 };
 
 class TFontNameProperty : public TStringProperty {
-    CCL_CLASS(TFontNameProperty, TStringProperty)
+    CCL_PLATFORM_CLASS(TFontNameProperty, TStringProperty)
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
@@ -557,7 +557,7 @@ public:
 // Integer properties whose values have identifiers: the identifier where there is one,
 // otherwise the number; typed values may be either.
 class TIdentIntegerProperty : public TIntegerProperty {
-    CCL_CLASS(TIdentIntegerProperty, TIntegerProperty)
+    CCL_PLATFORM_CLASS(TIdentIntegerProperty, TIntegerProperty)
 public:
     using TIntegerProperty::TIntegerProperty;
     TPropertyAttributes GetAttributes() override;
@@ -576,7 +576,7 @@ protected:
 // Colours: clXxx identifiers, others as "$00BBGGRR". A colour is a 32-bit pattern, also
 // where a signed integer holds it (system colours are negative there).
 class TColorProperty : public TIdentIntegerProperty {
-    CCL_CLASS(TColorProperty, TIdentIntegerProperty)
+    CCL_PLATFORM_CLASS(TColorProperty, TIdentIntegerProperty)
 public:
     using TIdentIntegerProperty::TIdentIntegerProperty;
 protected:
@@ -587,7 +587,7 @@ protected:
 };
 
 class TCursorProperty : public TIdentIntegerProperty {
-    CCL_CLASS(TCursorProperty, TIdentIntegerProperty)
+    CCL_PLATFORM_CLASS(TCursorProperty, TIdentIntegerProperty)
 public:
     using TIdentIntegerProperty::TIdentIntegerProperty;
 protected:
@@ -595,7 +595,7 @@ protected:
 };
 
 class TFontCharsetProperty : public TIdentIntegerProperty {
-    CCL_CLASS(TFontCharsetProperty, TIdentIntegerProperty)
+    CCL_PLATFORM_CLASS(TFontCharsetProperty, TIdentIntegerProperty)
 public:
     using TIdentIntegerProperty::TIdentIntegerProperty;
 protected:
@@ -603,7 +603,7 @@ protected:
 };
 
 class TModalResultProperty : public TIdentIntegerProperty {
-    CCL_CLASS(TModalResultProperty, TIdentIntegerProperty)
+    CCL_PLATFORM_CLASS(TModalResultProperty, TIdentIntegerProperty)
 public:
     using TIdentIntegerProperty::TIdentIntegerProperty;
 protected:
@@ -611,7 +611,7 @@ protected:
 };
 
 class TBrushStyleProperty : public TEnumProperty {
-    CCL_CLASS(TBrushStyleProperty, TEnumProperty)
+    CCL_PLATFORM_CLASS(TBrushStyleProperty, TEnumProperty)
 public:
     using TEnumProperty::TEnumProperty;
 };
@@ -620,7 +620,7 @@ public:
 // parent shows the place it has in the parent's tab list (also one parented in code, whose
 // own value is still -1); typing that place back changes nothing.
 class TTabOrderProperty : public TIntegerProperty {
-    CCL_CLASS(TTabOrderProperty, TIntegerProperty)
+    CCL_PLATFORM_CLASS(TTabOrderProperty, TIntegerProperty)
 public:
     using TIntegerProperty::TIntegerProperty;
     TPropertyAttributes GetAttributes() override;
@@ -631,7 +631,7 @@ public:
 // Shortcuts as "Ctrl+S", "Shift+Del", ... ("(None)" for none, a number for a key without a
 // name); the list holds the common ones. Typed, any such text, "(None)" or empty, or a number.
 class TShortCutProperty : public TOrdinalProperty {
-    CCL_CLASS(TShortCutProperty, TOrdinalProperty)
+    CCL_PLATFORM_CLASS(TShortCutProperty, TOrdinalProperty)
 public:
     using TOrdinalProperty::TOrdinalProperty;
     TPropertyAttributes GetAttributes() override;
@@ -645,7 +645,7 @@ public:
 // seconds; an empty text is 0. Typing a date keeps the value's time of day, typing a time
 // keeps its day. A typed text that shows as the value already does leaves it alone.
 class TDateTimeProperty : public TPropertyEditor {
-    CCL_CLASS(TDateTimeProperty, TPropertyEditor)
+    CCL_PLATFORM_CLASS(TDateTimeProperty, TPropertyEditor)
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
@@ -656,7 +656,7 @@ public:
 };
 
 class TDateProperty : public TDateTimeProperty {
-    CCL_CLASS(TDateProperty, TDateTimeProperty)
+    CCL_PLATFORM_CLASS(TDateProperty, TDateTimeProperty)
 public:
     using TDateTimeProperty::TDateTimeProperty;
     AnsiString GetValue() override;
@@ -664,7 +664,7 @@ public:
 };
 
 class TTimeProperty : public TDateTimeProperty {
-    CCL_CLASS(TTimeProperty, TDateTimeProperty)
+    CCL_PLATFORM_CLASS(TTimeProperty, TDateTimeProperty)
 public:
     using TDateTimeProperty::TDateTimeProperty;
     AnsiString GetValue() override;
@@ -716,7 +716,7 @@ struct TComponentEditorClass {
 // What the form designer offers for a component: its verbs (the designer's context menu)
 // and its default edit (a double click). Virtual operations in the platform's slot order.
 class TComponentEditor : public TObject {
-    CCL_CLASS(TComponentEditor, TObject)
+    CCL_PLATFORM_CLASS(TComponentEditor, TObject)
 public:
     TComponentEditor(TComponent* component, const IntfPtr<IFormDesigner>& designer);
     ~TComponentEditor() override;
@@ -747,7 +747,7 @@ private:
 // component to EditProperty (which may edit it and stop the walk) and, when none was
 // edited, makes the component the designer's selection for the host's inspector.
 class TDefaultEditor : public TComponentEditor {
-    CCL_CLASS(TDefaultEditor, TComponentEditor)
+    CCL_PLATFORM_CLASS(TDefaultEditor, TComponentEditor)
 public:
     using TComponentEditor::TComponentEditor;
     void Edit() override;

@@ -144,3 +144,9 @@ void TDesignWindow::DesignerInitialized(const IntfPtr<IUnknown>&) {}
 void TDesignWindow::DesignerClosed(const IntfPtr<IUnknown>& designer) { FormClosed(FormOfDesigner(designer)); }
 
 }  // namespace Dsgnwnds
+
+// The records of the classes and enumerations that Dsgnwnds.h declares: defined here, once for
+// every library that uses them.
+namespace Dsgnwnds {
+CCL_DEFINE_CLASS(TDesignWindow);
+}  // namespace Dsgnwnds

@@ -24,7 +24,7 @@ using Dsgnintf::TEditState;
 // unregisters through the same service when it is destroyed, so a hidden window still hears
 // that its designed form closed. Without a component-library service it hears nothing.
 class TDesignWindow : public Forms::TForm, public Dsgnintf::IDesignerNotify {
-    CCL_CLASS(TDesignWindow, Forms::TForm, Dsgnintf::IDesignerNotify)
+    CCL_PLATFORM_CLASS(TDesignWindow, Forms::TForm, Dsgnintf::IDesignerNotify)
 public:
     explicit TDesignWindow(TComponent* owner);
     ~TDesignWindow() override;

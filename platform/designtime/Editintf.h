@@ -8,14 +8,14 @@ namespace Editintf {
 
 // An open module (a unit with its source and, maybe, its form).
 class TIModuleInterface : public Virtintf::TInterface {
-    CCL_CLASS(TIModuleInterface, Virtintf::TInterface)
+    CCL_PLATFORM_CLASS(TIModuleInterface, Virtintf::TInterface)
 public:
     virtual AnsiString GetFileName() = 0;
 };
 
 // Describes a new module to be made: its names and its source text.
 class TIModuleCreator : public Virtintf::TInterface {
-    CCL_CLASS(TIModuleCreator, Virtintf::TInterface)
+    CCL_PLATFORM_CLASS(TIModuleCreator, Virtintf::TInterface)
 public:
     virtual bool Existing() = 0;
     virtual AnsiString GetFileName() = 0;
@@ -26,14 +26,14 @@ public:
 
 // The creator with a separate interface section (a header beside the unit).
 class TIModuleCreatorEx : public TIModuleCreator {
-    CCL_CLASS(TIModuleCreatorEx, TIModuleCreator)
+    CCL_PLATFORM_CLASS(TIModuleCreatorEx, TIModuleCreator)
 public:
     virtual AnsiString GetIntfName() = 0;
 };
 
 // Describes a new project to be made.
 class TIProjectCreator : public Virtintf::TInterface {
-    CCL_CLASS(TIProjectCreator, Virtintf::TInterface)
+    CCL_PLATFORM_CLASS(TIProjectCreator, Virtintf::TInterface)
 public:
     virtual bool Existing() = 0;
     virtual AnsiString GetFileName() = 0;
@@ -41,7 +41,7 @@ public:
 };
 
 class TIProjectCreatorEx : public TIProjectCreator {
-    CCL_CLASS(TIProjectCreatorEx, TIProjectCreator)
+    CCL_PLATFORM_CLASS(TIProjectCreatorEx, TIProjectCreator)
 public:
     virtual AnsiString GetOptionName() = 0;
 };

@@ -9,7 +9,7 @@ namespace Exptintf {
 
 // An add-in that the IDE shows and runs.
 class TIExpert : public Virtintf::TInterface {
-    CCL_CLASS(TIExpert, Virtintf::TInterface)
+    CCL_PLATFORM_CLASS(TIExpert, Virtintf::TInterface)
 public:
     virtual AnsiString GetName() = 0;
     virtual AnsiString GetIDString() = 0;

@@ -17,3 +17,10 @@ std::vector<TServiceGlobalState> DescribeServiceGlobals() {
 }
 
 }  // namespace Libintf
+
+// The records of the classes and enumerations that Libintf.h declares: defined here, once for
+// every library that uses them.
+namespace Libintf {
+CCL_DEFINE_CLASS(TIForm);
+CCL_DEFINE_CLASS(TIProperty);
+}  // namespace Libintf

@@ -36,14 +36,14 @@ struct IPaletteItem : IUnknown {
 
 // A form the IDE has open.
 class TIForm : public TObject {
-    CCL_CLASS(TIForm, TObject)
+    CCL_PLATFORM_CLASS(TIForm, TObject)
 public:
     virtual AnsiString GetFormName() = 0;
 };
 
 // One property of the current selection.
 class TIProperty : public TObject {
-    CCL_CLASS(TIProperty, TObject)
+    CCL_PLATFORM_CLASS(TIProperty, TObject)
 public:
     virtual AnsiString GetName() = 0;
 };

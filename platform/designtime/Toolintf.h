@@ -39,14 +39,14 @@ enum class TFileNotification { fnFileOpening, fnFileOpened, fnFileClosing, fnPro
 
 // What an expert registers to hear of files being opened and closed.
 class TIAddInNotifier : public Virtintf::TInterface {
-    CCL_CLASS(TIAddInNotifier, Virtintf::TInterface)
+    CCL_PLATFORM_CLASS(TIAddInNotifier, Virtintf::TInterface)
 public:
     virtual void FileNotification(TFileNotification notifyCode, const AnsiString& fileName, bool& cancel) = 0;
 };
 
 // The IDE's main menu as experts reach it.
 class TIMainMenuIntf : public Virtintf::TInterface {
-    CCL_CLASS(TIMainMenuIntf, Virtintf::TInterface)
+    CCL_PLATFORM_CLASS(TIMainMenuIntf, Virtintf::TInterface)
 };
 
 // Plain functions (not bound methods) that visit the units or modules of the project; each
@@ -57,7 +57,7 @@ using TProjectEnumModuleProc = bool (*)(void* param, const AnsiString& fileName,
                                         const AnsiString& formName, const AnsiString& designClass);
 
 class TIToolServices : public Virtintf::TInterface {
-    CCL_CLASS(TIToolServices, Virtintf::TInterface)
+    CCL_PLATFORM_CLASS(TIToolServices, Virtintf::TInterface)
 public:
     // Actions
     virtual bool CloseProject() = 0;

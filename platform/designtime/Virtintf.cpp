@@ -13,3 +13,9 @@ std::int32_t TInterface::Release() {
 std::int32_t TInterface::GetVersion() { return ToolsInterfaceVersion; }
 
 }  // namespace Virtintf
+
+// The records of the classes and enumerations that Virtintf.h declares: defined here, once for
+// every library that uses them.
+namespace Virtintf {
+CCL_DEFINE_CLASS(TInterface);
+}  // namespace Virtintf

@@ -10,7 +10,7 @@ namespace Virtintf {
 // An object that counts its own references, without IUnknown: the creator holds the first
 // reference, and the object frees itself when Release brings the count to zero.
 class TInterface : public TObject {
-    CCL_CLASS(TInterface, TObject)
+    CCL_PLATFORM_CLASS(TInterface, TObject)
 public:
     TInterface() = default;
     TInterface(const TInterface&) = delete;

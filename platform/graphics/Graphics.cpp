@@ -367,7 +367,21 @@ TColor TBitmap::Pixel(int x, int y) const {
 
 void TBitmap::SetPixel(int x, int y, TColor c) {
     CheckPixel(x, y, FWidth, FHeight);
-    FPixels[static_cast<std::size_t>(y) * FWidth + x] = c & 0xFFFFFF;
+    FPixels.Write()[static_cast<std::size_t>(y) * FWidth + x] = c & 0xFFFFFF;
+}
+
+static void CheckRow(int y, int h) {
+    if (y < 0 || y >= h) throw EInvalidGraphic(Format("Scan line index %d lies outside the %d rows of the bitmap", {y, h}));
+}
+
+const TColor* TBitmap::ScanLine(int y) const {
+    CheckRow(y, FHeight);
+    return FPixels.Get().data() + static_cast<std::size_t>(y) * FWidth;
+}
+
+TColor* TBitmap::ScanLineForWrite(int y) {
+    CheckRow(y, FHeight);
+    return FPixels.Write() + static_cast<std::size_t>(y) * FWidth;
 }
 
 TColor TBitmap::TransparentColor() const { return Empty() ? clNone : Pixel(0, FHeight - 1); }
@@ -447,10 +461,10 @@ void TBitmap::LoadFromResourceName(HMODULE instance, const AnsiString& name) {
 void TBitmap::Assign(Classes::TPersistent* source) {
     if (auto* b = DynCast<TBitmap>(source)) {
         if (b != this) {
+            FPixels.ShareFrom(b->FPixels);  // until either writes; first, as the one step that can fail
             FWidth = b->FWidth;
             FHeight = b->FHeight;
             FBitCount = b->FBitCount;
-            FPixels = b->FPixels;
         }
         return;
     }
@@ -792,4 +806,17 @@ void TPicture::DefineProperties(Classes::TFiler* filer) {
         FGraphic && !FGraphic->Empty());
 }
 
+}  // namespace Graphics
+
+// The records of the classes and enumerations that Graphics.h declares: defined here, once for
+// every library that uses them.
+namespace Graphics {
+CCL_DEFINE_CLASS(EInvalidGraphic);
+CCL_DEFINE_CLASS(TGraphic);
+CCL_DEFINE_CLASS(TBitmap);
+CCL_DEFINE_ENUM(TFontStyle);
+CCL_DEFINE_ENUM(TFontPitch);
+CCL_DEFINE_CLASS(TFont);
+CCL_DEFINE_CLASS(TBrush);
+CCL_DEFINE_CLASS(TPicture);
 }  // namespace Graphics

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "Classes.h"
+#include "SharedPixels.h"
 #include "TypInfo.h"
 
 namespace Graphics {
 
 // CCL_EXCEPTION needs the parent's unqualified name (it inherits its constructors).
 using Sysutils::Exception;
-CCL_EXCEPTION(EInvalidGraphic, Exception);
+CCL_PLATFORM_EXCEPTION(EInvalidGraphic, Exception);
 
-// A colour as the platform stores it: 0x00BBGGRR.
-using TColor = std::uint32_t;
+// TColor, a colour as the platform stores it, comes with SharedPixels.h.
 inline constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
 }
@@ -82,7 +82,7 @@ inline constexpr TColor clMenuBar = SystemColor(30);
 [[nodiscard]] const Classes::TIdentMap& ColorIdents();
 
 class TGraphic : public Classes::TPersistent {
-    CCL_CLASS(TGraphic, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TGraphic, Classes::TPersistent)
 public:
     [[nodiscard]] virtual int Width() const = 0;
     [[nodiscard]] virtual int Height() const = 0;
@@ -94,9 +94,12 @@ public:
     void SaveToFile(const AnsiString& fileName);
 };
 
-// A bitmap held as 32-bit pixels, top row first. Empty (0 x 0) when created.
+// A bitmap held as 32-bit pixels, top row first. Empty (0 x 0) when created. Assign shares the
+// other bitmap's pixels rather than copying them; whichever of the two writes first (a pixel,
+// a row for writing, a new size, a load) takes a copy of its own before it writes, so neither
+// ever sees the other's changes.
 class TBitmap : public TGraphic {
-    CCL_CLASS(TBitmap, TGraphic)
+    CCL_PLATFORM_CLASS(TBitmap, TGraphic)
 public:
     TBitmap() = default;
 
@@ -107,7 +110,14 @@ public:
 
     [[nodiscard]] TColor Pixel(int x, int y) const;  // EInvalidGraphic outside the bitmap
     void SetPixel(int x, int y, TColor c);
-    [[nodiscard]] const std::vector<TColor>& Pixels() const noexcept { return FPixels; }
+    // Every pixel, row by row; valid until the bitmap is next changed, copied or freed.
+    [[nodiscard]] const std::vector<TColor>& Pixels() const noexcept { return FPixels.Get(); }
+    // Row y (0 at the top): Width() pixels; EInvalidGraphic outside 0..Height()-1. The
+    // read-only row is valid until the bitmap is next changed or freed. The row for writing is
+    // the bitmap's own, apart from any copy, until the bitmap is next changed, copied or freed:
+    // a copy made later shares what is then written through it.
+    [[nodiscard]] const TColor* ScanLine(int y) const;
+    [[nodiscard]] TColor* ScanLineForWrite(int y);
     // Bits per pixel of the source the bitmap was decoded from (32 for one made here).
     [[nodiscard]] int SourceBitCount() const noexcept { return FBitCount; }
     // The palette's transparent colour: that of the bottom-left pixel; clNone when empty.
@@ -125,7 +135,8 @@ public:
     // EResNotFound "Resource %s not found" when missing; EInvalidGraphic when broken.
     void LoadFromResourceName(HMODULE instance, const AnsiString& name);
 
-    // Copies another bitmap; nil and other classes follow TPersistent (EConvertError).
+    // Copies another bitmap, sharing its pixels until either writes; nil and other classes
+    // follow TPersistent (EConvertError).
     void Assign(Classes::TPersistent* source) override;
     [[nodiscard]] bool SameImage(const TBitmap& other) const;
 
@@ -137,7 +148,7 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     int FBitCount = 32;
-    std::vector<TColor> FPixels;
+    TSharedPixels FPixels;
 };
 
 // The largest bitmap the platform makes or decodes, in pixels (256 MiB of pixels).
@@ -152,9 +163,9 @@ inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
 // Fonts
 // ---------------------------------------------------------------------------
 
-CCL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
+CCL_PLATFORM_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = TSet<TFontStyle, std::uint8_t>;
-CCL_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed);
+CCL_PLATFORM_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed);
 using TFontCharset = std::uint8_t;
 inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
@@ -167,7 +178,7 @@ inline constexpr TFontCharset OEM_CHARSET = 255;
 
 // A font description. OnChange fires after every change of a property (and after Assign).
 class TFont : public Classes::TPersistent {
-    CCL_CLASS(TFont, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TFont, Classes::TPersistent)
 public:
     TFont() = default;
 
@@ -226,7 +237,7 @@ CCL_ENUM_TYPEINFO(TBrushStyle, ::Typinfo::Types::TBrushStyle())
 
 // A fill description: a colour and a style. OnChange fires after every change (and Assign).
 class TBrush : public Classes::TPersistent {
-    CCL_CLASS(TBrush, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TBrush, Classes::TPersistent)
 public:
     TBrush() = default;
 
@@ -253,7 +264,7 @@ private:
 // Holds one graphic (or none). Streams it as Data: the graphic's class name as a short
 // string, then what the graphic writes. OnChange fires when the graphic is replaced.
 class TPicture : public Classes::TPersistent {
-    CCL_CLASS(TPicture, Classes::TPersistent)
+    CCL_PLATFORM_CLASS(TPicture, Classes::TPersistent)
 public:
     TPicture() = default;
     ~TPicture() override;

@@ -327,3 +327,10 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Imglist
+
+// The records of the classes and enumerations that ImgList.h declares: defined here, once for
+// every library that uses them.
+namespace Imglist {
+CCL_DEFINE_CLASS(TCustomImageList);
+CCL_DEFINE_CLASS(TImageList);
+}  // namespace Imglist

@@ -18,7 +18,7 @@ using Graphics::TBitmap;
 // stream (a 28-byte "IL" header, then the images laid out four to a row as one bitmap
 // file, then the mask as a second bitmap file when the header's mask flag is set).
 class TCustomImageList : public TComponent {
-    CCL_CLASS(TCustomImageList, TComponent)
+    CCL_PLATFORM_CLASS(TCustomImageList, TComponent)
 public:
     explicit TCustomImageList(TComponent* owner) : TComponent(owner) {}
 
@@ -82,7 +82,7 @@ private:
 };
 
 class TImageList : public TCustomImageList {
-    CCL_CLASS(TImageList, TCustomImageList)
+    CCL_PLATFORM_CLASS(TImageList, TCustomImageList)
 public:
     explicit TImageList(TComponent* owner) : TCustomImageList(owner) {}
 };

@@ -401,3 +401,20 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 }  // namespace Sysutils
+
+// The records of the classes and enumerations that SysUtils.h declares: defined here, once for
+// every library that uses them.
+namespace Sysutils {
+CCL_DEFINE_CLASS(Exception);
+CCL_DEFINE_CLASS(EAbort);
+CCL_DEFINE_CLASS(EConvertError);
+CCL_DEFINE_CLASS(EInvalidCast);
+CCL_DEFINE_CLASS(EIntfCastError);
+CCL_DEFINE_CLASS(EOutOfMemory);
+CCL_DEFINE_CLASS(EInvalidPointer);
+CCL_DEFINE_CLASS(EInvalidOperation);
+CCL_DEFINE_CLASS(EExternal);
+CCL_DEFINE_CLASS(EPackageError);
+CCL_DEFINE_CLASS(EOSError);
+CCL_DEFINE_CLASS(ENotImplemented);
+}  // namespace Sysutils

@@ -29,7 +29,7 @@ struct TFaultPlace {
 };
 
 class Exception : public TObject, public std::exception {
-    CCL_CLASS(Exception, TObject)
+    CCL_PLATFORM_CLASS(Exception, TObject)
 public:
     explicit Exception(AnsiString message) : FMessage(std::move(message)) {}
     Exception(const Exception&) = default;
@@ -51,25 +51,33 @@ private:
     std::shared_ptr<const TFaultPlace> FPlace;
 };
 
-// Declares an exception class of the platform: `CCL_EXCEPTION(EMyError, Exception);`
+// Declares an exception class: `CCL_EXCEPTION(EMyError, Exception);`
 #define CCL_EXCEPTION(Cls, Parent)          \
     class Cls : public Parent {             \
         CCL_CLASS(Cls, Parent)              \
     public:                                 \
         using Parent::Parent;               \
     }
+// The same for an exception class of the platform (see CCL_PLATFORM_CLASS); its .cpp defines
+// the record with CCL_DEFINE_CLASS(Cls).
+#define CCL_PLATFORM_EXCEPTION(Cls, Parent) \
+    class Cls : public Parent {             \
+        CCL_PLATFORM_CLASS(Cls, Parent)     \
+    public:                                 \
+        using Parent::Parent;               \
+    }
 
-CCL_EXCEPTION(EAbort, Exception);
-CCL_EXCEPTION(EConvertError, Exception);
-CCL_EXCEPTION(EInvalidCast, Exception);
-CCL_EXCEPTION(EIntfCastError, Exception);
-CCL_EXCEPTION(EOutOfMemory, Exception);
-CCL_EXCEPTION(EInvalidPointer, Exception);
-CCL_EXCEPTION(EInvalidOperation, Exception);
-CCL_EXCEPTION(EExternal, Exception);
-CCL_EXCEPTION(EPackageError, Exception);
-CCL_EXCEPTION(EOSError, Exception);
-CCL_EXCEPTION(ENotImplemented, Exception);
+CCL_PLATFORM_EXCEPTION(EAbort, Exception);
+CCL_PLATFORM_EXCEPTION(EConvertError, Exception);
+CCL_PLATFORM_EXCEPTION(EInvalidCast, Exception);
+CCL_PLATFORM_EXCEPTION(EIntfCastError, Exception);
+CCL_PLATFORM_EXCEPTION(EOutOfMemory, Exception);
+CCL_PLATFORM_EXCEPTION(EInvalidPointer, Exception);
+CCL_PLATFORM_EXCEPTION(EInvalidOperation, Exception);
+CCL_PLATFORM_EXCEPTION(EExternal, Exception);
+CCL_PLATFORM_EXCEPTION(EPackageError, Exception);
+CCL_PLATFORM_EXCEPTION(EOSError, Exception);
+CCL_PLATFORM_EXCEPTION(ENotImplemented, Exception);
 
 // A Format argument: integers, strings, floating point, pointers.
 struct TVarRec {

@@ -118,6 +118,7 @@ void* TObject::operator new(std::size_t size, const std::nothrow_t& tag) noexcep
 void TObject::operator delete(void* p) noexcept { ::operator delete(p); }
 void TObject::operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
+CCL_DEFINE_CLASS(TInterfacedObject);
 TInterfacedObject::~TInterfacedObject() = default;
 
 // ---------------------------------------------------------------------------

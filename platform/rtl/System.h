@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -276,6 +277,7 @@ class TComponent;
 }
 namespace Typinfo {
 struct TPublishedTable;  // published properties and methods, filled by the streaming layer
+struct TTypeInfo;        // the type record of a property
 }
 
 namespace System {
@@ -329,6 +331,9 @@ public:
     // Published properties and methods of this class alone; set by its CCL_PUBLISHED block
     // (mutable: the record itself is a constant made on first use).
     mutable Typinfo::TPublishedTable* Published = nullptr;
+    // The type record of a pointer to this class (TypeInfo<TMyClass*>), made by the streaming
+    // layer on first use and freed with this record, so that it lives as long as the class.
+    mutable std::unique_ptr<Typinfo::TTypeInfo, void (*)(Typinfo::TTypeInfo*)> PointerType{nullptr, nullptr};
 
     // Makes a new class at run time, derived from `parent`, with no code of its own.
     // The class lives until the process ends or ReleaseRuntimeClass is called.
@@ -571,6 +576,9 @@ TMetaClass::ComponentFactory FactoryOf() {
 //     public: ...
 // A class that implements interfaces names them after the parent; the macro builds the
 // interface table and routes IUnknown to the object's ObjQueryInterface/ObjAddRef/ObjRelease.
+// The record is made inline, by whichever library first asks for it: right for the classes of
+// a design package, which live and die with it. Classes whose headers other libraries include
+// (the platform's) use CCL_PLATFORM_CLASS below.
 #define CCL_CLASS(Cls, Parent, ...) CCL_CLASS_IMPL_(Cls, Parent __VA_OPT__(, ) __VA_ARGS__)
 
 #define CCL_CLASS_IMPL_(Cls, Parent, ...)                                                        \
@@ -582,6 +590,43 @@ public:                                                                         
             ::System::detail::FactoryOf<Cls>(), std::is_abstract_v<Cls>, sizeof(Cls));           \
         return &meta;                                                                            \
     }                                                                                            \
+    CCL_CLASS_MEMBERS_(Cls, Parent __VA_OPT__(, ) __VA_ARGS__)
+
+// The same declaration for a class of a library whose headers other libraries include: the
+// record is made once, out of line, by CCL_DEFINE_CLASS(Cls) in the class's own .cpp, so that it
+// lives in that library whichever library inlines the class's code. (An inline record is built
+// by the first library that runs the inlined code; its exit-time destructor then belongs to
+// that library, and unloading it destroyed a record that other libraries kept using.)
+//     // Controls.h                                // Controls.cpp
+//     class TControl : public TComponent {           namespace Controls {
+//         CCL_PLATFORM_CLASS(TControl, TComponent)   CCL_DEFINE_CLASS(TControl);
+//     public: ...                                    }
+#define CCL_PLATFORM_CLASS(Cls, Parent, ...) CCL_PLATFORM_CLASS_IMPL_(Cls, Parent __VA_OPT__(, ) __VA_ARGS__)
+
+#define CCL_PLATFORM_CLASS_IMPL_(Cls, Parent, ...)                                               \
+public:                                                                                          \
+    using inherited = Parent;                                                                    \
+    static ::System::TClass StaticClass();                                                       \
+    /* What CCL_DEFINE_CLASS builds the record from. */                                          \
+    static constexpr const char* CclClassName_ = #Cls;                                           \
+    static std::vector<::System::TInterfaceEntry> CclInterfaceTable_() {                         \
+        return ::System::detail::IntfTable<Cls __VA_OPT__(, ) __VA_ARGS__>();                     \
+    }                                                                                            \
+    CCL_CLASS_MEMBERS_(Cls, Parent __VA_OPT__(, ) __VA_ARGS__)
+
+// Defines the record of a class declared with CCL_PLATFORM_CLASS; once, in the class's .cpp,
+// in its namespace or with its qualified name.
+#define CCL_DEFINE_CLASS(Cls)                                                                    \
+    ::System::TClass Cls::StaticClass() {                                                        \
+        static const ::System::TMetaClass meta(Cls::CclClassName_, Cls::inherited::StaticClass(), \
+                                               Cls::CclInterfaceTable_(), ::System::detail::FactoryOf<Cls>(), \
+                                               std::is_abstract_v<Cls>, sizeof(Cls));            \
+        return &meta;                                                                            \
+    }                                                                                            \
+    static_assert(true, "")
+
+// What both declarations add besides the record.
+#define CCL_CLASS_MEMBERS_(Cls, Parent, ...)                                                     \
     __VA_OPT__(HRESULT QueryInterface(const ::System::TGUID& iid, void** obj) override {         \
         if (!::System::detail::IsExactly<Cls>(this)) return ObjQueryInterface(iid, obj);         \
         if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
@@ -659,7 +704,7 @@ private:
 // ---------------------------------------------------------------------------
 
 class TInterfacedObject : public TObject, public IUnknown {
-    CCL_CLASS(TInterfacedObject, TObject, IUnknown)
+    CCL_PLATFORM_CLASS(TInterfacedObject, TObject, IUnknown)
 public:
     TInterfacedObject() = default;
     ~TInterfacedObject() override;  // out of line: keeps the class's vtable in this library

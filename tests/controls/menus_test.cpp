@@ -213,6 +213,8 @@ TEST(MenuShortCuts, TextsAndKeysAndTheMenuFindsTheItem) {
         {ShortCut(0x71, true, true, false), "Shift+Ctrl+F2"},
         {ShortCut('X', false, false, true), "Alt+X"},
         {ShortCut(0x2D, true, false, false), "Shift+Ins"},
+        {ShortCut(0x87, false, false, false), "F24"},
+        {ShortCut(0x63, false, true, false), "Ctrl+Num 3"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(Menus::ShortCutToText(r.shortCut), r.text);

@@ -11,6 +11,8 @@ namespace host_test {
         explicit Cls(Classes::TComponent* owner) : Parent(owner) {}     \
     }
 HOST_CLASS(THostWidget, Classes::TComponent);
+HOST_CLASS(THostWidgetChild, THostWidget);
+HOST_CLASS(THostWidgetGrandchild, THostWidgetChild);
 HOST_CLASS(THostPlain, Classes::TComponent);
 HOST_CLASS(THostPlainChild, THostPlain);
 namespace first {
@@ -54,6 +56,34 @@ TEST_F(HostTest, BeforeAnyPackageBitmapsComeFromTheProgramsOwnResources) {
     // Its only registered ancestor is TComponent, which is never searched: no bitmap.
     ASSERT_NE(Registry().Get(1)->Bitmap, nullptr);
     EXPECT_TRUE(Registry().Get(1)->Bitmap->Empty());
+}
+
+TEST_F(HostTest, AClassWithoutABitmapGetsACopyOfItsAncestorsThatIsItsOwn) {
+    Classes::RegisterComponents("P", {THostWidget::StaticClass(), THostWidgetChild::StaticClass()});
+    Graphics::TBitmap* ancestor = Registry().Get(0)->Bitmap;
+    Graphics::TBitmap* child = Registry().Get(1)->Bitmap;
+    ASSERT_EQ(ancestor->Width(), 24);
+    ASSERT_NE(child, ancestor);
+    EXPECT_TRUE(child->SameImage(*ancestor));
+    const std::vector<Graphics::TColor> original = ancestor->Pixels();
+    ASSERT_NE(original[0], Graphics::clRed);
+
+    // The descendant's record changed: the ancestor's stays as it was.
+    child->SetPixel(0, 0, Graphics::clRed);
+    EXPECT_EQ(ancestor->Pixels(), original);
+    EXPECT_EQ(child->Pixel(0, 0), Graphics::clRed);
+
+    // The ancestor's record changed: the descendant keeps its own, and so does a copy not yet written.
+    Classes::RegisterComponents("P", {THostWidgetGrandchild::StaticClass()});
+    Graphics::TBitmap* grandchild = Registry().Get(2)->Bitmap;
+    EXPECT_EQ(grandchild->Pixel(0, 0), Graphics::clRed) << "a copy of the nearest registered ancestor's as it is";
+    ancestor->SetSize(2, 2);
+    child->SetPixel(1, 0, Graphics::clBlue);
+    EXPECT_EQ(child->Width(), 24);
+    EXPECT_EQ(child->Pixel(0, 0), Graphics::clRed);
+    EXPECT_EQ(grandchild->Width(), 24);
+    EXPECT_EQ(grandchild->Pixel(1, 0), original[1]);
+    EXPECT_EQ(ancestor->Width(), 2);
 }
 
 TEST_F(HostTest, AnEmptyRegistrationRecordsNothing) {
