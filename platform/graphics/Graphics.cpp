@@ -25,6 +25,7 @@ constexpr std::uint32_t BI_BITFIELDS = 3;
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::int64_t kPixelsPerRun = 255;  // the most pixels one run-length code gives
 
 [[noreturn]] void Invalid(const AnsiString& what) { throw EInvalidGraphic("Bitmap image is not valid: " + what); }
 
@@ -167,6 +168,15 @@ Layout ReadLayout(const std::uint8_t* d, std::size_t size, std::optional<std::si
         if (need > size - l.bitsOffset)
             Invalid(Format("%d rows of %u bytes from offset %u run past the end of the data (%u bytes)",
                            {l.height, l.rowBytes, l.bitsOffset, size}));
+    } else {
+        // No run codes more than kPixelsPerRun pixels; only the codes that skip pixels give
+        // more, and a small bitmap made mostly of them gets the fixed allowance.
+        const std::size_t codes = size - l.bitsOffset;
+        const std::int64_t most = static_cast<std::int64_t>(codes / 2) * kPixelsPerRun + RunLengthPixelAllowance;
+        if (l.width * l.height > most)
+            Invalid(Format("%d x %d pixels is more than %u bytes of run-length codes can give (at most %d: %d "
+                           "pixels for each 2 bytes, and %d more)",
+                           {l.width, l.height, codes, most, kPixelsPerRun, RunLengthPixelAllowance}));
     }
     return l;
 }
@@ -278,6 +288,14 @@ void WalkRle(const std::uint8_t* d, std::size_t size, const Layout& l, const std
     }
 }
 
+// Takes the bitmap's pixels from the budget of the read it belongs to.
+void TakePixels(const Layout& l) {
+    if (Classes::TakeReadPixels(l.width * l.height)) return;
+    throw EInvalidGraphic(Format("Bitmap image is too large for this read: its %d x %d pixels would take the "
+                                 "read past its limit of %d decoded pixels (%d taken; Classes::SetReadPixelLimit)",
+                                 {l.width, l.height, Classes::ReadPixelLimit(), Classes::ReadPixelsTaken()}));
+}
+
 Decoded DecodeDIB(const std::uint8_t* d, std::size_t size, std::optional<std::size_t> bitsOffset) {
     const Layout l = ReadLayout(d, size, bitsOffset);
     Decoded out;
@@ -287,10 +305,12 @@ Decoded DecodeDIB(const std::uint8_t* d, std::size_t size, std::optional<std::si
     const std::vector<TColor> table = ReadTable(d, l);
     if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
         WalkRle(d, size, l, table, nullptr);
+        TakePixels(l);
         out.pixels.assign(static_cast<std::size_t>(l.width * l.height), table[0]);
         WalkRle(d, size, l, table, out.pixels.data());
     } else {
         // ReadLayout made sure that the data holds every row.
+        TakePixels(l);
         out.pixels.resize(static_cast<std::size_t>(l.width * l.height));
         DecodeRows(d, l, table, out);
     }
