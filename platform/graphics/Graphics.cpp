@@ -249,23 +249,32 @@ void WalkRle(const std::uint8_t* d, std::size_t size, const Layout& l, const std
     const bool four = l.compression == BI_RLE4;
     std::size_t pos = l.bitsOffset;
     std::int64_t x = 0, row = 0;  // row counts from the bottom
-    auto put = [&](std::int64_t n, auto indexAt) {
+    // Where the next n pixels go (nullptr while only checking), once they are found to fit.
+    auto place = [&](std::int64_t n) -> TColor* {
         if (row >= l.height) Invalid(Format("run-length data at offset %u goes past the last row", {pos}));
         if (x + n > l.width) Invalid(Format("a run at offset %u goes past the end of row %d", {pos, row}));
         TColor* dst = pixels ? pixels + (l.height - 1 - row) * l.width + x : nullptr;
-        for (std::int64_t i = 0; i < n; ++i) {
-            const unsigned idx = indexAt(i);
-            if (idx >= table.size()) IndexBeyondTable(idx, table.size(), l.height - 1 - row);
-            if (dst) dst[i] = table[idx];
-        }
         x += n;
+        return dst;
+    };
+    auto colour = [&](unsigned index) {
+        if (index >= table.size()) IndexBeyondTable(index, table.size(), l.height - 1 - row);
+        return table[index];
     };
     for (;;) {
         if (size - pos < 2) Invalid("the run-length data ends without an end-of-bitmap code");
         const unsigned n = d[pos], c = d[pos + 1];
         pos += 2;
         if (n > 0) {
-            put(n, [&](std::int64_t i) { return four ? (i % 2 ? c & 0x0F : c >> 4) : c; });
+            // A run of one colour (two taking turns with 4 bits): checked once, not pixel by pixel.
+            TColor* dst = place(n);
+            const TColor first = colour(four ? c >> 4 : c);
+            const TColor second = four && n > 1 ? colour(c & 0x0F) : first;
+            if (dst && first == second) {
+                std::fill_n(dst, n, first);
+            } else if (dst) {
+                for (unsigned i = 0; i < n; ++i) dst[i] = i % 2 ? second : first;
+            }
         } else if (c == 0) {
             x = 0;
             ++row;
@@ -282,7 +291,11 @@ void WalkRle(const std::uint8_t* d, std::size_t size, const Layout& l, const std
             const std::size_t padded = (bytes + 1) & ~std::size_t{1};
             if (size - pos < padded) Invalid(Format("an absolute run at offset %u runs past the end of the data", {pos}));
             const std::uint8_t* src = d + pos;
-            put(c, [&](std::int64_t i) -> unsigned { return four ? (i % 2 ? src[i / 2] & 0x0F : src[i / 2] >> 4) : src[i]; });
+            TColor* dst = place(c);
+            for (unsigned i = 0; i < c; ++i) {
+                const TColor pixel = colour(four ? (i % 2 ? src[i / 2] & 0x0F : src[i / 2] >> 4) : src[i]);
+                if (dst) dst[i] = pixel;
+            }
             pos += padded;
         }
     }

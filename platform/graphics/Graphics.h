@@ -148,7 +148,7 @@ inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
 // pixels (end of line, delta, end of bitmap) let a small bitmap leave out. A bitmap that claims
 // more is refused before anything is allocated. Besides, the images of one read (a form, one
 // package's palette bitmaps) share the budget Classes::ReadPixelLimit().
-inline constexpr std::int64_t RunLengthPixelAllowance = std::int64_t{1} << 16;
+inline constexpr std::int64_t RunLengthPixelAllowance = std::int64_t{1} << 14;  // 128 x 128
 
 // The packed device-independent bitmap (what a bitmap resource holds) of a .bmp file's bytes:
 // the file header dropped and the bits moved up to follow the colour table. EInvalidGraphic

@@ -331,13 +331,13 @@ TEST(Bitmap, RunLengthBombIsRefusedBeforeThePixelsAreAllocated) {
     ASSERT_EQ(bomb.size(), 1016u);
     EXPECT_EXIT(LoadAndExitByGrowth(bomb, 32 * 1024), testing::ExitedWithCode(0),
                 "refused 1, .*8192 x 8000 pixels is more than 954 bytes of run-length codes can give \\(at most "
-                "187171: 255 pixels for each 2 bytes, and 65536 more\\)");
+                "138019: 255 pixels for each 2 bytes, and 16384 more\\)");
 }
 
 // The codes that skip pixels (end of line, delta, end of bitmap) make a small bitmap out of next to
 // nothing: up to the allowance on top of 255 pixels for each 2 bytes of codes, it loads.
 TEST(Bitmap, RunLengthBitmapsMayClaimTheirRunsAndTheAllowance) {
-    ASSERT_EQ(RunLengthPixelAllowance, 65536);
+    ASSERT_EQ(RunLengthPixelAllowance, 16384);
     struct Row {
         const char* what;
         int width, height, bitCount;
@@ -345,12 +345,12 @@ TEST(Bitmap, RunLengthBitmapsMayClaimTheirRunsAndTheAllowance) {
         bool loads;
     };
     const Row rows[] = {
-        {"end of bitmap alone, 256 x 256", 256, 256, 8, {0, 1}, true},
-        {"end of bitmap alone, 5981 x 11: 255 + 65536 pixels", 5981, 11, 8, {0, 1}, true},
-        {"end of bitmap alone, 5982 x 11: one pixel more", 5982, 11, 8, {0, 1}, false},
-        {"a delta, 257 x 257 with 3 codes", 257, 257, 8, {0, 2, 200, 100, 0, 1}, true},
-        {"4 bits, a run of 255 and the end: 2 x 33023", 33023, 2, 4, {255, 0x10, 0, 1}, true},
-        {"4 bits, a run of 255 and the end: 2 x 33024", 33024, 2, 4, {255, 0x10, 0, 1}, false},
+        {"end of bitmap alone, 128 x 128", 128, 128, 8, {0, 1}, true},
+        {"end of bitmap alone, 2377 x 7: 255 + 16384 pixels", 2377, 7, 8, {0, 1}, true},
+        {"end of bitmap alone, 2378 x 7: 7 pixels more", 2378, 7, 8, {0, 1}, false},
+        {"a delta, 130 x 130 with 3 codes", 130, 130, 8, {0, 2, 100, 100, 0, 1}, true},
+        {"4 bits, a run of 255 and the end: 8447 x 2", 8447, 2, 4, {255, 0x10, 0, 1}, true},
+        {"4 bits, a run of 255 and the end: 8448 x 2", 8448, 2, 4, {255, 0x10, 0, 1}, false},
     };
     for (const Row& r : rows) {
         Dib d = Dib::Info(r.width, r.height, r.bitCount, r.bitCount == 8 ? 1 : 2, 2).table({kC0, kC1});

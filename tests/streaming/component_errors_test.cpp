@@ -252,7 +252,7 @@ TEST(ComponentErrors, AnItemBitmapClaimingMorePixelsThanItsCodesGiveIsRefused) {
         } catch (const Graphics::EInvalidGraphic& e) {
             EXPECT_EQ(e.Message(),
                       "Bitmap image is not valid: 8192 x 8000 pixels is more than 954 bytes of run-length codes can "
-                      "give (at most 187171: 255 pixels for each 2 bytes, and 65536 more)");
+                      "give (at most 138019: 255 pixels for each 2 bytes, and 16384 more)");
         }
         EXPECT_EQ(FindGlobalComponent("Form1"), nullptr);
     }
