@@ -169,8 +169,8 @@ Layout ReadLayout(const std::uint8_t* d, std::size_t size, std::optional<std::si
             Invalid(Format("%d rows of %u bytes from offset %u run past the end of the data (%u bytes)",
                            {l.height, l.rowBytes, l.bitsOffset, size}));
     } else {
-        // No run codes more than kPixelsPerRun pixels; only the codes that skip pixels give
-        // more, and a small bitmap made mostly of them gets the fixed allowance.
+        // One 2-byte run codes at most kPixelsPerRun pixels (an absolute run fewer for its
+        // bytes); only the codes that skip pixels give more, and they get a fixed allowance.
         const std::size_t codes = size - l.bitsOffset;
         const std::int64_t most = static_cast<std::int64_t>(codes / 2) * kPixelsPerRun + RunLengthPixelAllowance;
         if (l.width * l.height > most)
