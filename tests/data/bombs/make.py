@@ -55,12 +55,55 @@ def text_form(file):
             "end\r\n").encode("ascii")
 
 
+# The heaviest inputs the readers take at the fuzzers' sizes (32 KB, 64 KB for resources), kept
+# as seeds so that every fuzzing run times them.
+
+def rle8_dib(width, height, codes):
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(codes), 0, 0, 1, 0)
+    return info + bytes(4) + codes
+
+
+def at_the_bound(limit):
+    """Rows of 8160 pixels in runs of 255, as many as fit `limit` bytes, claiming all their codes can give."""
+    row = bytes([255, 0]) * 32 + b"\0\0"
+    codes = row * ((limit - 2) // len(row)) + b"\0\1"
+    pixels = len(codes) // 2 * 255 + 16384
+    return rle8_dib(8160, pixels // 8160, codes)
+
+
+def res_entries(dibs):
+    out = bytearray(struct.pack("<II", 0, 32) + b"\xff\xff\0\0\xff\xff\0\0" + bytes(16))
+    for i, d in enumerate(dibs):
+        ids = b"\xff\xff\2\0\xff\xff" + struct.pack("<H", i + 1)
+        out += struct.pack("<II", len(d), 8 + len(ids) + 16) + ids + struct.pack("<IHHII", 0, 0x1030, 0, 0, 0)
+        out += d + bytes(-len(d) % 4)
+    return bytes(out)
+
+
+def deepest_lists(limit, depth=250):
+    """A property holding lists nested `depth` deep around as many small integers as fit."""
+    head = b"TPF0\2TA\1a\1P" + b"\1" * depth
+    count = (limit - len(head) - depth - 2) // 2
+    binary = head + b"\2\7" * count + b"\0" * depth + b"\0\0"
+    text = b"object a: TA\r\n  P = " + b"(" * depth
+    text += b"1 " * ((limit - len(text) - depth - 10) // 2) + b")" * depth + b"\r\nend\r\n"
+    return binary, text
+
+
 def main():
     d = dib(rle8_codes(14))
+    tiny = rle8_dib(2377, 7, b"\0\1")  # nothing but end of bitmap: 255 + 16384 pixels
+    lists_bin, lists_text = deepest_lists(32768)
     outputs = {
         "rle8-8192x8000.bmp": bmp_file(d),
         "rle8-8192x8000.res": res_file(d),
         "menu-item-rle8-8192x8000.dfm": text_form(bmp_file(d)),
+        "heaviest-runs-32k.bmp": (lambda b: b"BM" + struct.pack("<IHHI", 14 + len(b), 0, 0, 14 + 44) + b)(
+            at_the_bound(32768 - 14 - 44)),
+        "heaviest-runs-64k.res": res_entries([at_the_bound(65536 - 32 - 32 - 44)]),
+        "heaviest-allowance-64k.res": res_entries([tiny] * ((65536 - 32) // 80)),
+        "deepest-lists-32k.bin": lists_bin,
+        "deepest-lists-32k.dfm": lists_text,
     }
     for name, data in outputs.items():
         with open(os.path.join(HERE, name), "wb") as f:
