@@ -30,6 +30,8 @@ void TPackageMng::AddPackage(const AnsiString& name) {
         Dsnctrl::DsnManager->PaletteChanged();
     };
     std::int32_t flags = 0;
+    // The palette bitmaps of the package's classes are one read, under one pixel limit.
+    const Classes::TReadPixelScope pixels;
     try {
         Sysutils::GetPackageInfo(module, reinterpret_cast<void*>(module), flags, &PackageInfoProc);
     } catch (...) {
