@@ -1,6 +1,6 @@
 // Fuzzes the bitmap reader: any input either reads as a .bmp file or raises EInvalidGraphic.
 // A file that reads packs into a DIB that decodes to the same image, and the image survives
-// saving and reading back.
+// saving and reading back (up to fuzz::kRoundTripPixels).
 #include <vector>
 
 #include "Graphics.h"
@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Broken("the packed DIB decodes", e.Message());
     }
     if (!packed.SameImage(file)) fuzz::Broken("the packed DIB gives the file's image", "");
-    fuzz::CheckSavedBitmap(file);
+    if (fuzz::PixelsOf(file) <= fuzz::kRoundTripPixels) fuzz::CheckSavedBitmap(file);
     return 0;
 }

@@ -38,6 +38,15 @@ inline void CheckCanonical(const std::string& bin) {
     if (again != bin) Broken("text of our stream gives the same stream", text);
 }
 
+// Saving a decoded bitmap and reading it back costs the fuzzer's instrumentation many times more a
+// pixel than decoding it did, and the file it reads back is one the target made, many times the
+// size of its input. So an input's round trips stop after this many pixels: the time an input
+// takes stays that of the readers.
+inline constexpr std::int64_t kRoundTripPixels = std::int64_t{1} << 20;
+[[nodiscard]] inline std::int64_t PixelsOf(const Graphics::TBitmap& b) {
+    return static_cast<std::int64_t>(b.Width()) * b.Height();
+}
+
 // A decoded bitmap, saved as a file and read back, is the same image.
 inline void CheckSavedBitmap(Graphics::TBitmap& bitmap) {
     Classes::TMemoryStream saved;

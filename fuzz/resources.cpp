@@ -1,7 +1,7 @@
 // Fuzzes the resource image parser: any input either parses or raises EInvalidImage. A parsed
 // image is attached as a module's resources, where every entry is found again by its type and
-// name; each bitmap resource decodes or raises EInvalidGraphic, and a decoded one survives
-// saving and reading back; the writer writes the entries as an image that parses to the same.
+// name; the bitmap resources decode as one read (below); the writer writes the entries as an
+// image that parses to the same.
 #include <vector>
 
 #include "Graphics.h"
@@ -13,14 +13,36 @@ namespace {
 // A handle no real module has.
 const HMODULE kModule = static_cast<HMODULE>(0x7FFF0000);
 
-void CheckBitmap(std::span<const std::uint8_t> dib) {
-    Graphics::TBitmap bitmap;
-    try {
-        bitmap.LoadFromDIB(dib.data(), dib.size());
-    } catch (const Graphics::EInvalidGraphic&) {
-        return;
+// The bitmaps of one resource file are decoded as one read, as a package's palette bitmaps are:
+// each decodes or raises EInvalidGraphic. Those that decoded decode again on their own, outside
+// the read, and survive saving and reading back (up to fuzz::kRoundTripPixels in all).
+void CheckBitmaps(const std::vector<Resources::TResourceEntry>& entries) {
+    std::vector<const Resources::TResourceEntry*> decoded;
+    {
+        const Classes::TReadPixelScope read;
+        for (const Resources::TResourceEntry& e : entries) {
+            if (e.Type != Resources::TResId(Resources::RT_BITMAP)) continue;
+            Graphics::TBitmap bitmap;
+            try {
+                bitmap.LoadFromDIB(e.Data.data(), e.Data.size());
+            } catch (const Graphics::EInvalidGraphic&) {
+                continue;
+            }
+            decoded.push_back(&e);
+        }
     }
-    fuzz::CheckSavedBitmap(bitmap);
+    std::int64_t checked = 0;
+    for (const Resources::TResourceEntry* e : decoded) {
+        Graphics::TBitmap bitmap;
+        try {
+            bitmap.LoadFromDIB(e->Data.data(), e->Data.size());
+        } catch (const Graphics::EInvalidGraphic& ex) {
+            fuzz::Broken("a bitmap that decoded in the read decodes on its own", ex.Message());
+        }
+        checked += fuzz::PixelsOf(bitmap);
+        if (checked > fuzz::kRoundTripPixels) return;
+        fuzz::CheckSavedBitmap(bitmap);
+    }
 }
 
 }  // namespace
@@ -46,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         if (found->data() != first->Data.data() || found->size() != first->Data.size())
             fuzz::Broken("the lookup gives the first entry of the type and name", e.Name.ToString());
-        if (e.Type == Resources::TResId(Resources::RT_BITMAP)) CheckBitmap(e.Data);
     }
     Resources::DetachModuleResources(kModule);
+    CheckBitmaps(entries);
 
     Resources::TResourceWriter writer;
     for (const Resources::TResourceEntry& e : entries) writer.Add(e.Type, e.Name, e.Data, e.LanguageId, e.MemoryFlags);

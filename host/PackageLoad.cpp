@@ -44,6 +44,8 @@ void TPackageMng::AddPackage(const AnsiString& name) {
     };
     std::int32_t flags = 0;
     TLoadingScope loading(name);
+    // The palette bitmaps of the package's classes are one read, under one pixel limit.
+    const Classes::TReadPixelScope pixels;
     try {
         Sysutils::GetPackageInfo(module, reinterpret_cast<void*>(module), flags, &PackageInfoProc);
     } catch (...) {

@@ -973,6 +973,31 @@ void GlobalFixupReferences();
 void BeginGlobalLoading();
 void EndGlobalLoading();
 
+// The pixel budget of a read. An image inside other data (a bitmap in a form's property, a
+// bitmap resource) may claim many more pixels than its bytes hold, and one read may hold many
+// images: one read (a form with all its components, the palette bitmaps of one package)
+// decodes at most ReadPixelLimit() pixels in all. The decoder refuses the image that would go
+// past the limit (Graphics::EInvalidGraphic naming the limit and SetReadPixelLimit). Images
+// decoded outside a read (a .bmp file loaded on its own) are bounded by their size alone.
+inline constexpr std::int64_t DefaultReadPixelLimit = std::int64_t{1} << 26;  // 256 MiB of pixels
+[[nodiscard]] std::int64_t ReadPixelLimit() noexcept;
+// EInvalidOperation for a negative limit; 0 lets a read decode no image at all.
+void SetReadPixelLimit(std::int64_t pixels);
+// One read, while it exists: the outermost scope on a thread starts counting from 0, nested
+// ones (a form read inside a package's registration) belong to it. Form reads open one.
+class TReadPixelScope {
+public:
+    TReadPixelScope() noexcept;
+    ~TReadPixelScope();
+    TReadPixelScope(const TReadPixelScope&) = delete;
+    TReadPixelScope& operator=(const TReadPixelScope&) = delete;
+};
+// For decoders: takes `pixels` from the current read, or gives false and takes nothing when
+// they would go past the limit. Outside a read there is nothing to take from: always true.
+[[nodiscard]] bool TakeReadPixels(std::int64_t pixels) noexcept;
+// The pixels the current read has taken so far (0 outside a read).
+[[nodiscard]] std::int64_t ReadPixelsTaken() noexcept;
+
 // Builds `instance` (nullptr: a new root) from the form data of a resource or file: a
 // bare 'TPF0' stream, one with the 16-bit resource header in front, or the text form.
 TComponent* ReadComponentData(const void* data, std::size_t size, TComponent* instance);

@@ -1,5 +1,6 @@
 // The binary form stream: TReader and TWriter, reference fix-ups and the global roots.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -253,6 +254,41 @@ void EndGlobalLoading() {
     // What is still followed: components a Loaded read meanwhile, waiting for a later end.
     KeepTrackerLinks(&g.Follower, g.Follower.Alive);
 }
+
+// ---------------------------------------------------------------------------
+// The pixel budget of a read
+// ---------------------------------------------------------------------------
+
+namespace {
+std::atomic<std::int64_t> PixelLimit{DefaultReadPixelLimit};
+// The open reads of this thread (only the outermost counts) and what they have taken.
+thread_local int PixelScopes = 0;
+thread_local std::int64_t PixelsTaken = 0;
+}  // namespace
+
+std::int64_t ReadPixelLimit() noexcept { return PixelLimit.load(std::memory_order_relaxed); }
+
+void SetReadPixelLimit(std::int64_t pixels) {
+    if (pixels < 0) throw Sysutils::EInvalidOperation(Format("Invalid read pixel limit %d", {pixels}));
+    PixelLimit.store(pixels, std::memory_order_relaxed);
+}
+
+TReadPixelScope::TReadPixelScope() noexcept {
+    if (PixelScopes++ == 0) PixelsTaken = 0;
+}
+
+TReadPixelScope::~TReadPixelScope() {
+    if (--PixelScopes == 0) PixelsTaken = 0;
+}
+
+bool TakeReadPixels(std::int64_t pixels) noexcept {
+    if (PixelScopes == 0) return true;
+    if (pixels < 0 || pixels > ReadPixelLimit() - PixelsTaken) return false;
+    PixelsTaken += pixels;
+    return true;
+}
+
+std::int64_t ReadPixelsTaken() noexcept { return PixelScopes ? PixelsTaken : 0; }
 
 namespace {
 // What comes before a component's properties: the prefix, the class name and the name.
@@ -1096,6 +1132,7 @@ AnsiString RootName(TComponent* root, const AnsiString& name) {
 TComponent* TReader::ReadRootComponent(TComponent* root) {
     TState& s = *FState;
     if (s.Active) throw EReadError("A component read is already running on this reader");
+    TReadPixelScope pixels;  // the images of the whole form share one budget
     s.Begin(root);
     try {
         ReadSignature();
@@ -1139,6 +1176,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
 void TReader::ReadComponents(TComponent* owner, TComponent* parent, const std::function<void(TComponent*)>& proc) {
     TState& s = *FState;
     if (s.Active) throw EReadError("A component read is already running on this reader");
+    TReadPixelScope pixels;
     std::vector<TComponent*> tops;
     s.Begin(nullptr);
     TComponent* savedRoot = FRoot;

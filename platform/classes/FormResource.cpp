@@ -38,6 +38,7 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE m
     std::vector<TClass> chain;
     for (TClass c = instance->ClassType(); c && c != rootAncestor; c = c->ClassParent()) chain.push_back(c);
     bool found = false;
+    TReadPixelScope pixels;  // one read for the resources of every class in the chain
     BeginGlobalLoading();
     try {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {

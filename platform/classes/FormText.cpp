@@ -555,13 +555,16 @@ private:
         if (!IsNameText(s, dotted)) R.Fail(at, "Invalid stream format", Format("invalid %s", {what}));
         return s;
     }
-    // A property named like a keyword of the text form would read back as that keyword.
-    std::string_view PropertyName() {
+    // A property named like a keyword of the text form would read back as that keyword. Inside
+    // a collection item only "end" is one: the text parser reads an item's properties up to it.
+    std::string_view PropertyName(bool inItem) {
         std::size_t at = R.pos;
         std::string_view s = Name("property name", true);
         std::string_view first = s.substr(0, s.find('.'));
-        for (std::string_view k : {"end", "object", "inherited", "inline"})
+        for (std::string_view k : {"end", "object", "inherited", "inline"}) {
             if (Sysutils::SameText(first, k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
+            if (inItem) break;
+        }
         return s;
     }
     std::int64_t ReadInteger(std::string_view what) {
@@ -615,9 +618,9 @@ private:
         out += kLineBreak;
     }
 
-    void ConvertProperty(int depth) {
+    void ConvertProperty(int depth, bool inItem = false) {
         Indent();
-        out += PropertyName();
+        out += PropertyName(inItem);
         out += " = ";
         ConvertValue(depth + 1);
         out += kLineBreak;
@@ -754,7 +757,7 @@ private:
                 R.Fail(at, "Invalid property value", "collection item expected");
             out += kLineBreak;
             ++nesting;
-            while (R.Peek("property or end of item") != 0) ConvertProperty(depth + 1);
+            while (R.Peek("property or end of item") != 0) ConvertProperty(depth + 1, true);
             R.pos++;
             --nesting;
             Indent();

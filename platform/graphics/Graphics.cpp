@@ -26,6 +26,7 @@ constexpr std::uint32_t BI_BITFIELDS = 3;
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::int64_t kPixelsPerRun = 255;  // the most pixels one run-length code gives
 
 [[noreturn]] void Invalid(const AnsiString& what) { throw EInvalidGraphic("Bitmap image is not valid: " + what); }
 
@@ -168,6 +169,15 @@ Layout ReadLayout(const std::uint8_t* d, std::size_t size, std::optional<std::si
         if (need > size - l.bitsOffset)
             Invalid(Format("%d rows of %u bytes from offset %u run past the end of the data (%u bytes)",
                            {l.height, l.rowBytes, l.bitsOffset, size}));
+    } else {
+        // One 2-byte run codes at most kPixelsPerRun pixels (an absolute run fewer for its
+        // bytes); only the codes that skip pixels give more, and they get a fixed allowance.
+        const std::size_t codes = size - l.bitsOffset;
+        const std::int64_t most = static_cast<std::int64_t>(codes / 2) * kPixelsPerRun + RunLengthPixelAllowance;
+        if (l.width * l.height > most)
+            Invalid(Format("%d x %d pixels is more than %u bytes of run-length codes can give (at most %d: %d "
+                           "pixels for each 2 bytes, and %d more)",
+                           {l.width, l.height, codes, most, kPixelsPerRun, RunLengthPixelAllowance}));
     }
     return l;
 }
@@ -240,23 +250,32 @@ void WalkRle(const std::uint8_t* d, std::size_t size, const Layout& l, const std
     const bool four = l.compression == BI_RLE4;
     std::size_t pos = l.bitsOffset;
     std::int64_t x = 0, row = 0;  // row counts from the bottom
-    auto put = [&](std::int64_t n, auto indexAt) {
+    // Where the next n pixels go (nullptr while only checking), once they are found to fit.
+    auto place = [&](std::int64_t n) -> TColor* {
         if (row >= l.height) Invalid(Format("run-length data at offset %u goes past the last row", {pos}));
         if (x + n > l.width) Invalid(Format("a run at offset %u goes past the end of row %d", {pos, row}));
         TColor* dst = pixels ? pixels + (l.height - 1 - row) * l.width + x : nullptr;
-        for (std::int64_t i = 0; i < n; ++i) {
-            const unsigned idx = indexAt(i);
-            if (idx >= table.size()) IndexBeyondTable(idx, table.size(), l.height - 1 - row);
-            if (dst) dst[i] = table[idx];
-        }
         x += n;
+        return dst;
+    };
+    auto colour = [&](unsigned index) {
+        if (index >= table.size()) IndexBeyondTable(index, table.size(), l.height - 1 - row);
+        return table[index];
     };
     for (;;) {
         if (size - pos < 2) Invalid("the run-length data ends without an end-of-bitmap code");
         const unsigned n = d[pos], c = d[pos + 1];
         pos += 2;
         if (n > 0) {
-            put(n, [&](std::int64_t i) { return four ? (i % 2 ? c & 0x0F : c >> 4) : c; });
+            // A run of one colour (two taking turns with 4 bits): checked once, not pixel by pixel.
+            TColor* dst = place(n);
+            const TColor first = colour(four ? c >> 4 : c);
+            const TColor second = four && n > 1 ? colour(c & 0x0F) : first;
+            if (dst && first == second) {
+                std::fill_n(dst, n, first);
+            } else if (dst) {
+                for (unsigned i = 0; i < n; ++i) dst[i] = i % 2 ? second : first;
+            }
         } else if (c == 0) {
             x = 0;
             ++row;
@@ -273,10 +292,22 @@ void WalkRle(const std::uint8_t* d, std::size_t size, const Layout& l, const std
             const std::size_t padded = (bytes + 1) & ~std::size_t{1};
             if (size - pos < padded) Invalid(Format("an absolute run at offset %u runs past the end of the data", {pos}));
             const std::uint8_t* src = d + pos;
-            put(c, [&](std::int64_t i) -> unsigned { return four ? (i % 2 ? src[i / 2] & 0x0F : src[i / 2] >> 4) : src[i]; });
+            TColor* dst = place(c);
+            for (unsigned i = 0; i < c; ++i) {
+                const TColor pixel = colour(four ? (i % 2 ? src[i / 2] & 0x0F : src[i / 2] >> 4) : src[i]);
+                if (dst) dst[i] = pixel;
+            }
             pos += padded;
         }
     }
+}
+
+// Takes the bitmap's pixels from the budget of the read it belongs to.
+void TakePixels(const Layout& l) {
+    if (Classes::TakeReadPixels(l.width * l.height)) return;
+    throw EInvalidGraphic(Format("Bitmap image is too large for this read: its %d x %d pixels would take the "
+                                 "read past its limit of %d decoded pixels (%d taken; Classes::SetReadPixelLimit)",
+                                 {l.width, l.height, Classes::ReadPixelLimit(), Classes::ReadPixelsTaken()}));
 }
 
 Decoded DecodeDIB(const std::uint8_t* d, std::size_t size, std::optional<std::size_t> bitsOffset) {
@@ -288,10 +319,12 @@ Decoded DecodeDIB(const std::uint8_t* d, std::size_t size, std::optional<std::si
     const std::vector<TColor> table = ReadTable(d, l);
     if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
         WalkRle(d, size, l, table, nullptr);
+        TakePixels(l);
         out.pixels.assign(static_cast<std::size_t>(l.width * l.height), table[0]);
         WalkRle(d, size, l, table, out.pixels.data());
     } else {
         // ReadLayout made sure that the data holds every row.
+        TakePixels(l);
         out.pixels.resize(static_cast<std::size_t>(l.width * l.height));
         DecodeRows(d, l, table, out);
     }

@@ -154,6 +154,14 @@ private:
 // The largest bitmap the platform makes or decodes, in pixels (256 MiB of pixels).
 inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
 
+// What a bitmap's bytes can give: uncompressed rows must all be there (at most 8 pixels a byte,
+// with 1 bit per pixel); a run-length bitmap may claim at most 255 pixels (the most one 2-byte
+// run codes) for every 2 bytes of its codes, plus this many more, which the codes that skip
+// pixels (end of line, delta, end of bitmap) let a small bitmap leave out. A bitmap that claims
+// more is refused before anything is allocated. Besides, the images of one read (a form, one
+// package's palette bitmaps) share the budget Classes::ReadPixelLimit().
+inline constexpr std::int64_t RunLengthPixelAllowance = std::int64_t{1} << 14;  // 128 x 128
+
 // The packed device-independent bitmap (what a bitmap resource holds) of a .bmp file's bytes:
 // the file header dropped and the bits moved up to follow the colour table. EInvalidGraphic
 // when the file is not a valid bitmap.

@@ -297,14 +297,16 @@ TEST(Bitmap, BrokenRunLengthDataRaises) {
     getrusage(RUSAGE_SELF, &before);
     TBitmap b;
     bool refused = false;
+    std::string message;
     try {
         LoadFile(b, bytes);
-    } catch (const EInvalidGraphic&) {
+    } catch (const EInvalidGraphic& e) {
         refused = true;
+        message = e.Message();
     }
     getrusage(RUSAGE_SELF, &after);
     const long grownKb = after.ru_maxrss - before.ru_maxrss;
-    std::fprintf(stderr, "refused %d, grown by %ld KB\n", refused, grownKb);
+    std::fprintf(stderr, "refused %d, grown by %ld KB: %s\n", refused, grownKb, message.c_str());
     std::exit(refused && grownKb < limitKb ? 0 : 1);
 }
 
@@ -320,6 +322,108 @@ TEST(Bitmap, ShortRunLengthDataIsRefusedBeforeThePixelsAreAllocated) {
     ASSERT_EQ(file.b.size(), 349u);
     ASSERT_EQ(std::int64_t{8192} * 8192, MaxBitmapPixels);
     EXPECT_EXIT(LoadAndExitByGrowth(file.b, 32 * 1024), testing::ExitedWithCode(0), "refused 1");
+}
+
+// A kilobyte of sound run-length codes that claims 8192 x 8000 pixels (a 256 MiB image, under
+// the platform's limit) is refused for what its codes can give, before anything is allocated.
+TEST(Bitmap, RunLengthBombIsRefusedBeforeThePixelsAreAllocated) {
+    const std::vector<std::uint8_t> bomb = testfiles::Read(testfiles::Data("bombs/rle8-8192x8000.bmp"));
+    ASSERT_EQ(bomb.size(), 1016u);
+    EXPECT_EXIT(LoadAndExitByGrowth(bomb, 32 * 1024), testing::ExitedWithCode(0),
+                "refused 1, .*8192 x 8000 pixels is more than 954 bytes of run-length codes can give \\(at most "
+                "138019: 255 pixels for each 2 bytes, and 16384 more\\)");
+}
+
+// The codes that skip pixels (end of line, delta, end of bitmap) make a small bitmap out of next to
+// nothing: up to the allowance on top of 255 pixels for each 2 bytes of codes, it loads.
+TEST(Bitmap, RunLengthBitmapsMayClaimTheirRunsAndTheAllowance) {
+    ASSERT_EQ(RunLengthPixelAllowance, 16384);
+    struct Row {
+        const char* what;
+        int width, height, bitCount;
+        std::vector<int> codes;
+        bool loads;
+    };
+    const Row rows[] = {
+        {"end of bitmap alone, 128 x 128", 128, 128, 8, {0, 1}, true},
+        {"end of bitmap alone, 2377 x 7: 255 + 16384 pixels", 2377, 7, 8, {0, 1}, true},
+        {"end of bitmap alone, 2378 x 7: 7 pixels more", 2378, 7, 8, {0, 1}, false},
+        {"a delta, 130 x 130 with 3 codes", 130, 130, 8, {0, 2, 100, 100, 0, 1}, true},
+        {"4 bits, a run of 255 and the end: 8447 x 2", 8447, 2, 4, {255, 0x10, 0, 1}, true},
+        {"4 bits, a run of 255 and the end: 8448 x 2", 8448, 2, 4, {255, 0x10, 0, 1}, false},
+    };
+    for (const Row& r : rows) {
+        Dib d = Dib::Info(r.width, r.height, r.bitCount, r.bitCount == 8 ? 1 : 2, 2).table({kC0, kC1});
+        for (int c : r.codes) d.u8({c});
+        const Exact e(d.b);
+        TBitmap b;
+        try {
+            b.LoadFromDIB(e.data.get(), e.size);
+            EXPECT_TRUE(r.loads) << r.what << ": loaded";
+            EXPECT_EQ(b.Width(), r.width) << r.what;
+            EXPECT_EQ(b.Pixel(r.width - 1, 0), kC0) << r.what;
+        } catch (const EInvalidGraphic& ex) {
+            EXPECT_FALSE(r.loads) << r.what << ": " << ex.Message();
+            EXPECT_NE(ex.Message().find("bytes of run-length codes can give"), std::string::npos) << ex.Message();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The pixel budget of a read
+// ---------------------------------------------------------------------------
+
+namespace {
+// Sets the limit for one test and puts the default back, whatever happens.
+struct PixelLimit {
+    explicit PixelLimit(std::int64_t n) { Classes::SetReadPixelLimit(n); }
+    ~PixelLimit() { Classes::SetReadPixelLimit(Classes::DefaultReadPixelLimit); }
+};
+}  // namespace
+
+TEST(Bitmap, TheImagesOfOneReadShareItsPixelLimit) {
+    EXPECT_EQ(Classes::ReadPixelLimit(), std::int64_t{1} << 26);
+    const std::vector<std::uint8_t> fist = testfiles::Read(testfiles::Data("bmp/vtv-fist-8bpp.bmp"));  // 48 x 48
+    {
+        Classes::TReadPixelScope read;
+        TBitmap a, b;
+        LoadFile(a, fist);
+        {
+            Classes::TReadPixelScope inner;  // belongs to the read around it
+            LoadFile(b, fist);
+        }
+        EXPECT_EQ(Classes::ReadPixelsTaken(), 2 * 2304);
+    }
+    EXPECT_EQ(Classes::ReadPixelsTaken(), 0);
+
+    PixelLimit limit(4000);
+    {
+        Classes::TReadPixelScope read;
+        TBitmap a, b;
+        LoadFile(a, fist);
+        Gradient(b, 2, 2);
+        try {
+            LoadFile(b, fist);
+            ADD_FAILURE() << "the second image fitted";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(),
+                      "Bitmap image is too large for this read: its 48 x 48 pixels would take the read past its limit "
+                      "of 4000 decoded pixels (2304 taken; Classes::SetReadPixelLimit)");
+        }
+        EXPECT_EQ(b.Width(), 2) << "a refused image leaves the bitmap alone";
+        EXPECT_EQ(Classes::ReadPixelsTaken(), 2304);
+    }
+    {
+        Classes::TReadPixelScope next;  // a new read starts from nothing
+        TBitmap a;
+        EXPECT_NO_THROW(LoadFile(a, fist));
+    }
+    // Outside a read a file is bounded by its size alone.
+    Classes::SetReadPixelLimit(0);
+    TBitmap alone;
+    EXPECT_NO_THROW(LoadFile(alone, fist));
+    EXPECT_THROW(Classes::SetReadPixelLimit(-1), Sysutils::EInvalidOperation);
+    EXPECT_EQ(Classes::ReadPixelLimit(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -197,6 +197,7 @@ TEST(ResourceImage, EveryCorpusFileParsesAndItsBitmapsDecode) {
         const Exact img(testfiles::Read(path));
         const TResourceImage parsed(img.data.get(), img.size);
         std::size_t bitmaps = 0;
+        const Classes::TReadPixelScope read;  // a file's bitmaps are one read, within the default limit
         for (const TResourceEntry& e : parsed.Entries()) {
             if (e.Type != TResId(RT_BITMAP)) continue;
             ++bitmaps;
@@ -220,6 +221,48 @@ TEST(ResourceImage, EveryCorpusFileParsesAndItsBitmapsDecode) {
         EXPECT_EQ(b.TransparentColor(), b.Pixel(0, b.Height() - 1)) << file;
     }
     EXPECT_EQ(seen, rows.size());
+}
+
+// A kilobyte resource file whose bitmap claims 8192 x 8000 pixels from 954 bytes of sound
+// run-length codes; and a file's bitmaps read as one read under a lowered pixel limit.
+TEST(ResourceImage, BitmapsAreBoundedByTheirCodesAndByTheReadsPixelLimit) {
+    const Exact bomb(testfiles::Read(testfiles::Data("bombs/rle8-8192x8000.res")));
+    const TResourceImage parsed(bomb.data.get(), bomb.size);
+    const TResourceEntry* e = parsed.Find(RT_BITMAP, "BOMB");
+    ASSERT_NE(e, nullptr);
+    Graphics::TBitmap b;
+    try {
+        b.LoadFromDIB(e->Data.data(), e->Data.size());
+        ADD_FAILURE() << "the bomb decoded";
+    } catch (const Graphics::EInvalidGraphic& ex) {
+        EXPECT_NE(ex.Message().find("8192 x 8000 pixels is more than 954 bytes of run-length codes can give"),
+                  std::string::npos)
+            << ex.Message();
+    }
+    EXPECT_TRUE(b.Empty());
+
+    // Four 24 x 24 palette bitmaps; a limit of three and a half of them stops the fourth.
+    const Exact dcr(testfiles::Read(testfiles::Data("res/vtv-virtualtrees.dcr")));
+    const TResourceImage icons(dcr.data.get(), dcr.size);
+    ASSERT_EQ(icons.Entries().size(), 4u);
+    Classes::SetReadPixelLimit(3 * 576 + 288);
+    std::vector<std::string> refused;
+    {
+        const Classes::TReadPixelScope read;
+        for (const TResourceEntry& icon : icons.Entries()) {
+            try {
+                Graphics::TBitmap one;
+                one.LoadFromDIB(icon.Data.data(), icon.Data.size());
+            } catch (const Graphics::EInvalidGraphic& ex) {
+                refused.push_back(icon.Name.Name() + ": " + ex.Message());
+            }
+        }
+    }
+    Classes::SetReadPixelLimit(Classes::DefaultReadPixelLimit);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0], icons.Entries()[3].Name.Name() +
+                              ": Bitmap image is too large for this read: its 24 x 24 pixels would take the read past "
+                              "its limit of 2016 decoded pixels (1728 taken; Classes::SetReadPixelLimit)");
 }
 
 TEST(ResourceImage, OddCorpusFiles) {

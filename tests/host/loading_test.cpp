@@ -256,5 +256,24 @@ TEST_F(HostTest, PaletteBitmapsOfARealResourceFileAreFoundByClassName) {
     EXPECT_FALSE(strings->Bitmap->SameImage(*draw->Bitmap));
 }
 
+// The palette bitmaps of one package are one read: under a limit of one 24 x 24 image, the
+// second class finds its bitmap refused and goes without.
+TEST_F(HostTest, APackagesPaletteBitmapsShareOneReadPixelLimit) {
+    struct Limit {
+        Limit() { Classes::SetReadPixelLimit(24 * 24); }
+        ~Limit() { Classes::SetReadPixelLimit(Classes::DefaultReadPixelLimit); }
+    };
+    {
+        const Limit limit;
+        Registry().AddPackage(PackagePath("testpkg_corpusdcr"));
+    }
+    Libreg::TComponentClassInfo* strings = Record("TVirtualStringTree");
+    Libreg::TComponentClassInfo* draw = Record("TVirtualDrawTree");
+    ASSERT_NE(strings, nullptr);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(strings->Bitmap->Width(), 24);
+    EXPECT_TRUE(draw->Bitmap->Empty());
+}
+
 }  // namespace
 }  // namespace host_test

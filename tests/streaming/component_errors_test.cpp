@@ -4,7 +4,11 @@
 #include <memory>
 
 #include "Classes.h"
+#include "Graphics.h"
+#include "Menus.h"
+#include "SysUtils.h"
 #include "stream_fixtures.h"
+#include "../graphics/test_files.h"
 
 using namespace Classes;
 using namespace Streamtest;
@@ -267,6 +271,67 @@ TEST(ComponentErrors, FailuresCarryTheirPlace) {
             EXPECT_EQ(e.Place()->Column, row.column);
             EXPECT_EQ(e.Place()->Offset, row.offset);
             EXPECT_EQ(e.Place()->Source, "");
+        }
+    }
+}
+
+// A 2.5 KB text form whose menu item carries a kilobyte of run-length codes claiming 8192 x 8000
+// pixels: refused, as text and as a binary form file, before the image is made; nothing is left.
+TEST(ComponentErrors, AnItemBitmapClaimingMorePixelsThanItsCodesGiveIsRefused) {
+    const std::vector<std::uint8_t> text = testfiles::Read(testfiles::Data("bombs/menu-item-rle8-8192x8000.dfm"));
+    ASSERT_GT(text.size(), 2000u);
+    TReadOnlyMemoryStream in(text.data(), static_cast<std::int64_t>(text.size()));
+    TMemoryStream binary;
+    ObjectTextToResource(&in, &binary);
+    for (const std::string& form : {std::string(text.begin(), text.end()), Bytes(binary)}) {
+        try {
+            std::unique_ptr<TComponent> c(ReadComponentData(form.data(), form.size(), nullptr));
+            ADD_FAILURE() << "the form was read";
+        } catch (const Graphics::EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(),
+                      "Bitmap image is not valid: 8192 x 8000 pixels is more than 954 bytes of run-length codes can "
+                      "give (at most 138019: 255 pixels for each 2 bytes, and 16384 more)");
+        }
+        EXPECT_EQ(FindGlobalComponent("Form1"), nullptr);
+    }
+}
+
+// The images of a whole form read share one pixel limit, and the error names it; the next read
+// starts from nothing.
+TEST(ComponentErrors, TheImagesOfAFormReadShareThePixelLimit) {
+    TComponent root(nullptr);
+    root.SetName("Root");
+    auto* menu = new Menus::TMainMenu(&root);
+    menu->SetName("Menu");
+    for (const char* name : {"A", "B"}) {
+        auto* item = new Menus::TMenuItem(&root);
+        item->SetName(name);
+        item->Bitmap()->SetSize(10, 10);
+        menu->Items()->Add(item);
+    }
+    const std::string form = WriteRoot(&root);
+    struct Limit {
+        explicit Limit(std::int64_t n) { SetReadPixelLimit(n); }
+        ~Limit() { SetReadPixelLimit(DefaultReadPixelLimit); }
+    };
+    {
+        Limit limit(150);
+        try {
+            std::unique_ptr<TComponent> c(ReadRoot(form));
+            ADD_FAILURE() << "read within a limit of 150 pixels";
+        } catch (const Graphics::EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(),
+                      "Bitmap image is too large for this read: its 10 x 10 pixels would take the read past its limit "
+                      "of 150 decoded pixels (100 taken; Classes::SetReadPixelLimit)");
+        }
+        EXPECT_EQ(FindGlobalComponent("Root"), nullptr);
+        EXPECT_EQ(ReadPixelsTaken(), 0);
+    }
+    for (std::int64_t n : {std::int64_t{200}, DefaultReadPixelLimit}) {
+        Limit limit(n);
+        for (int twice = 0; twice < 2; ++twice) {
+            std::unique_ptr<TComponent> c(ReadRoot(form));
+            EXPECT_EQ(System::As<Menus::TMenuItem>(c->FindComponent("B"))->Bitmap()->Width(), 10) << n;
         }
     }
 }

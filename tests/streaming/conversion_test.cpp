@@ -144,6 +144,19 @@ TEST(FormConversion, ComponentsConvertBothWays) {
     EXPECT_EQ(TextToBinary("OBJECT f : tf  Left=1 END"), TextToBinary("object f: tf\n  Left = 1\nend\n"));
 }
 
+// Inside a collection item only "end" ends the properties: an item property named like the other
+// keywords reads from the text and is written back, while a component's stays refused.
+TEST(FormConversion, ItemPropertiesNamedLikeKeywordsOtherThanEndRoundTrip) {
+    const std::string text =
+        "object X: TX\r\n  P = <\r\n    item\r\n      object = 'a'\r\n      Inline.Size = 1\r\n"
+        "      inherited = 2\r\n    end>\r\nend\r\n";
+    const std::string bin = TextToBinary(text);
+    EXPECT_EQ(BinaryToText(bin), text);
+    EXPECT_THROW(BinaryToText(BinaryWith(Hex("0E01" "03656E64" "0201" "0000"))), Classes::EReadError) << "end in an item";
+    EXPECT_THROW(BinaryToText("TPF0" + Hex("025458015806" "6F626A656374" "020100" "00")), Classes::EReadError)
+        << "object on a component";
+}
+
 // A class name's length byte of 240 and more would read as the flags prefix: such a name gets a
 // prefix without flags, wherever the class name stands, and every reader reads it back.
 TEST(FormConversion, LongClassAndComponentNamesReadBack) {

@@ -87,6 +87,7 @@ int List(const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = ReadBytes(fileName);
     const Resources::TResourceImage image(bytes.data(), bytes.size());
     std::printf("%-12s %-28s %8s %8s  %s\n", "TYPE", "NAME", "LANGUAGE", "BYTES", "IMAGE");
+    const Classes::TReadPixelScope read;  // the file's bitmaps are one read
     for (const Resources::TResourceEntry& e : image.Entries()) {
         std::string detail;
         if (e.Type == TResId(Resources::RT_BITMAP)) {
