@@ -57,6 +57,24 @@ TEST(LoadPackage, FailuresNameTheFileAndTheReasonAndLeaveNothingOpen) {
     }
 }
 
+// The exception of a failed start-up may be of a class the package defines: everything the load
+// error says of it is taken before the library is closed, and the exception is gone by then.
+TEST(LoadPackage, AStartUpFailureOfThePackagesOwnExceptionClassIsToldAfterTheLibraryIsClosed) {
+    const std::string file = Path("testpkg_ownerror");
+    System::ClearPackageDiagnostics();
+    try {
+        Sysutils::LoadPackage(file);
+        ADD_FAILURE() << "no exception";
+    } catch (const Sysutils::EPackageError& e) {
+        EXPECT_NE(e.Message().find("The start-up of unit Own failed: the package's own error"), std::string::npos)
+            << e.Message();
+    }
+    EXPECT_FALSE(LibraryIsOpen(file));
+    ASSERT_EQ(System::PackageDiagnostics().size(), 1u);
+    EXPECT_EQ(System::PackageDiagnostics()[0].ExceptionClass, "EOwnError");
+    EXPECT_EQ(System::PackageDiagnostics()[0].Unit, "Own");
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
