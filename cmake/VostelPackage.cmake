@@ -20,10 +20,17 @@
 #   vostel_module_resources(<executable> RESOURCES a.res ...)
 #                                      embeds resources in a program: they belong to module 0
 #
-#   vostel_form_resource(<out.res> NAME <RESNAME> FORM <form.dfm>)
+#   vostel_form_resource(<out.res> NAME <RESNAME> FORM <form.dfm> [NO_CHECK])
 #                                      compiles a form file (text or binary) at build time into a
 #                                      RES file holding it as the RCDATA resource RESNAME (upper
-#                                      case), ready for RESOURCES; read it with ReadComponentRes
+#                                      case), ready for RESOURCES; read it with ReadComponentRes.
+#                                      The form is first read against the classes it names: an
+#                                      unknown class or property fails the build with
+#                                      FILE:LINE:COLUMN: MESSAGE. Classes that the platform does
+#                                      not know are looked for, when the RES file is one of a
+#                                      package's RESOURCES, after that package links, by a step
+#                                      that loads it into the host (target <package>_forms).
+#                                      NO_CHECK: convert only (a form meant to be broken)
 
 # Inside the source tree the targets are ccl50, formconv, ...; a project that found the installed
 # package sees them as Vostel::ccl50, Vostel::formconv, ... (VostelConfig.cmake includes this file
@@ -159,6 +166,7 @@ function(add_design_package name)
     message(FATAL_ERROR "add_design_package(${name}): give UNITS or UNIT_TABLE, not both")
   endif()
   _vostel_absolute_paths(resources ${P_RESOURCES})
+  _vostel_package_forms(${name} ${resources})
   if(P_RUN_ONLY)
     set(flags "System::pfRunOnly | System::pfPackageModule")
   else()
@@ -203,19 +211,82 @@ function(vostel_module_resources target)
 endfunction()
 
 function(vostel_form_resource out)
-  cmake_parse_arguments(F "" "NAME;FORM" "" ${ARGN})
+  cmake_parse_arguments(F "NO_CHECK" "NAME;FORM" "" ${ARGN})
   if(NOT F_NAME OR NOT F_FORM)
     message(FATAL_ERROR "vostel_form_resource(${out}): NAME and FORM are required")
   endif()
   get_filename_component(form ${F_FORM} ABSOLUTE)
+  get_filename_component(out ${out} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   string(TOUPPER ${F_NAME} resname)
+  set_property(GLOBAL PROPERTY "VOSTEL_FORM_OF:${out}" "${form}")
+  set_property(GLOBAL PROPERTY "VOSTEL_FORM_NO_CHECK:${out}" "${F_NO_CHECK}")
+  # The commands are made when the folder has been read: by then add_design_package has said
+  # whether a package carries the form (whose own classes only its loaded library knows).
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL _vostel_form_commands [==[${out}]==] [==[${resname}]==] [==[${form}]==])")
+endfunction()
+
+function(_vostel_form_commands out resname form)
+  get_property(package GLOBAL PROPERTY "VOSTEL_FORM_PACKAGE:${out}")
+  get_property(no_check GLOBAL PROPERTY "VOSTEL_FORM_NO_CHECK:${out}")
   set(stream ${out}.${resname}.bin)
   _vostel_target(formconv formconv)
   _vostel_target(mkres mkres)
+  set(check "")
+  if(NOT no_check)
+    # Classes the platform does not know are the package's: its own check looks for them.
+    set(defer "")
+    if(package)
+      set(defer --defer-unknown)
+    endif()
+    set(check COMMAND $<TARGET_FILE:${formconv}> --check ${defer} ${form})
+  endif()
   add_custom_command(OUTPUT ${out}
+    ${check}
     COMMAND $<TARGET_FILE:${formconv}> --to-binary ${form} ${stream}
     COMMAND $<TARGET_FILE:${mkres}> ${out} --rcdata ${resname} ${stream}
     DEPENDS ${formconv} ${mkres} ${form}
-    COMMENT "Form resource ${resname} from ${F_FORM}"
+    COMMENT "Form resource ${resname} from ${form}"
     VERBATIM)
+endfunction()
+
+# The forms among a package's resources (made by vostel_form_resource): marked as the package's,
+# and read again once the package links, by the host with the package loaded.
+function(_vostel_package_forms name)
+  set(forms "")
+  foreach(res ${ARGN})
+    get_property(form GLOBAL PROPERTY "VOSTEL_FORM_OF:${res}")
+    if(NOT form)
+      continue()
+    endif()
+    set_property(GLOBAL PROPERTY "VOSTEL_FORM_PACKAGE:${res}" ${name})
+    get_property(no_check GLOBAL PROPERTY "VOSTEL_FORM_NO_CHECK:${res}")
+    if(NOT no_check)
+      list(APPEND forms ${form})
+    endif()
+  endforeach()
+  if(forms)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==] CALL _vostel_package_form_check [==[${name}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${forms}]==])")
+  endif()
+endfunction()
+
+# Made when the whole project has been read, so that the host program is known.
+function(_vostel_package_form_check name dir forms)
+  _vostel_target(host vostel-host)
+  if(NOT TARGET ${host})
+    return()
+  endif()
+  set(args "")
+  foreach(form ${forms})
+    list(APPEND args --check-form ${form})
+  endforeach()
+  set(stamp ${dir}/${name}_forms.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND $<TARGET_FILE:${host}> ${args} $<TARGET_FILE:${name}>
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${name} ${host} ${forms}
+    COMMENT "Reading the forms of ${name} against its classes"
+    VERBATIM)
+  add_custom_target(${name}_forms ALL DEPENDS ${stamp})
 endfunction()

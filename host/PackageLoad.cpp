@@ -1,6 +1,8 @@
 // Loading design packages and running the registration procedures of their units.
 #include "LibReg.h"
 
+#include <utility>
+
 #include "DsnCtrl.h"
 #include "Modules.h"
 #include "Windows.h"
@@ -19,6 +21,17 @@ const AnsiString& RegisterErrorCaption() {
     return text;
 }
 
+// The package file AddPackage is loading, for the diagnostics of its units' registrations.
+const AnsiString* LoadingPackage = nullptr;
+
+struct TLoadingScope {
+    const AnsiString* Saved;
+    explicit TLoadingScope(const AnsiString& name) : Saved(std::exchange(LoadingPackage, &name)) {}
+    ~TLoadingScope() { LoadingPackage = Saved; }
+    TLoadingScope(const TLoadingScope&) = delete;
+    TLoadingScope& operator=(const TLoadingScope&) = delete;
+};
+
 }  // namespace
 
 void TPackageMng::AddPackage(const AnsiString& name) {
@@ -30,6 +43,7 @@ void TPackageMng::AddPackage(const AnsiString& name) {
         Dsnctrl::DsnManager->PaletteChanged();
     };
     std::int32_t flags = 0;
+    TLoadingScope loading(name);
     // The palette bitmaps of the package's classes are one read, under one pixel limit.
     const Classes::TReadPixelScope pixels;
     try {
@@ -56,7 +70,14 @@ bool RegisterUnit(HMODULE module, const AnsiString& unitName) {
         proc();
         return true;
     } catch (...) {
-        // Design packages may throw anything; the user hears of it and loading goes on.
+        // Design packages may throw anything; the user hears of it and loading goes on. The
+        // box says which unit; the diagnostics say why.
+        System::TPackageDiagnostic d;
+        d.Kind = System::TPackageDiagnosticKind::pdRegistration;
+        d.Package = LoadingPackage ? *LoadingPackage : AnsiString();
+        d.Unit = unitName;
+        System::DescribeCurrentException(d);
+        System::ReportPackageDiagnostic(d);
         AnsiString text = RegisterErrorText() + System::NormalizedUnitName(unitName);
         Windows::MessageBoxA(0, text.c_str(), RegisterErrorCaption().c_str(), Windows::MB_ICONERROR | Windows::MB_OK);
         return false;

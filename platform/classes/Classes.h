@@ -943,7 +943,15 @@ public:
     void DefineBinaryProperty(const AnsiString& name, const TStreamProc& readData, const TStreamProc& writeData,
                               bool hasData) override;
 
+    // Asked for each published property the writer would write (stored, not its default):
+    // false leaves it out. `path` names it as the form does ("Caption", "Font.Height"); the
+    // properties of an object a property holds are asked one by one, a collection as a whole.
+    using TPropertyFilter = std::function<bool(TComponent* component, const AnsiString& path)>;
+    void SetPropertyFilter(TPropertyFilter filter) { FPropertyFilter = std::move(filter); }
+
 private:
+    TPropertyFilter FPropertyFilter;
+    TComponent* FComponent = nullptr;  // the component whose properties are being written
     void WriteProperty(TPersistent* instance, const Typinfo::TPropInfo* prop);
     void WritePropName(const AnsiString& name);
     void WriteBuffer(const void* data, std::size_t size);

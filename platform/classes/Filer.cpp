@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -339,10 +340,36 @@ struct TReader::TState {
     [[nodiscard]] std::int64_t Offset() const noexcept { return Base + static_cast<std::int64_t>(Pos); }
 
     [[noreturn]] void Truncated(const char* expected) const {
-        throw EReadError(Format("Unexpected end of stream %s: expected %s", {Place(Offset()), expected}));
+        EReadError e(Format("Unexpected end of stream %s: expected %s", {Place(Offset()), expected}));
+        e.SetPlace(FaultPlace(Offset()));
+        throw e;
     }
     [[noreturn]] static void Invalid(std::int64_t at, const AnsiString& expected, const AnsiString& found) {
-        throw EReadError(Format("Invalid stream format %s: expected %s, found %s", {Place(at), expected, found}));
+        EReadError e(Format("Invalid stream format %s: expected %s, found %s", {Place(at), expected, found}));
+        e.SetPlace(FaultPlace(at));
+        throw e;
+    }
+    // The same place for a program: a line and column of the text, or the byte offset.
+    static Sysutils::TFaultPlace FaultPlace(std::int64_t offset) {
+        if (ReadingText) return detail::TextFaultPlace(*ReadingText, offset);
+        return {{}, 0, 0, offset};
+    }
+    // Where the component or property being read starts: the place of a failure raised
+    // without one (a class not found, a property that does not exist, a setter that refused).
+    std::int64_t ItemAt = 0;
+    // Called in a handler of the failed read: gives the exception that place.
+    void MarkFailure() const noexcept {
+        try {
+            throw;
+        } catch (Sysutils::Exception& e) {
+            if (!e.Place()) {
+                try {
+                    e.SetPlace(FaultPlace(ItemAt));
+                } catch (...) {
+                }
+            }
+        } catch (...) {
+        }
     }
     // Where the reader is, for messages: the byte offset, or for the binary copy of a text form
     // the line and column of the text.
@@ -770,6 +797,8 @@ std::int64_t Fit32(const Typinfo::TTypeInfo* t, std::int64_t v) {
 
 void TReader::ReadProperty(TPersistent* instance) {
     TState& s = *FState;
+    const std::int64_t nameAt = s.Offset();
+    s.ItemAt = nameAt;
     AnsiString name = ReadStr();
     s.PropPath = s.PropPrefix + name;
     ++s.PropDepth;
@@ -806,7 +835,14 @@ void TReader::ReadProperty(TPersistent* instance) {
         if (!handled) PropertyNotFound(name);
     } catch (const EReadError& e) {
         if (s.PropDepth != 1) throw;
-        throw EReadError(Format("Error reading %s.%s: %s", {ComponentLabel(s.Current), s.PropPath, e.Message()}));
+        // A failure that names no place (a property that does not exist) gets the property's:
+        // in the message when it was read from text, where a person looks for it.
+        AnsiString message = Format("Error reading %s.%s: %s", {ComponentLabel(s.Current), s.PropPath, e.Message()});
+        Sysutils::TFaultPlace place = e.Place() ? *e.Place() : TState::FaultPlace(nameAt);
+        if (!e.Place() && ReadingText) message += " " + detail::TextPlace(*ReadingText, nameAt);
+        EReadError wrapped(message);
+        wrapped.SetPlace(std::move(place));
+        throw wrapped;
     }
 }
 
@@ -983,6 +1019,7 @@ void TReader::DefineBinaryProperty(const AnsiString& name, const TStreamProc& re
 TComponent* TReader::ReadComponent() {
     TState& s = *FState;
     std::int64_t at = s.Offset();
+    s.ItemAt = at;
     if (++s.Depth > kMaxNesting) TState::Invalid(at, "a component", "components nested too deeply");
     struct Leave {
         int& d;
@@ -1099,6 +1136,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     s.Begin(root);
     try {
         ReadSignature();
+        s.ItemAt = s.Offset();
         THeader h = s.ReadHeader(*this);
         const AnsiString& name = h.Name;
         if (!root) {
@@ -1125,6 +1163,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
         s.Current = nullptr;
         s.End();
     } catch (...) {
+        s.MarkFailure();
         s.Current = nullptr;
         s.Rollback();
         throw;
@@ -1153,6 +1192,7 @@ void TReader::ReadComponents(TComponent* owner, TComponent* parent, const std::f
         FinishRead();
         s.End();
     } catch (...) {
+        s.MarkFailure();
         s.Rollback();
         FRoot = savedRoot;
         FLookupRoot = savedLookup;
@@ -1402,9 +1442,22 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* p) {
     }
 }
 
+namespace {
+// An object a property holds whose own properties are written one by one ("Font.Height").
+bool HoldsNestedObject(TPersistent* instance, const TPropInfo* p) {
+    if (p->PropType->Kind != TTypeKind::tkClass) return false;
+    TObject* obj = p->GetObj(instance);
+    return Is<TPersistent>(obj) && !Is<TComponent>(obj) && !Is<TCollection>(obj);
+}
+}  // namespace
+
 void TWriter::WriteProperties(TPersistent* instance) {
-    for (const TPropInfo* p : Typinfo::GetPropList(instance->ClassType()))
-        if (Typinfo::IsStoredProp(instance, p)) WriteProperty(instance, p);
+    for (const TPropInfo* p : Typinfo::GetPropList(instance->ClassType())) {
+        if (!Typinfo::IsStoredProp(instance, p)) continue;
+        if (FPropertyFilter && !HoldsNestedObject(instance, p) && !FPropertyFilter(FComponent, FPropPath + p->Name))
+            continue;
+        WriteProperty(instance, p);
+    }
     instance->DefineProperties(this);
 }
 
@@ -1444,9 +1497,17 @@ void TWriter::WriteComponent(TComponent* component) {
     WriteStr(component->ClassName());
     WriteStr(component->Name());
     AnsiString saved = FPropPath;
+    TComponent* savedComponent = std::exchange(FComponent, component);
     FPropPath.clear();
-    WriteProperties(component);
+    try {
+        WriteProperties(component);
+    } catch (...) {
+        FPropPath = saved;
+        FComponent = savedComponent;
+        throw;
+    }
     FPropPath = saved;
+    FComponent = savedComponent;
     WriteListEnd();
     component->GetChildren([this](TComponent* child) { WriteComponent(child); }, FRoot);
     WriteListEnd();

@@ -73,5 +73,7 @@ void ObjectTextToBinary(TStream* input, TStream* output, TextMap& map);
 
 // "on line L, column C" of the text that the copy's byte at `offset` came from.
 AnsiString TextPlace(const TextMap& map, std::int64_t offset);
+// The same as a fault place (line and column, no source name).
+Sysutils::TFaultPlace TextFaultPlace(const TextMap& map, std::int64_t offset);
 
 }  // namespace Classes::detail

@@ -4,9 +4,33 @@
 
 namespace Classes {
 
+namespace {
+// Names the resource in the place of a failure of reading it.
+void NameSource(const AnsiString& resName) noexcept {
+    try {
+        throw;
+    } catch (Sysutils::Exception& e) {
+        try {
+            Sysutils::TFaultPlace place = e.Place() ? *e.Place() : Sysutils::TFaultPlace{};
+            if (place.Source.empty()) {
+                place.Source = resName;
+                e.SetPlace(std::move(place));
+            }
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+}  // namespace
+
 TComponent* ReadComponentRes(HMODULE module, const AnsiString& resName, TComponent* instance) {
     TResourceStream res(module, resName, Resources::RT_RCDATA);
-    return ReadComponentData(res.Memory(), static_cast<std::size_t>(res.Size()), instance);
+    try {
+        return ReadComponentData(res.Memory(), static_cast<std::size_t>(res.Size()), instance);
+    } catch (...) {
+        NameSource(Resources::NormalizeResName(resName));
+        throw;
+    }
 }
 
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE module) {
@@ -20,7 +44,12 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE m
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             auto data = Resources::FindResource(module, Resources::RT_RCDATA, (*it)->ClassName());
             if (!data) continue;
-            ReadComponentData(data->data(), data->size(), instance);
+            try {
+                ReadComponentData(data->data(), data->size(), instance);
+            } catch (...) {
+                NameSource(Resources::NormalizeResName((*it)->ClassName()));
+                throw;
+            }
             found = true;
         }
     } catch (...) {

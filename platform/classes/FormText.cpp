@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Extended.h"
 #include "FormInput.h"
@@ -250,11 +251,16 @@ private:
         }
         // A class name of 240 characters or more starts with a byte that readers take for the
         // flags prefix: such a name gets the prefix, without flags.
+        // The whole header comes from the keyword; the token after the names (a property's
+        // name) is a place of its own.
         Mark(line, column);
+        detail::TextMap* const savedMap = std::exchange(map, nullptr);
         if (flags || className.size() >= 0xF0) Byte(0xF0 | flags);
         if (flags & 2) Integer(position);
         ShortString(className);
         ShortString(name);
+        map = savedMap;
+        markedPos = -1;
         while (!P.TokenSymbolIs("end") && !P.TokenSymbolIs("object") && !P.TokenSymbolIs("inherited") &&
                !P.TokenSymbolIs("inline")) {
             if (P.Token() == toEOF) P.CheckTokenSymbol("end");
@@ -891,12 +897,17 @@ void detail::ObjectTextToBinary(TStream* input, TStream* output, TextMap& map) {
     output->WriteBuffer(bin.data(), static_cast<std::int64_t>(bin.size()));
 }
 
-AnsiString detail::TextPlace(const TextMap& map, std::int64_t offset) {
+Sysutils::TFaultPlace detail::TextFaultPlace(const TextMap& map, std::int64_t offset) {
     auto it = std::upper_bound(map.begin(), map.end(), offset,
                                [](std::int64_t o, const TextMark& m) { return o < m.Offset; });
-    if (it == map.begin()) return Format("on line %d, column %d", {1, 1});
+    if (it == map.begin()) return {{}, 1, 1, -1};
     --it;
-    return Format("on line %d, column %d", {it->Line, it->Column});
+    return {{}, it->Line, it->Column, -1};
+}
+
+AnsiString detail::TextPlace(const TextMap& map, std::int64_t offset) {
+    const Sysutils::TFaultPlace place = TextFaultPlace(map, offset);
+    return Format("on line %d, column %d", {place.Line, place.Column});
 }
 
 void ObjectBinaryToText(TStream* input, TStream* output) {

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "SysUtils.h"
 #include "System.h"
 #include "Windows.h"
 
@@ -58,6 +60,44 @@ void UnregisterModule(TModuleRecord& record) noexcept;
 using TModuleCleanupProc = void (*)(HMODULE module);
 void AddModuleCleanupProc(TModuleCleanupProc proc);
 void RemoveModuleCleanupProc(TModuleCleanupProc proc) noexcept;
+
+// ---------------------------------------------------------------------------
+// Diagnostics of package loading. The message box of a failed registration says only which unit
+// failed; the diagnostics say why, for the host to show or log: every load error, every unit
+// start-up that failed, and every registration procedure that raised (the host's package
+// loading reports those), each with what was known of its exception.
+// ---------------------------------------------------------------------------
+
+enum class TPackageDiagnosticKind {
+    pdLoad,          // the package could not be loaded (file, format, module record, resources)
+    pdStartup,       // a unit's start-up raised: the load failed
+    pdRegistration,  // a unit's registration procedure raised: the unit was skipped
+};
+
+struct TPackageDiagnostic {
+    TPackageDiagnosticKind Kind = TPackageDiagnosticKind::pdLoad;
+    AnsiString Package;         // the package file name as the loader was given it
+    AnsiString Unit;            // the unit that failed; empty for a load error
+    AnsiString ExceptionClass;  // the platform class of the exception (EReadError), else its C++ type
+    AnsiString Message;         // the exception's message (ANSI code page)
+    bool HasPlace = false;      // Place holds where the fault lies (a form resource's line and column)
+    Sysutils::TFaultPlace Place;
+};
+
+using TPackageDiagnosticProc = std::function<void(const TPackageDiagnostic& diagnostic)>;
+
+// Fills class, message and place from the exception being handled (call it in a handler).
+void DescribeCurrentException(TPackageDiagnostic& diagnostic) noexcept;
+// Adds a diagnostic to the list and passes it to the handler, if one is set. A handler that
+// raises loses that exception: reporting never interrupts loading.
+void ReportPackageDiagnostic(const TPackageDiagnostic& diagnostic) noexcept;
+// The diagnostics reported so far, oldest first, and a fresh start.
+[[nodiscard]] const std::vector<TPackageDiagnostic>& PackageDiagnostics() noexcept;
+void ClearPackageDiagnostics() noexcept;
+// Called for each diagnostic as it is reported; nullptr for none. Gives the previous handler.
+TPackageDiagnosticProc SetPackageDiagnosticHandler(TPackageDiagnosticProc proc);
+// "load", "startup" or "registration".
+[[nodiscard]] const char* PackageDiagnosticKindName(TPackageDiagnosticKind kind) noexcept;
 
 // The handle of the module whose code or data holds `address`: 0 for the executable (and for an
 // address in no module), the load address for a shared library.

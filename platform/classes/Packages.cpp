@@ -2,6 +2,7 @@
 // export lookup.
 #include "Modules.h"
 
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -10,11 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -98,8 +102,86 @@ AnsiString MessageOf(std::exception_ptr p) {
     }
 }
 
+// The C++ name of a mangled symbol ("_ZN4Demo5PanelC1Ev" -> "Demo::Panel::Panel()"), or the
+// name itself when it is not one.
+AnsiString Demangled(const AnsiString& symbol) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
+    if (status != 0 || !plain) return symbol;
+    AnsiString result(plain);
+    std::free(plain);
+    return result;
+}
+
+// The system loader's message with each mangled name in it shown as C++ ("undefined symbol:
+// _ZN..." names the function a package calls and no library defines).
+AnsiString DemangleSymbols(const AnsiString& text) {
+    AnsiString out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const bool starts = text.compare(i, 2, "_Z") == 0 && (i == 0 || text[i - 1] == ' ' || text[i - 1] == ':');
+        if (!starts) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ' ' && text[end] != ',' && text[end] != '\n' && text[end] != ')') ++end;
+        const AnsiString symbol = text.substr(i, end - i);
+        const AnsiString plain = Demangled(symbol);
+        out += plain == symbol ? symbol : plain + " (" + symbol + ")";
+        i = end;
+    }
+    return out;
+}
+
+std::vector<TPackageDiagnostic>& Diagnostics() {
+    static auto* list = new std::vector<TPackageDiagnostic>();
+    return *list;
+}
+
+TPackageDiagnosticProc& DiagnosticHandler() {
+    static auto* handler = new TPackageDiagnosticProc();
+    return *handler;
+}
+
+void ReportLoadError(const AnsiString& name, const AnsiString& reason) noexcept {
+    TPackageDiagnostic d;
+    try {
+        d.Kind = TPackageDiagnosticKind::pdLoad;
+        d.Package = name;
+        d.ExceptionClass = Sysutils::EPackageError::StaticClass()->ClassName();
+        d.Message = reason;
+    } catch (...) {
+        return;
+    }
+    ReportPackageDiagnostic(d);
+}
+
 [[noreturn]] void RaiseLoadError(const AnsiString& name, const AnsiString& reason) {
+    ReportLoadError(name, reason);
     throw Sysutils::EPackageError(Sysutils::Format("Can't load package %s.\n%s", {name, reason}));
+}
+
+// The unit whose start-up raised last (the innermost, when a required package's unit failed).
+const char* FailedUnit = nullptr;
+
+// The units' start-ups in table order; when one raises, those already started are shut down
+// again in reverse and the exception goes on, with FailedUnit naming the unit.
+void StartUnits(TUnitTable& table) {
+    const std::vector<TUnit*>& units = table.Units();
+    std::size_t done = 0;
+    try {
+        for (; done < units.size(); ++done) units[done]->Initialize();
+    } catch (...) {
+        if (done < units.size()) FailedUnit = units[done]->Name();
+        while (done > 0) {
+            try {
+                units[--done]->Finalize();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }
 
 [[noreturn]] void RaiseInvalidHandle() { throw Sysutils::EPackageError("Invalid package handle"); }
@@ -140,7 +222,7 @@ void StartModule(ModuleEntry& e) {
         if (e.record->Units) {
             Classes::TRegisteringScope scope(e.handle);
             try {
-                e.record->Units->InitializeAll();
+                StartUnits(*e.record->Units);
             } catch (...) {
                 if (e.starts == 0) CleanUpModule(e.handle);
                 throw;
@@ -268,6 +350,57 @@ AnsiString CheckPackageFile(const AnsiString& path) {
 
 }  // namespace
 
+void DescribeCurrentException(TPackageDiagnostic& d) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const Sysutils::Exception& e) {
+            d.ExceptionClass = e.ClassName();
+            d.Message = e.Message();
+            d.HasPlace = e.Place() != nullptr;
+            if (d.HasPlace) d.Place = *e.Place();
+        } catch (const std::exception& e) {
+            d.ExceptionClass = Demangled(typeid(e).name());
+            d.Message = e.what();
+        } catch (...) {
+            const std::type_info* type = abi::__cxa_current_exception_type();
+            d.ExceptionClass = type ? Demangled(type->name()) : AnsiString();
+            d.Message = "An exception that is not a std::exception";
+        }
+    } catch (...) {
+    }
+}
+
+void ReportPackageDiagnostic(const TPackageDiagnostic& diagnostic) noexcept {
+    try {
+        Diagnostics().push_back(diagnostic);
+    } catch (...) {
+    }
+    if (const TPackageDiagnosticProc& handler = DiagnosticHandler()) {
+        try {
+            handler(diagnostic);
+        } catch (...) {
+        }
+    }
+}
+
+const std::vector<TPackageDiagnostic>& PackageDiagnostics() noexcept { return Diagnostics(); }
+
+void ClearPackageDiagnostics() noexcept { Diagnostics().clear(); }
+
+TPackageDiagnosticProc SetPackageDiagnosticHandler(TPackageDiagnosticProc proc) {
+    return std::exchange(DiagnosticHandler(), std::move(proc));
+}
+
+const char* PackageDiagnosticKindName(TPackageDiagnosticKind kind) noexcept {
+    switch (kind) {
+        case TPackageDiagnosticKind::pdLoad: return "load";
+        case TPackageDiagnosticKind::pdStartup: return "startup";
+        case TPackageDiagnosticKind::pdRegistration: return "registration";
+    }
+    return "load";
+}
+
 void RegisterModule(TModuleRecord& record) noexcept {
     auto e = std::make_unique<ModuleEntry>();
     e->record = &record;
@@ -337,6 +470,8 @@ using System::ModuleEntry;
 
 HMODULE LoadPackage(const AnsiString& name) {
     AnsiString path = System::ResolvePackagePath(name);
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) System::RaiseLoadError(name, "A folder, not a package file");
     if (AnsiString fault = System::CheckPackageFile(path); !fault.empty()) System::RaiseLoadError(name, fault);
     dlerror();
     // Global, so that every package and the program agree on the one copy of each class's
@@ -346,7 +481,7 @@ HMODULE LoadPackage(const AnsiString& name) {
         if (path.find('/') != AnsiString::npos && !System::FileExists(path))
             System::RaiseLoadError(name, "File not found");
         const char* why = dlerror();
-        System::RaiseLoadError(name, why ? why : "Not a shared library");
+        System::RaiseLoadError(name, why ? System::DemangleSymbols(why) : AnsiString("Not a shared library"));
     }
     link_map* map = nullptr;
     ModuleEntry* e = dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 ? System::FindByMap(map) : nullptr;
@@ -357,13 +492,28 @@ HMODULE LoadPackage(const AnsiString& name) {
     }
     e->dl = dl;
     ++e->loads;
+    System::FailedUnit = nullptr;
+    System::TPackageDiagnostic failure;
+    bool failed = false;
     try {
         System::StartModule(*e);
     } catch (...) {
-        AnsiString reason = "A unit's start-up failed: " + System::MessageOf(std::current_exception());
+        // Everything is copied here: the exception (and the unit's name) may live in the
+        // library's code and must be gone before the library is closed.
+        failed = true;
+        failure.Kind = System::TPackageDiagnosticKind::pdStartup;
+        failure.Package = name;
+        failure.Unit = System::FailedUnit ? System::FailedUnit : "";
+        System::DescribeCurrentException(failure);
+    }
+    if (failed) {
+        const AnsiString reason = failure.Unit.empty()
+                                      ? "A unit's start-up failed: " + failure.Message
+                                      : "The start-up of unit " + failure.Unit + " failed: " + failure.Message;
         if (--e->loads == 0) e->dl = nullptr;
         dlclose(dl);  // may unload the library and with it its record
-        System::RaiseLoadError(name, reason);
+        System::ReportPackageDiagnostic(failure);
+        throw Sysutils::EPackageError(Sysutils::Format("Can't load package %s.\n%s", {name, reason}));
     }
     return e->handle;
 }

@@ -376,8 +376,10 @@ void TParser::ErrorAt(const AnsiString& message, std::size_t offset) const {
             lineStart = i + 1;
         }
     }
-    throw EParserError(Sysutils::Format("%s on line %d, column %d",
-                                        {message, line, static_cast<std::int64_t>(offset - lineStart + 1)}));
+    const int column = static_cast<int>(offset - lineStart + 1);
+    EParserError error(Sysutils::Format("%s on line %d, column %d", {message, line, column}));
+    error.SetPlace({{}, line, column, -1});
+    throw error;
 }
 
 }  // namespace Classes

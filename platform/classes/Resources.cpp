@@ -195,6 +195,15 @@ std::optional<std::span<const std::uint8_t>> FindResource(HMODULE module, const 
     return std::nullopt;
 }
 
+std::vector<const TResourceEntry*> ModuleResourceEntries(HMODULE module) {
+    std::vector<const TResourceEntry*> entries;
+    auto it = Modules().find(module);
+    if (it == Modules().end()) return entries;
+    for (const TResourceImage& image : it->second)
+        for (const TResourceEntry& e : image.Entries()) entries.push_back(&e);
+    return entries;
+}
+
 }  // namespace Resources
 
 // ---------------------------------------------------------------------------

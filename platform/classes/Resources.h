@@ -104,5 +104,8 @@ void DetachModuleResources(HMODULE module) noexcept;
 // compared without regard to case) in the module's images, or nothing.
 [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindResource(HMODULE module, const TResId& type,
                                                                         const TResId& name);
+// Every entry of the module's images, in lookup order (images in the order attached); empty for
+// a module without resources. The entries stay valid while the module's images are attached.
+[[nodiscard]] std::vector<const TResourceEntry*> ModuleResourceEntries(HMODULE module);
 
 }  // namespace Resources

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,16 @@ namespace Sysutils {
 // ---------------------------------------------------------------------------
 // Exceptions. Thrown by value, caught by reference: `catch (const Exception& e)`.
 // ---------------------------------------------------------------------------
+
+// Where the fault that an exception reports lies in the file, resource or stream that was being
+// read, when the code that raised it knows: line and column from 1 for text, or a byte offset
+// for binary data. Source names the file or resource (empty until someone who knows sets it).
+struct TFaultPlace {
+    AnsiString Source;
+    int Line = 0;              // 0: not a place in text
+    int Column = 0;
+    std::int64_t Offset = -1;  // -1: not a place in binary data
+};
 
 class Exception : public TObject, public std::exception {
     CCL_PLATFORM_CLASS(Exception, TObject)
@@ -30,8 +41,14 @@ public:
     // The message as bytes of the ANSI code page; use AnsiToUtf8 to show it on a terminal.
     [[nodiscard]] const char* what() const noexcept override { return FMessage.c_str(); }
 
+    // The place of the fault, or nullptr when none is known. Kept through copies of the
+    // exception; a handler that knows more (the file's name) may set it and rethrow.
+    [[nodiscard]] const TFaultPlace* Place() const noexcept { return FPlace.get(); }
+    void SetPlace(TFaultPlace place) { FPlace = std::make_shared<const TFaultPlace>(std::move(place)); }
+
 private:
     AnsiString FMessage;
+    std::shared_ptr<const TFaultPlace> FPlace;
 };
 
 // Declares an exception class: `CCL_EXCEPTION(EMyError, Exception);`
@@ -187,6 +204,7 @@ template <std::size_t N>
 struct TAnsiLiteral {
     char Text[N] = {};
     std::size_t Size = 0;
+    char32_t Unmappable = 0;  // the first character the code page lacks, 0 for none
 
     consteval TAnsiLiteral(const char (&utf8)[N]) {
         const std::string_view text(utf8, N - 1);
@@ -194,14 +212,28 @@ struct TAnsiLiteral {
             char32_t cp = 0;
             if (!DecodeUtf8(text, i, cp)) BrokenUtf8();
             const int ansi = UnicodeToAnsiChar(cp);
-            if (ansi < 0) NotInAnsiCodePage();
+            if (ansi < 0) {
+                if (!Unmappable) Unmappable = cp;
+                continue;
+            }
             Text[Size++] = static_cast<char>(ansi);
         }
     }
-    // Not constant expressions: reaching one while compiling stops the compile here.
+    // Not a constant expression: reaching it while compiling stops the compile here.
     static void BrokenUtf8() {}
-    static void NotInAnsiCodePage() {}
 };
+
+namespace detail {
+// Instantiated for a literal with a character that Windows-1251 lacks: the compiler names the
+// character by its code point, U+XXXX, in the template arguments.
+template <char... CodePoint>
+struct CharacterNotInWindows1251 {
+    static_assert(sizeof...(CodePoint) == 0,
+                  "\"...\"_ansi holds a character that Windows-1251 lacks: its code point is the U+ of this template");
+    static constexpr bool Failed = true;
+};
+consteval char HexDigit(char32_t cp, int shift) { return "0123456789ABCDEF"[(cp >> shift) & 0xF]; }
+}  // namespace detail
 
 // ---------------------------------------------------------------------------
 // Packages (Packages.cpp; the module record is in Modules.h)
@@ -228,5 +260,15 @@ void GetPackageInfo(HMODULE module, void* param, std::int32_t& flags, TPackageIn
 
 template <Sysutils::TAnsiLiteral S>
 [[nodiscard]] AnsiString operator""_ansi() {
+    if constexpr (S.Unmappable > 0xFFFF) {
+        using namespace Sysutils::detail;
+        static_assert(CharacterNotInWindows1251<'U', '+', HexDigit(S.Unmappable, 20), HexDigit(S.Unmappable, 16),
+                                                HexDigit(S.Unmappable, 12), HexDigit(S.Unmappable, 8),
+                                                HexDigit(S.Unmappable, 4), HexDigit(S.Unmappable, 0)>::Failed);
+    } else if constexpr (S.Unmappable != 0) {
+        using namespace Sysutils::detail;
+        static_assert(CharacterNotInWindows1251<'U', '+', HexDigit(S.Unmappable, 12), HexDigit(S.Unmappable, 8),
+                                                HexDigit(S.Unmappable, 4), HexDigit(S.Unmappable, 0)>::Failed);
+    }
     return AnsiString(S.Text, S.Size);
 }

@@ -121,7 +121,14 @@ TEST(DemoHost, SamplePackagesGiveTheirPaletteInRegistrationOrder) {
     std::vector<std::string> packages;
     for (const json& p : doc["packages"]) packages.push_back(BaseName(p));
     EXPECT_EQ(packages, (std::vector<std::string>{"libSampleControls.so", "libSampleData.so", "libSampleExtras.so"}));
-    EXPECT_EQ(doc["errors"], json::array());
+    // The one failed registration, with why.
+    ASSERT_EQ(doc["errors"].size(), 1u);
+    const json& error = doc["errors"][0];
+    EXPECT_EQ(error["kind"], "registration");
+    EXPECT_EQ(BaseName(error["package"]), "libSampleExtras.so");
+    EXPECT_EQ(error["unit"], "GaugeCompat");
+    EXPECT_EQ(error["class"], "EFilerError");
+    EXPECT_EQ(error["message"], "A class named TGauge already exists");
 }
 
 TEST(DemoHost, ClassWithoutOwnBitmapShowsItsRegisteredAncestors) {
@@ -162,8 +169,11 @@ TEST(DemoHost, NoIconAndFieldClassesAreListed) {
 TEST(DemoHost, PackageThatCannotBeLoadedFailsTheRunButTheOthersLoad) {
     const std::string missing = BinDir + "/libNoSuchPackage.so";
     const json doc = RunJson({missing, Extras}, 1);
-    ASSERT_EQ(doc["errors"].size(), 1u);
+    ASSERT_EQ(doc["errors"].size(), 2u);  // and the failed registration of the extras
+    EXPECT_EQ(doc["errors"][0]["kind"], "load");
     EXPECT_EQ(doc["errors"][0]["package"], missing);
+    EXPECT_EQ(doc["errors"][0]["unit"], nullptr);
+    EXPECT_EQ(doc["errors"][0]["class"], "EPackageError");
     EXPECT_EQ(doc["errors"][0]["message"].get<std::string>().rfind("Can't load package " + missing, 0), 0u)
         << doc["errors"][0]["message"];
     EXPECT_EQ(doc["packages"], json({Extras}));
@@ -231,9 +241,14 @@ TEST(DemoHost, CommandLine) {
         const char* inErr;
     };
     const Case cases[] = {
-        {{"--help"}, 0, "usage: vostel-host", ""},
-        {{"--frobnicate"}, 2, "", "unknown option --frobnicate"},
-        {{"--contact-sheet"}, 2, "", "--contact-sheet needs a file name"},
+        {{"--help"}, 0, "Usage: vostel-host", ""},
+        {{"--frobnicate"}, 2, "", "--frobnicate"},
+        {{"--contact-sheet"}, 2, "", "--contact-sheet"},
+        // Options that do not go together are named, both of them.
+        {{"--out", "x.dfm"}, 2, "", "--out requires --edit-menu"},
+        {{"--json", "--edit-menu", "f.dfm", "MainMenu1"}, 2, "", "--json excludes --edit-menu"},
+        {{"--palette-png", "p.png", "--edit-menu", "f.dfm", "MainMenu1"}, 2, "", "--palette-png excludes --edit-menu"},
+        {{"--check", "--palette-png", "p.png"}, 2, "", "--palette-png excludes --check"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -242,6 +257,12 @@ TEST(DemoHost, CommandLine) {
         EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
     }
+    // The help lists every option.
+    const HostRun help = RunHost({"--help"});
+    for (const char* option : {"--json", "--services", "--palette-png", "--contact-sheet", "--check", "--check-form",
+                               "--strict", "--edit-menu", "--out", "--window-png"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option << "\n" << help.out;
+    EXPECT_NE(help.out.find("-h,--help "), std::string::npos) << help.out;
 }
 
 std::unique_ptr<Graphics::TBitmap> LoadBmp(const std::string& file) {
@@ -282,6 +303,141 @@ TEST(DemoHost, ContactSheetThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("TGauge"), std::string::npos) << "the palette is printed all the same";
     EXPECT_NE(r.err.find("/nonexistent-dir/sheet.bmp"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+const std::string DemoForm = std::string(VOSTEL_SOURCE_DIR) + "/tools/vostel-host/demo/MenuForm.dfm";
+std::string TestPackage(const std::string& name) { return BinDir + "/lib" + name + ".so"; }
+
+std::string WriteTemp(const std::string& name, const std::string& data) {
+    const std::string file = testing::TempDir() + "vostel-host-" + std::to_string(getpid()) + "-" + name;
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    return file;
+}
+
+std::string ReadAll(const std::string& file) {
+    std::string data;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) data.append(buf, n);
+        std::fclose(f);
+    }
+    return data;
+}
+
+// Why a registration failed is said on standard error and kept in the document; --strict makes
+// it fail the run.
+TEST(DemoHost, FailedRegistrationsAreExplainedAndStrictFailsTheRun) {
+    const HostRun plain = RunHost({Extras});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_NE(plain.err.find("vostel-host: Registration failed: unit GaugeCompat of libSampleExtras.so: EFilerError: "
+                             "A class named TGauge already exists\n"),
+              std::string::npos)
+        << plain.err;
+    EXPECT_NE(plain.out.find("Registration failed: unit GaugeCompat"), std::string::npos) << plain.out;
+    EXPECT_EQ(RunHost({"--strict", Extras}).exitCode, 1);
+    EXPECT_EQ(RunHost({"--strict", BinDir + "/libSampleControls.so"}).exitCode, 0);
+
+    // A form read at registration names the resource, line and column.
+    const json doc = RunJson({TestPackage("testpkg_lint")}, 0);
+    ASSERT_EQ(doc["errors"].size(), 1u);
+    EXPECT_EQ(doc["errors"][0]["unit"], "Oops");
+    EXPECT_EQ(doc["errors"][0]["class"], "EReadError");
+    EXPECT_EQ(doc["errors"][0]["place"], json::parse(R"({"form": "TOOPSFORM", "line": 3, "column": 3})"));
+}
+
+// The package check: faults fail the run, warnings do not; text and JSON.
+TEST(DemoHost, CheckReportsFaultsWarningsAndEditors) {
+    const HostRun lint = RunHost({"--check", TestPackage("testpkg_lint")});
+    EXPECT_EQ(lint.exitCode, 1);
+    const std::string pkg = TestPackage("testpkg_lint") + ": ";
+    for (const std::string& line :
+         {pkg + "fault: page \"РџСЂРёР±РѕСЂС‹\" is UTF-8 text where Windows-1251 belongs (\"Приборы\"): write the literal with _ansi",
+          pkg + "fault: class TLintKnob is registered 2 times (pages Lint, Lint)",
+          pkg + "warning: class TLintBigKnob has no bitmap of its own (TLINTBIGKNOB); it shows that of TLintKnob",
+          pkg + "warning: bitmap TLINTGHOST is named after no registered class",
+          pkg + "component editor TLintDialEditor for TLintDial, verbs: \"Calibrate...\", \"Reset\"",
+          pkg + "property editor TDialModeProperty for type TDialMode, class TLintDial, property Mode",
+          std::string("Check: 3 faults, 3 warnings")})
+        EXPECT_NE(lint.out.find(line + "\n"), std::string::npos) << line << "\n" << lint.out;
+
+    const json controls = RunJson({"--check", BinDir + "/libSampleControls.so"}, 0);
+    EXPECT_EQ(controls["faults"], 0);
+    ASSERT_EQ(controls["findings"].size(), 1u);
+    EXPECT_EQ(controls["findings"][0]["kind"], "no-own-bitmap");
+    EXPECT_EQ(controls["findings"][0]["class"], "TMaskEdit");
+    EXPECT_EQ(controls["findings"][0]["shows"], "TEdit");
+    // A package that did not load is a fault too.
+    const json missing = RunJson({"--check", BinDir + "/libNoSuchPackage.so"}, 1);
+    EXPECT_EQ(missing["faults"], 1);
+    EXPECT_EQ(missing["findings"][0]["kind"], "load-failed");
+}
+
+// --edit-menu loads the packages named first, so that a form with their components opens;
+// reader errors give file, line and column; a binary form or a folder is named as such.
+TEST(DemoHost, EditMenuLoadsPackagesAndNamesWhatItCannotRead) {
+    const std::string withButton = WriteTemp("button.dfm",
+                                             "object F: TForm\n  object MainMenu1: TMainMenu\n  end\n"
+                                             "  object Button1: TButton\n  end\nend\n");
+    const HostRun without = RunHost({"--edit-menu", withButton, "MainMenu1"});
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_NE(without.err.find("vostel-host: " + withButton + ":4:3: Class TButton not found\n"), std::string::npos)
+        << without.err;
+    const HostRun with = RunHost({"--edit-menu", withButton, "MainMenu1", BinDir + "/libSampleControls.so"});
+    EXPECT_EQ(with.exitCode, 0) << with.err;
+    EXPECT_NE(with.out.find("object Button1: TButton"), std::string::npos) << with.out;
+
+    const std::string misspelt = WriteTemp("misspelt.dfm", "object F: TForm\n  Captoin = 'x'\n  object MainMenu1: TMainMenu\n  end\nend\n");
+    const HostRun r = RunHost({"--edit-menu", misspelt, "MainMenu1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("vostel-host: " + misspelt + ":2:3: Error reading F.Captoin: Property Captoin does not exist\n"),
+              std::string::npos)
+        << r.err;
+
+    const std::string binary = WriteTemp("binary.dfm", std::string("\xFF\x0A\x00", 3) + "F\0\x30\x10\x04\0\0\0TPF0");
+    const HostRun b = RunHost({"--edit-menu", binary, "MainMenu1"});
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_NE(b.err.find(binary + " is a binary form; --edit-menu reads the text form"), std::string::npos) << b.err;
+    const HostRun folder = RunHost({"--edit-menu", testing::TempDir(), "MainMenu1"});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_NE(folder.err.find(" is a folder, not a form file"), std::string::npos) << folder.err;
+}
+
+// The edited form keeps what its file had: only the edit's new items differ from the bundled
+// form (nothing the writer would add of its own: no Font, Color, Visible, OldCreateOrder).
+TEST(DemoHost, EditMenuWritesBackOnlyWhatTheEditChanged) {
+    const std::string out = testing::TempDir() + "vostel-host-edited-" + std::to_string(getpid()) + ".dfm";
+    const HostRun r = RunHost({"--edit-menu", DemoForm, "MainMenu1", "--out", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string input = ReadAll(DemoForm);
+    const std::string edited = ReadAll(out);
+    std::remove(out.c_str());
+    const std::string added =
+        "    object MenuItem1: TMenuItem\n      Caption = '&Tools'\n      object MenuItem2: TMenuItem\n"
+        "        Caption = '&Options...'\n      end\n      object MenuItem3: TMenuItem\n        Caption = '-'\n"
+        "      end\n    end\n    object MenuItem4: TMenuItem\n      Caption = '&About'\n    end\n";
+    // The new items close the menu bar: before the menu's own end, the form's last lines.
+    const std::string tail = "  end\nend\n";
+    ASSERT_EQ(input.substr(input.size() - tail.size()), tail);
+    EXPECT_EQ(edited, input.substr(0, input.size() - tail.size()) + added + tail);
+}
+
+// The build's step for a package's forms: read against the classes once the package is loaded.
+TEST(DemoHost, CheckFormReadsFormsWithThePackagesLoaded) {
+    const std::string form = WriteTemp("dial.dfm", "object F: TForm\n  object G1: TGauge\n    Percent = 5\n  end\nend\n");
+    const HostRun without = RunHost({"--check-form", form});
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_EQ(without.err, form + ":2:14: Class TGauge not found\n");
+    const HostRun with = RunHost({"--check-form", form, Extras});
+    EXPECT_EQ(with.exitCode, 1);
+    EXPECT_NE(with.err.find(form + ":3:5: Error reading G1.Percent: Property Percent does not exist\n"), std::string::npos)
+        << with.err;
+    EXPECT_EQ(with.out, "");
 }
 
 }  // namespace

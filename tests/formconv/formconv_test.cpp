@@ -240,3 +240,98 @@ TEST(FormConverterTool, AFailedWriteLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    fs::path dir = fs::temp_directory_path() / ("formconv-refuses-" + std::to_string(::getpid()));
+    Scratch() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& data) const {
+        std::ofstream(dir / name, std::ios::binary) << data;
+        return (dir / name).string();
+    }
+};
+
+testrun::TRun Formconv(const std::vector<std::string>& args) {
+    return testrun::RunProgram(std::string(VOSTEL_BIN_DIR) + "/formconv", args);
+}
+
+// What formconv would otherwise take in and do wrong is refused, and named: options that do not
+// go together, a folder given as a form, a form of the other kind than the direction reads.
+TEST(FormConverterTool, RefusesWhatItWouldIgnoreAndNamesWhy) {
+    const Scratch s;
+    const std::string text = s.Write("a.txt", "object Main: TMain\r\n  Caption = 'Hi'\r\nend\r\n");
+    const std::string binary = s.Write("a.dfm", TextToResource("object Main: TMain\r\n  Caption = 'Hi'\r\nend\r\n"));
+    const std::string out = (s.dir / "out").string();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string inErr;
+    } cases[] = {
+        {{"--lf", "--to-binary", text, out}, 2, "--to-binary excludes --lf"},
+        {{"--defer-unknown", text}, 2, "--defer-unknown requires --check"},
+        {{"--check", "--out-dir", out, text}, 2, "--out-dir excludes --check"},
+        {{"--frobnicate", text, out}, 2, "--frobnicate"},
+        {{s.dir.string(), out}, 1, "formconv: " + s.dir.string() + " is a folder, not a form file"},
+        {{"--to-binary", binary, out}, 1, "formconv: " + binary + ": This is a binary form, where --to-binary reads a text one"},
+        {{"--to-text", text, out}, 1, "formconv: " + text + ": This is a text form, where --to-text reads a binary one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const testrun::TRun r = Formconv(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(out));
+    const testrun::TRun help = Formconv({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--to-binary", "--to-text", "--resource", "--lf", "--out-dir", "--check", "--defer-unknown"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos) << option << "\n" << help.out;
+}
+
+// Text has the platform's CRLF line ends unless --lf asks for LF; --out-dir makes its folder.
+TEST(FormConverterTool, LineEndsAndAFolderThatIsMade) {
+    const Scratch s;
+    const std::string crlf = "object Main: TMain\r\n  Caption = 'Hi'\r\n  Tag = 3\r\nend\r\n";
+    const std::string binary = s.Write("a.dfm", TextToResource(crlf));
+    const fs::path made = s.dir / "new" / "folder";
+    const testrun::TRun r = Formconv({"--out-dir", made.string(), binary});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadBytes(made / "a.dfm"), crlf);
+    const testrun::TRun lf = Formconv({"--lf", binary, "-"});
+    ASSERT_EQ(lf.exitCode, 0) << lf.err;
+    EXPECT_EQ(lf.out, "object Main: TMain\n  Caption = 'Hi'\n  Tag = 3\nend\n");
+    // A file in the folder's place is no folder to write into.
+    const std::string file = s.Write("plain", "x");
+    const testrun::TRun blocked = Formconv({"--out-dir", file, binary});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_NE(blocked.err.find(file + " is not a folder"), std::string::npos) << blocked.err;
+}
+
+// --check reads each form against the classes it names, and names what fails in the
+// compiler's format; classes the platform does not know are faults unless left to a package.
+TEST(FormConverterTool, CheckNamesFaultsInTheCompilersFormat) {
+    const Scratch s;
+    const std::string good = s.Write("good.dfm", "object F: TForm\r\n  Caption = 'Hi'\r\nend\r\n");
+    const std::string bad = s.Write("bad.dfm", "object F: TForm\r\n  Valu = 42\r\nend\r\n");
+    const std::string knob = s.Write("knob.dfm", "object F: TForm\r\n  object K: TKnob\r\n  end\r\nend\r\n");
+    EXPECT_EQ(Formconv({"--check", good}).exitCode, 0);
+    const testrun::TRun r = Formconv({"--check", good, bad, knob});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, bad + ":2:3: Error reading F.Valu: Property Valu does not exist\n" + knob +
+                         ":2:13: Class TKnob not found\n");
+    const testrun::TRun deferred = Formconv({"--check", "--defer-unknown", knob});
+    EXPECT_EQ(deferred.exitCode, 0) << deferred.err;
+    EXPECT_EQ(deferred.err, "");
+    const testrun::TRun folder = Formconv({"--check", s.dir.string()});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_NE(folder.err.find("is a folder, not a form file"), std::string::npos) << folder.err;
+}
+
+}  // namespace

@@ -149,3 +149,33 @@ TEST_F(Mkres, WritesWholeFilesAndNeverOverItsInputs) {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
     EXPECT_EQ(files, 3) << "data, its link and the old file only";
 }
+
+// The command line names what is wrong: options that do not go together, a missing value, a
+// folder given as an input; the help lists every option.
+TEST_F(Mkres, RefusesWhatItWouldIgnoreAndNamesWhy) {
+    const std::string good = testfiles::Data("bmp/orpheus-bold-24bpp.bmp").string();
+    const std::string out = Path("out.res");
+    const std::string mkres = std::string(VOSTEL_BIN_DIR) + "/mkres";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string inErr;
+    } cases[] = {
+        {{"--list", good, out}, 2, "--list excludes OUT"},
+        {{out, "--make-icon", Path("i.bmp"), "navy", "AB"}, 2, "--make-icon excludes OUT"},
+        {{"--bitmap", "A", good}, 2, "--bitmap requires OUT"},
+        {{out, "--bitmap", "A"}, 2, "--bitmap: At least 2 required"},
+        {{out, "--bitmap", "A", dir.string()}, 1, "mkres: " + dir.string() + " is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const testrun::TRun r = testrun::RunProgram(mkres, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(out));
+    const testrun::TRun help = testrun::RunProgram(mkres, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--bitmap", "--rcdata", "--list", "--make-icon"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos) << option << "\n" << help.out;
+}

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "HostFixture.h"
+#include "Modules.h"
 
 namespace host_test {
 namespace {
@@ -55,6 +56,73 @@ TEST_F(HostTest, AFailedRegistrationIsReportedAndLoadingGoesOn) {
         EXPECT_EQ(Registry().Packages().Count(), ++packages);
         EXPECT_EQ(Palette->Changes, packages);
     }
+}
+
+// The message box says which unit failed; the diagnostics say why: the package, the unit, the
+// exception's class and message, and for a form resource read at registration the resource's
+// line and column. Start-up failures name their unit, load errors the loader's reason, an
+// undefined symbol in C++ terms. Each reaches the handler as it happens and stays in the list.
+TEST_F(HostTest, DiagnosticsSayWhyARegistrationStartUpOrLoadFailed) {
+    System::ClearPackageDiagnostics();
+    std::vector<System::TPackageDiagnostic> heard;
+    System::SetPackageDiagnosticHandler([&](const System::TPackageDiagnostic& d) { heard.push_back(d); });
+    struct Restore {
+        ~Restore() { System::SetPackageDiagnosticHandler(nullptr); }
+    } restore;
+    using Kind = System::TPackageDiagnosticKind;
+    struct Case {
+        const char* package;
+        bool loads;
+        Kind kind;
+        const char* unit;
+        const char* cls;
+        const char* message;  // the start of the message
+    } cases[] = {
+        {"testpkg_regfail", true, Kind::pdRegistration, "Broken", "Exception", "registration refused"},
+        {"testpkg_regforeign", true, Kind::pdRegistration, "Foreign", "int", "An exception that is not a std::exception"},
+        {"testpkg_lint", true, Kind::pdRegistration, "Oops", "EReadError",
+         "Error reading OopsForm.Valu: Property Valu does not exist on line 3, column 3"},
+        {"testpkg_startfail", false, Kind::pdStartup, "Greedy", "Exception", "greedy start-up refused"},
+        {"testpkg_undefsym", false, Kind::pdLoad, "", "EPackageError", ""},
+        {"testpkg_missing", false, Kind::pdLoad, "", "EPackageError", "File not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        const std::string file = PackagePath(c.package);
+        const std::size_t before = System::PackageDiagnostics().size();
+        std::string raised;
+        try {
+            Registry().AddPackage(file);
+        } catch (const Sysutils::EPackageError& e) {
+            raised = e.Message();
+        }
+        EXPECT_EQ(raised.empty(), c.loads) << raised;
+        ASSERT_EQ(System::PackageDiagnostics().size(), before + 1);
+        const System::TPackageDiagnostic& d = System::PackageDiagnostics().back();
+        EXPECT_EQ(d.Kind, c.kind);
+        EXPECT_EQ(d.Package, file);
+        EXPECT_EQ(d.Unit, c.unit);
+        EXPECT_EQ(d.ExceptionClass, c.cls);
+        EXPECT_EQ(d.Message.rfind(c.message, 0), 0u) << d.Message;
+        if (c.kind == Kind::pdStartup) {
+            EXPECT_NE(raised.find("The start-up of unit Greedy failed: greedy start-up refused"), std::string::npos) << raised;
+        }
+    }
+    EXPECT_EQ(heard.size(), System::PackageDiagnostics().size());
+
+    // The form error names the resource and the place in its text.
+    const System::TPackageDiagnostic& form = System::PackageDiagnostics()[2];
+    ASSERT_TRUE(form.HasPlace);
+    EXPECT_EQ(form.Place.Source, "TOOPSFORM");
+    EXPECT_EQ(form.Place.Line, 3);
+    EXPECT_EQ(form.Place.Column, 3);
+    // The symbol the package lacks, as the source spells it.
+    const AnsiString& undefined = System::PackageDiagnostics()[4].Message;
+    EXPECT_NE(undefined.find("undefined symbol: Undef::MissingHelper("), std::string::npos) << undefined;
+    EXPECT_NE(undefined.find("(_ZN5Undef13MissingHelper"), std::string::npos) << undefined;
+    // The box of each failed registration is still the one the user always saw.
+    ASSERT_EQ(Boxes.size(), 3u);
+    EXPECT_EQ(Boxes[2].text, Ansi("Ошибка при регистрации модуля ") + "Oops");
 }
 
 TEST_F(HostTest, AMissingPackageChangesNothing) {

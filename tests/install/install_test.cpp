@@ -80,7 +80,7 @@ protected:
     }
 
     static json HostJson(const std::string& args) {
-        const CommandRun r = Shell(Quote(prefix / "bin/vostel-host") + " --json " + args + " 2>/dev/null");
+        const CommandRun r = Shell("(" + Quote(prefix / "bin/vostel-host") + " --json " + args + " 2>/dev/null)");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return json::parse(r.output);
     }
@@ -150,7 +150,8 @@ TEST_F(InstalledPackage, ExampleLoadsIntoTheInstalledHostWithItsPagesAndBitmaps)
 TEST_F(InstalledPackage, InstalledHostFindsItsPackageAndSamplesWithoutArguments) {
     const json doc = HostJson("");
     EXPECT_EQ(doc["packages"].size(), 3u);
-    EXPECT_EQ(doc["errors"].size(), 0u);
+    ASSERT_EQ(doc["errors"].size(), 1u);  // the extras' unit that fails on purpose
+    EXPECT_EQ(doc["errors"][0]["unit"], "GaugeCompat");
 }
 
 // The helpers as the README shows them work from the install: a package requiring the host
@@ -175,7 +176,68 @@ TEST_F(InstalledPackage, AuthorsHelpersWorkAndMistakesFailToCompile) {
         << mismatch.output;
     const CommandRun unmappable = Build(build, "unmappable");
     EXPECT_NE(unmappable.exitCode, 0);
-    EXPECT_NE(unmappable.output.find("NotInAnsiCodePage"), std::string::npos) << unmappable.output;
+    EXPECT_NE(unmappable.output.find("CharacterNotInWindows1251<'U', '+', '6', '5', 'E', '5'>"), std::string::npos)
+        << unmappable.output;
+}
+
+// Forms are read at build time against the classes they name: a program's form at once, a
+// package's form of its own classes after the package links. A fault stops the build in the
+// compiler's format, FILE:LINE:COLUMN: MESSAGE.
+TEST_F(InstalledPackage, FormsAreReadAtBuildTimeAgainstTheirClasses) {
+    const fs::path build = root / "authoring";
+    if (!fs::exists(build / "CMakeCache.txt")) {
+        const CommandRun configure = Configure(VOSTEL_AUTHORING_DIR, build, prefix);
+        ASSERT_EQ(configure.exitCode, 0) << configure.output;
+    }
+    const std::string authoring = VOSTEL_AUTHORING_DIR;
+    const CommandRun badform = Build(build, "badform");
+    EXPECT_NE(badform.exitCode, 0);
+    EXPECT_NE(badform.output.find(authoring + "/BadForm.dfm:2:3: Error reading Form1.Captoin: Property Captoin does not exist\n"),
+              std::string::npos)
+        << badform.output;
+    const CommandRun dials = Build(build, "dials_forms");
+    EXPECT_EQ(dials.exitCode, 0) << dials.output;
+    const CommandRun baddials = Build(build, "baddials_forms");
+    EXPECT_NE(baddials.exitCode, 0);
+    EXPECT_NE(baddials.output.find(authoring + "/BadDialForm.dfm:4:5: Error reading Dial1.Needel: Property Needel does not exist\n"),
+              std::string::npos)
+        << baddials.output;
+}
+
+// The package source that the README shows compiles as shown, and the check finds its editors
+// and the component editor's verbs.
+TEST_F(InstalledPackage, ReadmePackageSnippetBuildsAndItsEditorsAreFound) {
+    const std::string readme = Classes::ReadFileBytes((fs::path(VOSTEL_SOURCE_DIR) / "README.md").string());
+    const std::string open = "```cpp\n// MyButtons.cpp: unit MyButtons\n";
+    const auto start = readme.find(open);
+    ASSERT_NE(start, std::string::npos) << "the README shows no unit MyButtons";
+    const auto end = readme.find("```\n", start + open.size());
+    ASSERT_NE(end, std::string::npos);
+    const fs::path source = root / "readme-package";
+    fs::create_directories(source);
+    std::ofstream(source / "MyButtons.cpp") << readme.substr(start + 7, end - start - 7);
+    std::ofstream(source / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\nproject(ReadmePackage LANGUAGES CXX)\n"
+                                                "find_package(Vostel 0.1 CONFIG REQUIRED)\n"
+                                                "add_design_package(mybuttons UNITS MyButtons.cpp)\n";
+    const fs::path build = root / "readme-package-build";
+    const CommandRun configure = Configure(source, build, prefix);
+    ASSERT_EQ(configure.exitCode, 0) << configure.output;
+    const CommandRun built = Build(build);
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+
+    const json palette = HostJson(Quote(build / "libmybuttons.so"));
+    EXPECT_EQ(palette["pages"], json::parse(R"(["Samples", "Панели"])"));
+    const json check = HostJson("--check " + Quote(build / "libmybuttons.so"));
+    EXPECT_EQ(check["faults"], 0);
+    EXPECT_EQ(check["warnings"], 2) << check.dump(2);  // neither class has a bitmap of its own
+    ASSERT_EQ(check["editors"].size(), 2u) << check.dump(2);
+    EXPECT_EQ(check["editors"][0]["kind"], "property");
+    EXPECT_EQ(check["editors"][0]["type"], "TMyKind");
+    EXPECT_EQ(check["editors"][0]["editor"], "TMyKindProperty");
+    EXPECT_EQ(check["editors"][1]["kind"], "component");
+    EXPECT_EQ(check["editors"][1]["class"], "TMyButton");
+    EXPECT_EQ(check["editors"][1]["editor"], "TMyButtonEditor");
+    EXPECT_EQ(check["editors"][1]["verbs"], json::parse(R"(["Make a toggle", "Make a push button"])"));
 }
 
 }  // namespace

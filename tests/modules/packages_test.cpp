@@ -42,6 +42,7 @@ TEST(LoadPackage, FailuresNameTheFileAndTheReasonAndLeaveNothingOpen) {
         {text, "invalid ELF header"},
         {Path("testpkg_notpackage"), "carries no module record"},
         {Path("testpkg_badstartup"), "start-up refused"},
+        {testing::TempDir(), "A folder, not a package file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -54,6 +55,24 @@ TEST(LoadPackage, FailuresNameTheFileAndTheReasonAndLeaveNothingOpen) {
         }
         EXPECT_FALSE(LibraryIsOpen(c.file));
     }
+}
+
+// The exception of a failed start-up may be of a class the package defines: everything the load
+// error says of it is taken before the library is closed, and the exception is gone by then.
+TEST(LoadPackage, AStartUpFailureOfThePackagesOwnExceptionClassIsToldAfterTheLibraryIsClosed) {
+    const std::string file = Path("testpkg_ownerror");
+    System::ClearPackageDiagnostics();
+    try {
+        Sysutils::LoadPackage(file);
+        ADD_FAILURE() << "no exception";
+    } catch (const Sysutils::EPackageError& e) {
+        EXPECT_NE(e.Message().find("The start-up of unit Own failed: the package's own error"), std::string::npos)
+            << e.Message();
+    }
+    EXPECT_FALSE(LibraryIsOpen(file));
+    ASSERT_EQ(System::PackageDiagnostics().size(), 1u);
+    EXPECT_EQ(System::PackageDiagnostics()[0].ExceptionClass, "EOwnError");
+    EXPECT_EQ(System::PackageDiagnostics()[0].Unit, "Own");
 }
 
 std::string ReadFile(const std::string& path) {

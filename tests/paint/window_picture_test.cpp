@@ -63,7 +63,7 @@ TEST(WindowPicture, FailuresAreReported) {
     EXPECT_NE(Classes::ReadFileBytes(form.string()).find("Caption = '&About'"), std::string::npos);
 
     EXPECT_EQ(RunHost("--window-png " + (Rendered / "none.png").string(), err), 2);
-    EXPECT_NE(Classes::ReadFileBytes(err.string()).find("--window-png needs --edit-menu"), std::string::npos);
+    EXPECT_NE(Classes::ReadFileBytes(err.string()).find("--window-png requires --edit-menu"), std::string::npos);
     EXPECT_FALSE(fs::exists(Rendered / "none.png"));
 }
 

@@ -237,6 +237,44 @@ TEST(ComponentErrors, TextInputNamesTheLineAndColumnOfTheText) {
     }
 }
 
+// Each failure carries its place for programs too (an editor jumps to it): the line and column
+// of the text, the byte offset of binary data, and the resource's name when read from one.
+// Failures that name no place of their own (a class or property that does not exist) get the
+// place of the component or property being read.
+TEST(ComponentErrors, FailuresCarryTheirPlace) {
+    struct Row {
+        std::string data;
+        int line, column;
+        std::int64_t offset;
+        const char* message;
+    } rows[] = {
+        {"object Form1: TTestForm\r\n  Valu = 42\r\nend\r\n", 2, 3, -1,
+         "Error reading Form1.Valu: Property Valu does not exist on line 2, column 3"},
+        {"object Form1: TTestForm\r\n  object W1: TWidget\r\n    Font.Bold = True\r\n  end\r\nend", 3, 5, -1,
+         "Error reading W1.Font.Bold: Property Font.Bold does not exist on line 3, column 5"},
+        {"object Form1: TTestForm\r\n  Tag = 1\r\n  object W1: TNoSuchThing\r\n  end\r\nend", 3, 3, -1,
+         "Class TNoSuchThing not found"},
+        {"object Form1: TTestForm\r\n  Tag = 'x'\r\nend", 2, 9, -1, "Error reading Form1.Tag: Invalid stream format on line 2"},
+        {"object Form1: TTestForm\r\n  Tag = 1 2\r\nend", 2, 11, -1, "Identifier expected on line 2, column 11"},
+        {FormWith(Str("Foo") + "\x02\x01"), 0, 0, 32, "Error reading W1.Foo: Property Foo does not exist"},
+        {FormWith(Z, "TNoSuchThing"), 0, 0, 21, "Class TNoSuchThing not found"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        try {
+            std::unique_ptr<TComponent> c(ReadComponentData(row.data.data(), row.data.size(), nullptr));
+            ADD_FAILURE() << "no exception";
+        } catch (const Sysutils::Exception& e) {
+            EXPECT_EQ(e.Message().rfind(row.message, 0), 0u) << e.Message();
+            ASSERT_NE(e.Place(), nullptr);
+            EXPECT_EQ(e.Place()->Line, row.line);
+            EXPECT_EQ(e.Place()->Column, row.column);
+            EXPECT_EQ(e.Place()->Offset, row.offset);
+            EXPECT_EQ(e.Place()->Source, "");
+        }
+    }
+}
+
 // A 2.5 KB text form whose menu item carries a kilobyte of run-length codes claiming 8192 x 8000
 // pixels: refused, as text and as a binary form file, before the image is made; nothing is left.
 TEST(ComponentErrors, AnItemBitmapClaimingMorePixelsThanItsCodesGiveIsRefused) {

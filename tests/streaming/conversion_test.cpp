@@ -549,7 +549,9 @@ TEST(FormConverterTool, ConvertsFilesAndFailsOnBrokenInput) {
     EXPECT_EQ(ReadBytes(dir / "keep.txt"), text);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 8) << "no temporary file stays";
     EXPECT_EQ(run("--to-text --resource " + (dir / "a.txt").string() + " -"), 1);
-    EXPECT_NE(ReadBytes(dir / "err").find("resource header expected"), std::string::npos);
+    EXPECT_NE(ReadBytes(dir / "err").find((dir / "a.txt").string() + ": This is a text form, where --to-text reads a binary one"),
+              std::string::npos)
+        << ReadBytes(dir / "err");
     EXPECT_EQ(run("--to-text"), 2);
 
     // File names are UTF-8 and reach every message as given.

@@ -9,12 +9,14 @@
 // of the inputs' own files is refused.
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Classes.h"
+#include "CommandLine.h"
 #include "FileWrite.h"
 #include "Graphics.h"
 #include "Resources.h"
@@ -23,18 +25,9 @@ namespace {
 
 using Resources::TResId;
 
-int Usage() {
-    std::fputs(
-        "usage: mkres OUT.res [--bitmap NAME file.bmp]... [--rcdata NAME file]...\n"
-        "       mkres --list FILE.res\n"
-        "       mkres --make-icon OUT.bmp COLOR TEXT\n"
-        "COLOR is one of the 16 standard colours (black maroon green olive navy purple teal\n"
-        "silver gray red lime yellow blue fuchsia aqua white); TEXT is up to 4 letters or digits.\n",
-        stderr);
-    return 2;
-}
-
 std::vector<std::uint8_t> ReadBytes(const std::string& fileName) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec)) throw Sysutils::Exception(fileName + " is a folder, not a file");
     std::string s = Classes::ReadFileBytes(fileName);
     return {s.begin(), s.end()};
 }
@@ -47,26 +40,27 @@ void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& by
 // Building a resource file
 // ---------------------------------------------------------------------------
 
-int Build(int argc, char** argv) {
-    const std::string out = argv[1];
-    for (int i = 2; i < argc; i += 3) {
-        const std::string_view opt = argv[i];
-        if ((opt != "--bitmap" && opt != "--rcdata") || i + 2 >= argc) return Usage();
-        Filewrite::RefuseSameFile(out, argv[i + 2]);
-    }
+// One entry to add: a bitmap (from a .bmp file) or raw data, under a name.
+struct TEntry {
+    bool bitmap = false;
+    std::string name;
+    std::string file;
+};
+
+int Build(const std::string& out, const std::vector<TEntry>& entries) {
+    for (const TEntry& e : entries) Filewrite::RefuseSameFile(out, e.file);
     Resources::TResourceWriter writer;
-    for (int i = 2; i < argc; i += 3) {
-        const std::string_view opt = argv[i];
-        const TResId name(std::string_view(argv[i + 1]));
-        std::vector<std::uint8_t> data = ReadBytes(argv[i + 2]);
-        if (opt == "--bitmap") {
+    for (const TEntry& e : entries) {
+        const TResId name{std::string_view(e.name)};
+        std::vector<std::uint8_t> data = ReadBytes(e.file);
+        if (e.bitmap) {
             try {
                 data = Graphics::BitmapFileToDIB(data.data(), data.size());
-            } catch (const Graphics::EInvalidGraphic& e) {
-                throw Graphics::EInvalidGraphic(std::string(argv[i + 2]) + ": " + e.Message());
+            } catch (const Graphics::EInvalidGraphic& x) {
+                throw Graphics::EInvalidGraphic(e.file + ": " + x.Message());
             }
         }
-        writer.Add(opt == "--bitmap" ? Resources::RT_BITMAP : Resources::RT_RCDATA, name, data);
+        writer.Add(e.bitmap ? Resources::RT_BITMAP : Resources::RT_RCDATA, name, data);
     }
     WriteBytes(out, writer.Image());
     return 0;
@@ -219,23 +213,60 @@ int MakeIconCommand(const std::string& fileName, std::string_view colorName, std
         if (Sysutils::SameText(colorName, kColors[i].name)) color = static_cast<int>(i);
     if (color < 0) {
         std::fprintf(stderr, "mkres: unknown colour '%.*s'\n", static_cast<int>(colorName.size()), colorName.data());
-        return Usage();
+        return 2;
     }
     if (text.size() > 4) {
         std::fputs("mkres: the icon text has more than 4 characters\n", stderr);
-        return Usage();
+        return 2;
     }
     WriteBytes(fileName, MakeIcon(color, text));
     return 0;
 }
 
 int Run(int argc, char** argv) {
-    if (argc < 2) return Usage();
-    const std::string_view first = argv[1];
-    if (first == "--list") return argc == 3 ? List(argv[2]) : Usage();
-    if (first == "--make-icon") return argc == 5 ? MakeIconCommand(argv[2], argv[3], argv[4]) : Usage();
-    if (first.starts_with("--") || (argc - 2) % 3 != 0) return Usage();
-    return Build(argc, argv);
+    CLI::App app("Makes and lists 32-bit resource files (.res, .dcr) and draws simple palette icons.\n"
+                 "Resource names are stored upper case.\n"
+                 "\n"
+                 "usage: mkres OUT.res [--bitmap NAME file.bmp]... [--rcdata NAME file]...\n"
+                 "       mkres --list FILE.res\n"
+                 "       mkres --make-icon OUT.bmp COLOR TEXT",
+                 "mkres");
+    app.footer("COLOR is one of the 16 standard colours (black maroon green olive navy purple teal silver\n"
+               "gray red lime yellow blue fuchsia aqua white); TEXT is up to 4 letters or digits.\n"
+               "Errors go to standard error; the exit code is 1 then and nothing is written, 2 for a wrong\n"
+               "command line.");
+    vostel_tools::UseFormatter(app, 24);
+    std::vector<TEntry> entries;  // in the order given: the order of the file's entries
+    std::string out, list;
+    std::vector<std::string> icon;
+    const auto entry = [&entries](bool bitmap) {
+        return [&entries, bitmap](const std::vector<std::string>& v) { entries.push_back({bitmap, v[0], v[1]}); };
+    };
+    auto* bitmap = app.add_option_function<std::vector<std::string>>("--bitmap", entry(true), "add a bitmap resource NAME from a .bmp file")
+                       ->expected(2)
+                       ->trigger_on_parse()
+                       ->type_name("NAME FILE");
+    auto* rcdata = app.add_option_function<std::vector<std::string>>("--rcdata", entry(false), "add the bytes of FILE as the RCDATA resource NAME")
+                       ->expected(2)
+                       ->trigger_on_parse()
+                       ->type_name("NAME FILE");
+    auto* listing = app.add_option("--list", list, "list the entries of a resource file: type, name, language, size")->type_name("FILE");
+    auto* makeIcon = app.add_option("--make-icon", icon, "draw a 24 x 24, 16-colour icon; its bottom-left pixel is transparent")
+                         ->expected(3)
+                         ->type_name("OUT COLOR TEXT");
+    auto* output = app.add_option("OUT", out, "the resource file to make (.res, .dcr)")->type_name("");
+    for (CLI::Option* o : {bitmap, rcdata, output, makeIcon}) o->excludes(listing);
+    for (CLI::Option* o : {bitmap, rcdata, output}) o->excludes(makeIcon);
+    bitmap->needs(output);
+    rcdata->needs(output);
+    if (const int code = vostel_tools::ParseCommandLine(app, argc, argv, "mkres"); code >= 0) return code;
+    if (*listing) return List(list);
+    if (*makeIcon) return MakeIconCommand(icon[0], icon[1], icon[2]);
+    if (out.empty()) {
+        std::fprintf(stderr, "mkres: give the resource file to make, --list or --make-icon\nRun mkres --help for the options.\n");
+        return 2;
+    }
+    return Build(out, entries);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "EditMenu.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -10,6 +11,8 @@
 #include "Forms.h"
 #include "ControlPaint.h"
 #include "FileWrite.h"
+#include "FormCheck.h"
+#include "FormKeep.h"
 #include "MenuDsn.h"
 #include "Messages.h"
 #include "Menus.h"
@@ -88,19 +91,38 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
     // Nothing is read when a file to write is the form's own.
     for (const std::string* output : {&outFile, &windowPng})
         if (!output->empty()) Filewrite::RefuseSameFile(*output, formFile);
+    std::error_code ec;
+    if (std::filesystem::is_directory(formFile, ec)) {
+        std::fprintf(stderr, "vostel-host: %s is a folder, not a form file\n", formFile.c_str());
+        return 1;
+    }
     const std::string text = ReadFile(formFile);
-    Classes::TMemoryStream textStream;
-    textStream.Write(text.data(), static_cast<std::int64_t>(text.size()));
-    textStream.SetPosition(0);
-    Classes::TMemoryStream binary;
-    Classes::ObjectTextToBinary(&textStream, &binary);
-    binary.SetPosition(0);
+    {
+        Classes::TReadOnlyMemoryStream probe(text.data(), static_cast<std::int64_t>(text.size()));
+        if (Classes::TestStreamFormat(&probe) == Classes::TStreamOriginalFormat::sofBinary) {
+            std::fprintf(stderr, "vostel-host: %s is a binary form; --edit-menu reads the text form (formconv makes one)\n",
+                         formFile.c_str());
+            return 1;
+        }
+    }
 
     // The designed form: a form of the class the file names (made here, as a host makes the
-    // classes of the forms its users design).
+    // classes of the forms its users design), and a copy of it as the file has it, which the
+    // edited form is compared with when it is written back.
     TClass formClass = System::TMetaClass::CreateRuntimeClass(RootClassName(text), Forms::TForm::StaticClass());
+    std::unique_ptr<Forms::TForm> baseline;
     auto* form = System::As<Forms::TForm>(formClass->Create(Forms::Application));
-    binary.ReadComponent(form);
+    try {
+        Classes::ReadComponentData(text.data(), text.size(), form);
+        baseline.reset(System::As<Forms::TForm>(formClass->Create(nullptr)));
+        Classes::ReadComponentData(text.data(), text.size(), baseline.get());
+    } catch (const Sysutils::Exception& e) {
+        // The reader's place, as compilers give it: editors jump to it.
+        std::fprintf(stderr, "vostel-host: %s\n", Classes::FormFaultLine(formFile, {e.Place() ? *e.Place() : Sysutils::TFaultPlace{}, e.Message()}).c_str());
+        delete form;
+        return 1;
+    }
+    const Classes::TFormTextKeeper keeper(text, baseline.get());
     auto* menu = System::DynCast<Menus::TMenu>(form->FindComponent(menuName));
     if (!menu) {
         std::fprintf(stderr, "vostel-host: the form has no menu %s\n", menuName.c_str());
@@ -161,12 +183,10 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
     w->Close();
     Forms::Application->ProcessMessages();
 
-    Classes::TMemoryStream written;
-    written.WriteComponent(form);
-    written.SetPosition(0);
-    Classes::TMemoryStream edited;
-    Classes::ObjectBinaryToText(&written, &edited);
-    const std::string out(reinterpret_cast<const char*>(edited.Memory()), static_cast<std::size_t>(edited.Size()));
+    // Written back with what the file had and what the edit changed, nothing more: showing the
+    // form for the designer is no change to it.
+    form->Hide();
+    const std::string out = keeper.WriteText(form);
     designer = nullptr;
     delete form;
     if (outFile.empty()) {

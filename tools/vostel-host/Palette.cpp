@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "SysUtils.h"
+#include <nlohmann/json.hpp>
+
 
 namespace vostel_host {
 
@@ -54,61 +55,16 @@ std::string Join(const std::vector<std::string>& items) {
     return out.empty() ? "(none)" : out;
 }
 
-// ---------------------------------------------------------------------------
-// JSON
-// ---------------------------------------------------------------------------
-
-// Length of the valid UTF-8 sequence at s[i], 0 when the bytes there are not one.
-std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
-    std::size_t next = i;
-    char32_t cp;
-    return Sysutils::DecodeUtf8(s, next, cp) ? next - i : 0;
-}
-
-// A JSON string. File names come from the command line as they are and need not be UTF-8:
-// bytes that do not form UTF-8 become U+FFFD so that the document stays valid.
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = Utf8SequenceLength(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        if (n > 1) {
-            out.append(s, i, n);
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-        i += n;
-    }
-    return out + "\"";
-}
-
-std::string QuoteList(const std::vector<std::string>& items, const char* indent) {
-    if (items.empty()) return "[]";
-    std::string out = "[\n";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        out += std::string(indent) + "  " + Quote(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
-    return out + indent + "]";
-}
-
 }  // namespace
+
+std::string ErrorLine(const LoadError& e) {
+    if (e.kind != "registration") return "Not loaded: " + e.message;
+    std::string line = "Registration failed: unit " + e.unit + " of " + BaseName(e.package) + ": " +
+                       (e.exceptionClass.empty() ? std::string() : e.exceptionClass + ": ") + e.message;
+    if (!e.form.empty() && e.line > 0)
+        line += " (form " + e.form + ", line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ")";
+    return line;
+}
 
 std::string RenderText(const Palette& palette) {
     std::string out;
@@ -134,54 +90,55 @@ std::string RenderText(const Palette& palette) {
         for (const ServiceEntry& e : palette.services)
             out += "  " + Pad(e.name, 32) + (e.installed ? "installed" : "not installed") + "\n";
     }
-    for (const auto& e : palette.errors) out += "Not loaded: " + e.message + "\n";
+    for (const auto& e : palette.errors) out += ErrorLine(e) + "\n";
     return out;
 }
 
 std::string RenderJson(const Palette& palette) {
-    std::string out = "{\n";
-    out += "  \"runtime\": " + std::string(palette.runtime ? "true" : "false") + ",\n";
-    out += "  \"pages\": " + QuoteList(palette.pages, "  ") + ",\n";
-    out += "  \"classes\": [";
-    for (std::size_t i = 0; i < palette.classes.size(); ++i) {
-        const ClassEntry& c = palette.classes[i];
+    // Keys in the order written; bytes that do not form UTF-8 (a file name from the command
+    // line) become U+FFFD, so that the document stays valid.
+    using Json = nlohmann::ordered_json;
+    Json doc;
+    doc["runtime"] = palette.runtime;
+    doc["pages"] = palette.pages;
+    doc["classes"] = Json::array();
+    for (const ClassEntry& c : palette.classes) {
         char checksum[16];
         std::snprintf(checksum, sizeof checksum, "%08x", c.bitmap ? BitmapChecksum(*c.bitmap) : 0u);
-        out += i ? ",\n" : "\n";
-        out += "    {\"class\": " + Quote(c.className) + ", \"page\": " + Quote(c.page) +
-               ", \"package\": " + (c.package.empty() ? std::string("null") : Quote(c.package)) +
-               ", \"bitmap\": {\"width\": " + std::to_string(c.bitmap ? c.bitmap->Width() : 0) +
-               ", \"height\": " + std::to_string(c.bitmap ? c.bitmap->Height() : 0) + ", \"checksum\": \"" + checksum +
-               "\"}, \"noIcon\": " + (c.noIcon ? "true" : "false") + "}";
+        Json entry;
+        entry["class"] = c.className;
+        entry["page"] = c.page;
+        entry["package"] = c.package.empty() ? Json() : Json(c.package);
+        entry["bitmap"] = {{"width", c.bitmap ? c.bitmap->Width() : 0},
+                           {"height", c.bitmap ? c.bitmap->Height() : 0},
+                           {"checksum", checksum}};
+        entry["noIcon"] = c.noIcon;
+        doc["classes"].push_back(std::move(entry));
     }
-    out += palette.classes.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"noIconClasses\": " + QuoteList(palette.noIconClasses, "  ") + ",\n";
-    out += "  \"fieldClasses\": " + QuoteList(palette.fieldClasses, "  ") + ",\n";
-    out += "  \"packages\": " + QuoteList(palette.packages, "  ") + ",\n";
-    out += "  \"messageBoxes\": [";
-    for (std::size_t i = 0; i < palette.messageBoxes.size(); ++i) {
-        const MessageBoxEntry& m = palette.messageBoxes[i];
-        out += i ? ",\n" : "\n";
-        out += "    {\"caption\": " + Quote(m.caption) + ", \"text\": " + Quote(m.text) +
-               ", \"style\": " + std::to_string(m.style) + "}";
-    }
-    out += palette.messageBoxes.empty() ? "],\n" : "\n  ],\n";
+    doc["noIconClasses"] = palette.noIconClasses;
+    doc["fieldClasses"] = palette.fieldClasses;
+    doc["packages"] = palette.packages;
+    doc["messageBoxes"] = Json::array();
+    for (const MessageBoxEntry& m : palette.messageBoxes)
+        doc["messageBoxes"].push_back({{"caption", m.caption}, {"text", m.text}, {"style", m.style}});
     if (palette.showServices) {
-        out += "  \"services\": [";
-        for (std::size_t i = 0; i < palette.services.size(); ++i) {
-            out += i ? ",\n" : "\n";
-            out += "    {\"name\": " + Quote(palette.services[i].name) +
-                   ", \"installed\": " + (palette.services[i].installed ? "true" : "false") + "}";
-        }
-        out += palette.services.empty() ? "],\n" : "\n  ],\n";
+        doc["services"] = Json::array();
+        for (const ServiceEntry& e : palette.services)
+            doc["services"].push_back({{"name", e.name}, {"installed", e.installed}});
     }
-    out += "  \"errors\": [";
-    for (std::size_t i = 0; i < palette.errors.size(); ++i) {
-        out += i ? ",\n" : "\n";
-        out += "    {\"package\": " + Quote(palette.errors[i].package) + ", \"message\": " + Quote(palette.errors[i].message) + "}";
+    doc["errors"] = Json::array();
+    for (const LoadError& e : palette.errors) {
+        Json entry;
+        entry["kind"] = e.kind;
+        entry["package"] = e.package;
+        entry["unit"] = e.unit.empty() ? Json() : Json(e.unit);
+        entry["class"] = e.exceptionClass.empty() ? Json() : Json(e.exceptionClass);
+        entry["message"] = e.message;
+        if (e.line > 0 || !e.form.empty())
+            entry["place"] = {{"form", e.form}, {"line", e.line}, {"column", e.column}};
+        doc["errors"].push_back(std::move(entry));
     }
-    out += palette.errors.empty() ? "]\n" : "\n  ]\n";
-    return out + "}\n";
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 void DrawContactSheet(const Palette& palette, Graphics::TBitmap& sheet) {

@@ -26,9 +26,17 @@ struct MessageBoxEntry {
     std::uint32_t style = 0;
 };
 
+// A package that did not load, or a unit whose start-up or registration failed: the
+// platform's diagnostic, in UTF-8.
 struct LoadError {
+    std::string kind;            // "load", "startup" or "registration"
     std::string package;
+    std::string unit;            // empty for a load error
+    std::string exceptionClass;  // empty when not known
     std::string message;
+    std::string form;            // where a form error lies: the resource (or file), line, column
+    int line = 0;
+    int column = 0;
 };
 
 struct ServiceEntry {
@@ -56,6 +64,8 @@ struct Palette {
 [[nodiscard]] std::uint32_t BitmapChecksum(const Graphics::TBitmap& bitmap);
 
 [[nodiscard]] std::string RenderText(const Palette& palette);
+// One error as the text listing and standard error show it.
+[[nodiscard]] std::string ErrorLine(const LoadError& error);
 [[nodiscard]] std::string RenderJson(const Palette& palette);
 
 // Contact sheet geometry: one row per page, one cell per class, each cell as large as the

@@ -1,6 +1,8 @@
 // vostel-host: a demo host application. It starts the Vostel package as a design-time host,
 // loads design packages into it and prints the palette they registered.
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "Check.h"
 #include "Classes.h"
 #include "EditMenu.h"
 #include "FileWrite.h"
@@ -15,6 +18,8 @@
 #include "LibReg.h"
 #include "Libintf.h"
 #include "Messages.h"
+#include "Modules.h"
+#include "Options.h"
 #include "Paint.h"
 #include "Palette.h"
 #include "PalettePicture.h"
@@ -33,106 +38,6 @@
 namespace {
 
 using namespace vostel_host;
-
-constexpr const char* Usage =
-    "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
-    "       vostel-host --edit-menu FORM.dfm MENUNAME [--out EDITED.dfm] [--window-png FILE.png]\n"
-    "\n"
-    "Starts the Vostel design-time host package, loads the design packages named (or, when\n"
-    "none is named, the sample packages next to this program) and prints the palette they\n"
-    "registered: its pages in order and each class with its page, package and bitmap size.\n"
-    "\n"
-    "  --json                  print the palette as one JSON document\n"
-    "  --services              also list the design-time service globals and adapter factories\n"
-    "                          and whether each is installed\n"
-    "  --palette-png FILE      also draw the palette as a PNG picture: one row per page, each\n"
-    "                          class's bitmap with its name under it\n"
-    "  --contact-sheet FILE    also write the palette bitmaps as a picture (.bmp), one row per page\n"
-    "  --edit-menu FORM MENU   open the menu designer on menu MENU of the text form FORM, make a\n"
-    "                          short scripted edit, print both views and write the edited form\n"
-    "                          as text (to --out FILE, else after the views)\n"
-    "  --window-png FILE       with --edit-menu: also draw the menu designer window as the\n"
-    "                          edit leaves it as a PNG picture\n"
-    "  --help                  show this text\n"
-    "\n"
-    "Files are written whole or not at all (a failed write leaves the old file as it was); a\n"
-    "file to write that is one the run reads (the form, a package; also through a link) is\n"
-    "refused before anything is read.\n"
-    "\n"
-    "The exit code is 1 when a package could not be loaded (what did load is still printed) or\n"
-    "a file or standard output could not be written, 2 for a wrong command line.\n";
-
-struct Options {
-    bool json = false;
-    bool help = false;
-    bool services = false;
-    std::string palettePng;
-    std::string contactSheet;
-    std::string editMenuForm;
-    std::string editMenuName;
-    std::string editMenuOut;
-    std::string windowPng;
-    std::vector<std::string> packages;
-};
-
-// Returns false with a message for a wrong command line.
-bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (onlyFiles || a.empty() || a[0] != '-') {
-            opt.packages.emplace_back(a);
-        } else if (a == "--") {
-            onlyFiles = true;
-        } else if (a == "--json") {
-            opt.json = true;
-        } else if (a == "--services") {
-            opt.services = true;
-        } else if (a == "--help" || a == "-h") {
-            opt.help = true;
-        } else if (a == "--palette-png") {
-            if (i + 1 >= argc) {
-                error = "--palette-png needs a file name";
-                return false;
-            }
-            opt.palettePng = argv[++i];
-        } else if (a == "--contact-sheet") {
-            if (i + 1 >= argc) {
-                error = "--contact-sheet needs a file name";
-                return false;
-            }
-            opt.contactSheet = argv[++i];
-        } else if (a == "--edit-menu") {
-            if (i + 2 >= argc) {
-                error = "--edit-menu needs a form file and a menu name";
-                return false;
-            }
-            opt.editMenuForm = argv[++i];
-            opt.editMenuName = argv[++i];
-        } else if (a == "--out") {
-            if (i + 1 >= argc) {
-                error = "--out needs a file name";
-                return false;
-            }
-            opt.editMenuOut = argv[++i];
-        } else if (a == "--window-png") {
-            if (i + 1 >= argc) {
-                error = "--window-png needs a file name";
-                return false;
-            }
-            opt.windowPng = argv[++i];
-        } else {
-            error = "unknown option " + std::string(a);
-            return false;
-        }
-    }
-    // The window picture is of the menu designer: without an edit there is no window to draw.
-    if (!opt.windowPng.empty() && opt.editMenuForm.empty()) {
-        error = "--window-png needs --edit-menu";
-        return false;
-    }
-    return true;
-}
 
 std::string ExecutableDir() {
     std::vector<char> buf(4096);
@@ -205,6 +110,56 @@ void TakeSnapshot(Palette& palette) {
         palette.services.push_back({g.Name, g.Assigned});
 }
 
+// A diagnostic of the platform as the host lists it.
+LoadError ErrorOf(const System::TPackageDiagnostic& d) {
+    LoadError e;
+    e.kind = System::PackageDiagnosticKindName(d.Kind);
+    e.package = MessageText(d.Package, std::string(d.Package));
+    e.unit = Sysutils::AnsiToUtf8(d.Unit);
+    e.exceptionClass = Sysutils::AnsiToUtf8(d.ExceptionClass);
+    e.message = MessageText(d.Message, std::string(d.Package));
+    if (d.HasPlace) {
+        e.form = Sysutils::AnsiToUtf8(d.Place.Source);
+        e.line = d.Place.Line;
+        e.column = d.Place.Column;
+    }
+    return e;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a.c_str(), ra) && realpath(b.c_str(), rb) && std::strcmp(ra, rb) == 0;
+}
+
+// Loads the packages in order into the host. A package that does not load is listed with the
+// platform's message (and said on standard error); the others still load. False when any
+// package did not load.
+bool LoadPackages(const std::vector<std::string>& packages, const std::string& hostFile, Palette& palette) {
+    bool all = true;
+    for (const std::string& package : packages) {
+        if (SameFile(package, hostFile)) continue;  // the host itself is loaded already
+        std::string message;
+        try {
+            Libreg::PackageMng->AddPackage(package);
+            continue;
+        } catch (const Sysutils::Exception& e) {
+            message = MessageText(e.Message(), package);
+        } catch (const std::exception& e) {
+            message = e.what();
+        } catch (...) {
+            message = "unknown exception";
+        }
+        all = false;
+        // The loader's diagnostic of this failure says why; the message is the one the caller got.
+        if (!palette.errors.empty() && palette.errors.back().package == package && palette.errors.back().kind != "registration")
+            palette.errors.back().message = message;
+        else
+            palette.errors.push_back({"load", package, {}, {}, message, {}, 0, 0});
+        std::fprintf(stderr, "vostel-host: %s\n", message.c_str());
+    }
+    return all;
+}
+
 // Refuses, before anything is read, a picture that would replace a file the run reads.
 bool RefuseInputsAsOutputs(const Options& opt, const std::vector<std::string>& inputs) {
     try {
@@ -220,18 +175,12 @@ bool RefuseInputsAsOutputs(const Options& opt, const std::vector<std::string>& i
 
 int Run(int argc, char** argv) {
     Options opt;
-    std::string error;
-    if (!ParseArgs(argc, argv, opt, error)) {
-        std::fprintf(stderr, "vostel-host: %s\n%s", error.c_str(), Usage);
-        return 2;
-    }
-    if (opt.help) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
+    if (const int code = ParseOptions(argc, argv, opt); code >= 0) return code;
 
     const std::string dir = PackageDir();
-    if (opt.packages.empty())
+    // The samples stand in when nothing is named, for showing a palette; an edit or a form
+    // check loads only what it is given.
+    if (opt.packages.empty() && opt.editMenuForm.empty() && opt.checkForms.empty())
         for (const std::string& file : SplitList(VOSTEL_SAMPLE_PACKAGES))
             opt.packages.push_back(SampleFile(dir, file));
     const std::string vostelFile = dir + "/" + VOSTEL_PACKAGE_FILE;
@@ -245,9 +194,20 @@ int Run(int argc, char** argv) {
     // it happens, and kept for the JSON document.
     Windows::SetMessageBoxHandler([&](Windows::HWND, const AnsiString& text, const AnsiString& caption, Windows::UINT type) {
         MessageBoxEntry box{Sysutils::AnsiToUtf8(caption), Sysutils::AnsiToUtf8(text), type};
-        if (!opt.json) std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
+        // Only where the palette is shown as text: a check reports the failure as a fault.
+        if (!opt.json && !opt.check && opt.checkForms.empty())
+            std::printf("[message box] %s: %s\n", box.caption.c_str(), box.text.c_str());
         palette.messageBoxes.push_back(std::move(box));
         return Windows::IDOK;
+    });
+    // Why a unit failed: a failed registration is said on standard error as it happens (a load
+    // error once the load gives up, below); all of them are kept for the listing.
+    int failedRegistrations = 0;
+    System::SetPackageDiagnosticHandler([&](const System::TPackageDiagnostic& d) {
+        palette.errors.push_back(ErrorOf(d));
+        if (d.Kind != System::TPackageDiagnosticKind::pdRegistration) return;
+        ++failedRegistrations;
+        std::fprintf(stderr, "vostel-host: %s\n", ErrorLine(palette.errors.back()).c_str());
     });
 
     // The host package starts through its own unit table, as any package does.
@@ -259,29 +219,31 @@ int Run(int argc, char** argv) {
         return 1;
     }
 
+    int exitCode = LoadPackages(opt.packages, vostelFile, palette) ? 0 : 1;
+    if (opt.strict && failedRegistrations > 0) exitCode = 1;
+    const auto stop = [&] {
+        Sysutils::UnloadPackage(vostel);
+        System::SetPackageDiagnosticHandler(nullptr);
+        Windows::SetMessageBoxHandler(nullptr);
+    };
+
+    // The packages' own components are known to the form from here on.
     if (!opt.editMenuForm.empty()) {
         const int code = RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.windowPng);
-        Sysutils::UnloadPackage(vostel);
-        Windows::SetMessageBoxHandler(nullptr);
-        return code;
+        stop();
+        return code ? code : exitCode;
     }
-
-    int exitCode = 0;
-    for (const std::string& package : opt.packages) {
-        try {
-            Libreg::PackageMng->AddPackage(package);
-        } catch (const Sysutils::Exception& e) {
-            palette.errors.push_back({package, MessageText(e.Message(), package)});
-            exitCode = 1;
-        } catch (const std::exception& e) {
-            palette.errors.push_back({package, e.what()});
-            exitCode = 1;
-        } catch (...) {
-            palette.errors.push_back({package, "unknown exception"});
-            exitCode = 1;
-        }
-        if (!palette.errors.empty() && palette.errors.back().package == package)
-            std::fprintf(stderr, "vostel-host: %s\n", palette.errors.back().message.c_str());
+    if (!opt.checkForms.empty()) {
+        if (!CheckFormFiles(opt.checkForms)) exitCode = 1;
+        stop();
+        return exitCode;
+    }
+    if (opt.check) {
+        const Libreg::TPackageCheckReport report = Libreg::CheckPackages(*Libreg::PackageMng, System::PackageDiagnostics());
+        std::fputs((opt.json ? RenderCheckJson(report, palette.errors) : RenderCheckText(report)).c_str(), stdout);
+        if (report.HasFaults()) exitCode = 1;
+        stop();
+        return exitCode;
     }
 
     TakeSnapshot(palette);
@@ -311,8 +273,7 @@ int Run(int argc, char** argv) {
 
     // Shutting the host down frees the registry; the design packages stay loaded.
     palette.classes.clear();
-    Sysutils::UnloadPackage(vostel);
-    Windows::SetMessageBoxHandler(nullptr);
+    stop();
     return exitCode;
 }
 

@@ -1,0 +1,4 @@
+object OopsForm: TLintKnob
+  Tag = 1
+  Valu = 42
+end
