@@ -20,6 +20,12 @@ have_header nlohmann/json.hpp || missing+=(nlohmann-json3-dev)
 have_header png.h || missing+=(libpng-dev)
 have_header freetype2/ft2build.h || missing+=(libfreetype-dev)
 [ -e /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] && [ -e /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] || missing+=(fonts-dejavu-core)
+# Windows on screen (library cclsdl, optional in the build) and its end-to-end test: SDL2, a
+# virtual X server, real X input events and window screenshots (xwd).
+have_header SDL2/SDL.h || missing+=(libsdl2-dev)
+have Xvfb || missing+=(xvfb)
+have xdotool || missing+=(xdotool)
+have xwd || missing+=(x11-apps)
 if [ "${VOSTEL_NEED_CLANG:-0}" = 1 ]; then
   have clang++ || missing+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || missing+=(libclang-rt-dev)
