@@ -106,7 +106,7 @@ void TCustomForm::HandleMouseMove(TShiftState shift, int x, int y) {
         const int index = PopupEntryAt(x, y);
         if (index != FPopupIndex) {
             FPopupIndex = index;
-            if (Winbridge::IWindowSystem* ws = CurrentWindowSystem; ws && FPopupWindow) ws->Invalidate(FPopupWindow);
+            InvalidatePopup();
         }
         return;
     }
@@ -212,8 +212,19 @@ void TCustomForm::OpenPopupMenu(Menus::TPopupMenu* menu, TComponent* component, 
         FPopupWindow = ws->CreateNativeWindow(this, true,
                                               Windows::Rect(screen.X, screen.Y, screen.X + size.Width, screen.Y + size.Height));
         ws->SetVisible(FPopupWindow, true);
-        ws->Invalidate(FPopupWindow);
     }
+    InvalidatePopup();
+}
+
+void TCustomForm::InvalidatePopup() {
+    if (!FShownPopup) return;
+    if (FPopupWindow) {
+        if (Winbridge::IWindowSystem* ws = CurrentWindowSystem) ws->Invalidate(FPopupWindow);
+        return;
+    }
+    // Without a window of its own the menu is drawn into the form's surface.
+    const Menus::TPopupSize size = Menus::PopupMenuSize(*FShownPopup);
+    InvalidateRect(Windows::Rect(FPopupOrigin.X, FPopupOrigin.Y, FPopupOrigin.X + size.Width, FPopupOrigin.Y + size.Height));
 }
 
 void TCustomForm::ClosePopupMenu() {
@@ -291,7 +302,7 @@ bool TCustomForm::PopupKeyDown(std::uint16_t key) {
         default:
             return true;  // the menu swallows every other key
     }
-    if (Winbridge::IWindowSystem* ws = CurrentWindowSystem; ws && FPopupWindow) ws->Invalidate(FPopupWindow);
+    InvalidatePopup();
     return true;
 }
 

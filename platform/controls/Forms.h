@@ -243,6 +243,7 @@ private:
     void SetMouseControl(Controls::TControl* control, int x, int y);
     void UpdateCursor(Controls::TControl* control, int x, int y);
     bool PopupMouseDown(int x, int y);
+    void InvalidatePopup();
     bool PopupKeyDown(std::uint16_t key);
     void RunPopupEntry(int index);
     [[nodiscard]] int PopupEntryAt(int x, int y) const;
