@@ -301,8 +301,14 @@ void PaintForm(Forms::TCustomForm& form, Graphics::TBitmap& picture) {
     picture.Assign(&result);
 }
 
+TPoint FormClientSize(const Forms::TCustomForm& form) {
+    if (form.Width() <= 0 || form.Height() <= 0) return {std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1)};
+    return {std::max(form.Width() - 2 * FormBorder, 1), std::max(form.Height() - 2 * FormBorder - CaptionHeight - 1, 1)};
+}
+
 void PaintClient(Forms::TCustomForm& form, Graphics::TBitmap& picture, const TRect& region) {
-    const int width = std::max(form.ClientWidth(), 1), height = std::max(form.ClientHeight(), 1);
+    const TPoint size = FormClientSize(form);
+    const int width = size.X, height = size.Y;
     if (picture.Width() != width || picture.Height() != height) picture.SetSize(width, height);
     TCanvas canvas(picture);
     const TRect all = Rect(0, 0, width, height);
@@ -333,7 +339,8 @@ void PaintClient(Forms::TCustomForm& form, Graphics::TBitmap& picture, const TRe
 TRect PaintInvalid(Forms::TCustomForm& form, Graphics::TBitmap& picture) {
     const Windows::TRect w = form.TakeInvalidRegion();
     const TRect region = Rect(w.Left, w.Top, w.Right, w.Bottom);
-    const bool resized = picture.Width() != std::max(form.ClientWidth(), 1) || picture.Height() != std::max(form.ClientHeight(), 1);
+    const TPoint size = FormClientSize(form);
+    const bool resized = picture.Width() != size.X || picture.Height() != size.Y;
     if (resized) {
         PaintClient(form, picture, {});
         return Rect(0, 0, picture.Width(), picture.Height());

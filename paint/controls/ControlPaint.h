@@ -24,8 +24,13 @@ inline constexpr int ScrollBarSize = 16;     // a tree's or list's scroll bar, w
 // the form's size (its client size plus the frame when only the client size is set).
 void PaintForm(Forms::TCustomForm& form, Graphics::TBitmap& picture);
 
+// The size of the form's client area inside the frame PaintForm draws (ClientWidth x
+// ClientHeight for a form that has only a client size): what a window system's window shows
+// inside its own frame.
+[[nodiscard]] TPoint FormClientSize(const Forms::TCustomForm& form);
+
 // The form's client area alone (what a window system shows inside its own frame) into
-// `picture`, sized ClientWidth x ClientHeight; with a non-empty `region` only that part is
+// `picture`, sized FormClientSize; with a non-empty `region` only that part is
 // painted again (the rest of the picture is kept) and only the controls reaching into it are
 // drawn. A popup menu open over the form without a window of its own is drawn on top.
 void PaintClient(Forms::TCustomForm& form, Graphics::TBitmap& picture, const TRect& region = {});
