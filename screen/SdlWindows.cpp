@@ -101,6 +101,9 @@ SDL_SystemCursor SystemCursor(Controls::TCursor cursor) {
 class TSdlWindowSystem final : public Winbridge::IWindowSystem {
 public:
     TSdlWindowSystem() {
+        // The painted buffer is copied as it is: a plain framebuffer, no GL behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw Sysutils::Exception(AnsiString("Cannot open the display: ") + SDL_GetError());
         SDL_StartTextInput();
@@ -255,6 +258,10 @@ private:
             case SDL_TEXTINPUT:
                 if (Forms::TCustomForm* form = KeyTarget(e.text.windowID))
                     for (char c : Sysutils::Utf8ToAnsi(e.text.text)) form->HandleKeyPress(c);
+                break;
+            case SDL_QUIT:
+                // SIGTERM or SIGINT: the program is asked to end, as if every window was closed.
+                if (Forms::Application) Forms::Application->Terminate();
                 break;
             case SDL_WINDOWEVENT:
                 if (Window* w = Find(e.window.windowID)) {

@@ -37,6 +37,7 @@ using namespace vostel_host;
 constexpr const char* Usage =
     "usage: vostel-host [--json] [--services] [--contact-sheet FILE.bmp] [PACKAGE...]\n"
     "       vostel-host --edit-menu FORM.dfm MENUNAME [--out EDITED.dfm] [--window-png FILE.png]\n"
+    "       vostel-host --edit-menu FORM.dfm MENUNAME --window [--out EDITED.dfm | --save]\n"
     "\n"
     "Starts the Vostel design-time host package, loads the design packages named (or, when\n"
     "none is named, the sample packages next to this program) and prints the palette they\n"
@@ -51,7 +52,13 @@ constexpr const char* Usage =
     "  --edit-menu FORM MENU   open the menu designer on menu MENU of the text form FORM, make a\n"
     "                          short scripted edit, print both views and write the edited form\n"
     "                          as text (to --out FILE, else after the views)\n"
+    "  --window                with --edit-menu: open the menu designer on screen instead of\n"
+    "                          the scripted edit; closing it writes the edited form (to --out\n"
+    "                          FILE, back to FORM with --save, else to standard output)\n"
+    "  --save                  with --window: write the edited form back to FORM\n"
     "  --window-png FILE       with --edit-menu: also draw the menu designer window as the\n"
+    "                          edit leaves it as a PNG picture (with --window: its client\n"
+    "                          area, as the paint routines draw it when it is closed)\n"
     "                          edit leaves it as a PNG picture\n"
     "  --help                  show this text\n"
     "\n"
@@ -72,6 +79,8 @@ struct Options {
     std::string editMenuName;
     std::string editMenuOut;
     std::string windowPng;
+    bool window = false;
+    bool save = false;
     std::vector<std::string> packages;
 };
 
@@ -115,6 +124,10 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
                 return false;
             }
             opt.editMenuOut = argv[++i];
+        } else if (a == "--window") {
+            opt.window = true;
+        } else if (a == "--save") {
+            opt.save = true;
         } else if (a == "--window-png") {
             if (i + 1 >= argc) {
                 error = "--window-png needs a file name";
@@ -131,7 +144,31 @@ bool ParseArgs(int argc, char** argv, Options& opt, std::string& error) {
         error = "--window-png needs --edit-menu";
         return false;
     }
+    if (opt.window && opt.editMenuForm.empty()) {
+        error = "--window needs --edit-menu";
+        return false;
+    }
+    if (opt.save && !opt.window) {
+        error = "--save needs --window";
+        return false;
+    }
+    if (opt.save && !opt.editMenuOut.empty()) {
+        error = "--save and --out cannot be given together";
+        return false;
+    }
+
     return true;
+}
+
+// --window: the build may lack the window system.
+int RunWindowMode(const Options& opt) {
+#ifdef VOSTEL_HAVE_WINDOWS
+    return RunEditMenuWindow(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.save, opt.windowPng);
+#else
+    (void)opt;
+    std::fprintf(stderr, "vostel-host: this build has no window system (SDL2 was not found)\n");
+    return 1;
+#endif
 }
 
 std::string ExecutableDir() {
@@ -260,7 +297,7 @@ int Run(int argc, char** argv) {
     }
 
     if (!opt.editMenuForm.empty()) {
-        const int code = RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.windowPng);
+        const int code = opt.window ? RunWindowMode(opt) : RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.windowPng);
         Sysutils::UnloadPackage(vostel);
         Windows::SetMessageBoxHandler(nullptr);
         return code;
