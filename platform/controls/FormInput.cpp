@@ -264,8 +264,12 @@ bool TCustomForm::PopupMouseDown(int x, int y) {
         ClosePopupMenu();
         return true;
     }
+    // The entry runs at the release over it, as a menu's entries do.
     const int index = PopupEntryAt(x, y);
-    if (index >= 0) RunPopupEntry(index);
+    if (index != FPopupIndex) {
+        FPopupIndex = index;
+        InvalidatePopup();
+    }
     return true;
 }
 

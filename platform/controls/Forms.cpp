@@ -220,6 +220,9 @@ bool TCustomForm::SetFocusedControl(Controls::TWinControl* control) {
         throw Sysutils::EInvalidOperation(Controls::SCannotFocus);
     Controls::TWinControl* old = FActiveControl;
     FActiveControl = control;
+    // A focused control draws its selection in other colours.
+    if (old) old->Invalidate();
+    if (control) control->Invalidate();
     // Synchronously, the old control first; a handler that moves the focus again wins.
     if (old) old->DoExit();
     if (control && FActiveControl == control) control->DoEnter();
@@ -423,6 +426,9 @@ void TScreen::ActiveChanged() {
     TCustomForm* old = FLastActive;
     FLastActive = now;
     // A handler may free a form: each one is called only while it is still listed.
+    // Selections show in other colours in the active form.
+    if (old && IndexOfForm(old) >= 0) old->Invalidate();
+    if (now && IndexOfForm(now) >= 0) now->Invalidate();
     if (old && IndexOfForm(old) >= 0) old->Deactivate();
     if (now && IndexOfForm(now) >= 0 && FLastActive == now) now->Activate();
     OnActiveFormChange(this);

@@ -436,7 +436,12 @@ TEST(PopupMenuInput, RightClickOpensTheMenuKeysAndClicksRunOrCloseIt) {
              const Windows::TPoint o = w.form->PopupOrigin();
              w.form->HandleMouseMove(None, o.X + 30, o.Y + 31 + 5);
              w.form->HandleMouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateFlag::ssLeft}, o.X + 30, o.Y + 36);
+             w.form->HandleMouseUp(TMouseButton::mbLeft, None, o.X + 30, o.Y + 36);
          }, true, 2},
+        {"a press on C runs nothing before the release", [&](Window& w) {
+             const Windows::TPoint o = w.form->PopupOrigin();
+             w.form->HandleMouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateFlag::ssLeft}, o.X + 30, o.Y + 56);
+         }, true, 3},
         {"a click outside", [](Window& w) {
              w.form->HandleMouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateFlag::ssLeft}, 390, 290);
              w.form->HandleMouseUp(TMouseButton::mbLeft, None, 390, 290);
