@@ -135,8 +135,13 @@ public:
     void DestroyNativeWindow(TNativeWindow window) noexcept override {
         auto it = FWindows.find(window);
         if (it == FWindows.end()) return;
+        const bool popup = it->second->popup;
+        Forms::TCustomForm* form = it->second->form;
         SDL_DestroyWindow(it->second->native);
         FWindows.erase(it);
+        // The keyboard goes back to the form the popup was open over.
+        if (popup)
+            if (Window* owner = Find(form->NativeWindow())) SDL_SetWindowInputFocus(owner->native);
     }
     void SetCaption(TNativeWindow window, const AnsiString& caption) override {
         if (Window* w = Find(window)) SDL_SetWindowTitle(w->native, Sysutils::AnsiToUtf8(caption).c_str());
@@ -152,7 +157,10 @@ public:
         if (Window* w = Find(window)) {
             if (visible) {
                 SDL_ShowWindow(w->native);
-                if (!w->popup) SDL_RaiseWindow(w->native);
+                if (!w->popup) {
+                    SDL_RaiseWindow(w->native);
+                    SDL_SetWindowInputFocus(w->native);  // the keyboard too, with no window manager to give it
+                }
             } else {
                 SDL_HideWindow(w->native);
             }
@@ -290,10 +298,15 @@ private:
                 break;
         }
     }
-    // Keys typed while a popup window has the keyboard go to its form.
+    // Keys typed while a popup window has the keyboard go to its form. Without a window
+    // manager SDL may know no keyboard window: the keys go to the active form then.
     Forms::TCustomForm* KeyTarget(Uint32 windowID) {
         int dx, dy;
-        return Target(windowID, dx, dy);
+        if (Forms::TCustomForm* form = Target(windowID, dx, dy)) return form;
+        Forms::TCustomForm* active = Forms::Screen ? Forms::Screen->ActiveForm() : nullptr;
+        for (const auto& [id, w] : FWindows)
+            if (w->form == active) return active;
+        return nullptr;
     }
 
     void PaintDirty() {
