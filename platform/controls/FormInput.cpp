@@ -211,7 +211,7 @@ void TCustomForm::OpenPopupMenu(Menus::TPopupMenu* menu, TComponent* component, 
         const Windows::TPoint screen{Left() + x, Top() + y};
         FPopupWindow = ws->CreateNativeWindow(this, true,
                                               Windows::Rect(screen.X, screen.Y, screen.X + size.Width, screen.Y + size.Height));
-        ws->SetVisible(FPopupWindow, true);
+        if (FPopupWindow) ws->SetVisible(FPopupWindow, true);
     }
     InvalidatePopup();
 }
