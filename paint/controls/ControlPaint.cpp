@@ -144,16 +144,6 @@ void ScrollBar(TCanvas& canvas, const TRect& bar, int shown, int total, int posi
     }
 }
 
-// The rows a tree shows: its nodes whose ancestors are all expanded.
-int VisibleRows(Comctrls::TTreeNode* node) {
-    int rows = 0;
-    for (; node; node = node->GetNextSibling()) {
-        ++rows;
-        if (node->Expanded()) rows += VisibleRows(node->GetFirstChild());
-    }
-    return rows;
-}
-
 void PaintTreeNode(TCanvas& canvas, Comctrls::TTreeView& tree, Comctrls::TTreeNode& node, const TRect& client, int& y,
                    int rowHeight) {
     const int indent = std::max(tree.Indent, 8);
@@ -455,7 +445,7 @@ void PaintTreeView(TCanvas& canvas, Comctrls::TTreeView& treeView, const TRect& 
     canvas.FillRect(client);
     const int rowHeight = treeView.RowHeight();
     // Rows that do not fit take a vertical scroll bar; the rows start at the tree's TopRow.
-    const int contents = VisibleRows(treeView.Items()->GetFirstNode()) * rowHeight + 1;
+    const int contents = treeView.VisibleRowCount() * rowHeight + 1;
     if (treeView.HasScrollBar(bounds.Width(), bounds.Height())) {
         client.Right -= ScrollBarSize;
         ScrollBar(canvas, Rect(client.Right, client.Top, client.Right + ScrollBarSize, client.Bottom), client.Height(),

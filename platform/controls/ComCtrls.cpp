@@ -86,13 +86,13 @@ void TTreeNode::Expand(bool recursive) {
     ForSubtree(this, recursive, [](TTreeNode* n) {
         if (n->HasChildren()) n->FExpanded = true;
     });
-    if (TTreeView* view = TreeView()) view->SetTopRow(view->TopRow());  // rows may have gone
     if (TTreeView* view = TreeView()) view->Invalidate();
 }
 
 void TTreeNode::Collapse(bool recursive) {
     ForSubtree(this, recursive, [](TTreeNode* n) { n->FExpanded = false; });
-    if (TTreeView* view = TreeView()) view->SetTopRow(view->TopRow());
+    // Rows may have gone from under a scrolled tree (a tree at its top needs no count).
+    if (TTreeView* view = TreeView(); view && view->TopRow() > 0) view->SetTopRow(view->TopRow());
     if (TTreeView* view = TreeView()) view->Invalidate();
 }
 

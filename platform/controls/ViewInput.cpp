@@ -23,12 +23,11 @@ TTreeNode* NextShown(const TTreeNode* node) {
     return nullptr;
 }
 
-int ShownBelow(const TTreeNode* node) {
+// The rows shown from `node` on; a walk, not a recursion, so that a deep chain of expanded
+// nodes cannot exhaust the stack.
+int ShownFrom(const TTreeNode* node) {
     int rows = 0;
-    for (; node; node = node->GetNextSibling()) {
-        ++rows;
-        if (node->Expanded()) rows += ShownBelow(node->GetFirstChild());
-    }
+    for (; node; node = NextShown(node)) ++rows;
     return rows;
 }
 
@@ -44,7 +43,7 @@ int TTreeView::RowHeight() const {
     return std::max(FImages ? FImages->Height() + 1 : 0, Controls::TextLineHeight() + 3);
 }
 
-int TTreeView::VisibleRowCount() const { return ShownBelow(FItems->GetFirstNode()); }
+int TTreeView::VisibleRowCount() const { return ShownFrom(FItems->GetFirstNode()); }
 
 bool TTreeView::HasScrollBar(int width, int height) const {
     const int clientHeight = height - 2 * EdgeSize, clientWidth = width - 2 * EdgeSize;
