@@ -13,7 +13,7 @@ include(CMakePackageConfigHelpers)
 
 # Libraries exported when the build has them (kormaq50 comes with the companion package;
 # cclpaint draws pictures for the tools).
-set(VOSTEL_EXPORTED_LIBRARIES ccl50 cclpaint Vostel kormaq50)
+set(VOSTEL_EXPORTED_LIBRARIES ccl50 cclpaint cclsdl Vostel kormaq50)
 set(VOSTEL_EXPORTED_TOOLS formconv mkres vostel-host)
 set(VOSTEL_INCLUDE_DEST ${CMAKE_INSTALL_INCLUDEDIR}/vostel)
 set(VOSTEL_CMAKE_DEST ${CMAKE_INSTALL_LIBDIR}/cmake/Vostel)

@@ -34,11 +34,17 @@ have_header CLI/CLI.hpp || missing+=(libcli11-dev)
 have_header png.h || missing+=(libpng-dev)
 have_header freetype2/ft2build.h || missing+=(libfreetype-dev)
 [ -e /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] && [ -e /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ] || missing+=(fonts-dejavu-core)
+# Windows on screen (library cclsdl, optional in the build).
+have_header SDL2/SDL.h || missing+=(libsdl2-dev)
 if [ "$runtime" = 0 ]; then
   have_header gtest/gtest.h || missing+=(libgtest-dev)
   have_header gmock/gmock.h || missing+=(libgmock-dev)
   have_header benchmark/benchmark.h || missing+=(libbenchmark-dev)
   have_header boost/signals2.hpp || missing+=(libboost-dev)  # a benchmark's baseline
+  # The on-screen end-to-end test: a virtual X server, real X input events, window screenshots.
+  have Xvfb || missing+=(xvfb)
+  have xdotool || missing+=(xdotool)
+  have xwd || missing+=(x11-apps)
   if [ "${VOSTEL_NEED_CLANG:-0}" = 1 ]; then
     have clang++ || missing+=(clang)
     ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || missing+=(libclang-rt-dev)

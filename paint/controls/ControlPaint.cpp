@@ -91,12 +91,17 @@ void PaintChildren(TCanvas& canvas, Controls::TWinControl& parent, int x, int y)
         Controls::TControl* child = parent.Controls(i);
         if (child && child->Visible()) PaintControl(canvas, *child, x + child->Left(), y + child->Top());
     }
+    // A splitter's drag line lies over its neighbours.
+    for (int i = 0; i < parent.ControlCount(); ++i)
+        if (auto* splitter = dynamic_cast<Extctrls::TSplitter*>(parent.Controls(i)); splitter && splitter->Visible())
+            PaintSplitterLine(canvas, *splitter,
+                              Bounds(x + splitter->Left(), y + splitter->Top(), splitter->Width(), splitter->Height()));
 }
 
 // A scroll bar along `bar` (vertical when it is taller than wide) for contents of `total`
 // pixels of which `shown` are in view, scrolled to the start: arrow buttons at both ends, a
 // dithered track and the thumb at its start, as long as the share of the contents in view.
-void ScrollBar(TCanvas& canvas, const TRect& bar, int shown, int total) {
+void ScrollBar(TCanvas& canvas, const TRect& bar, int shown, int total, int position = 0) {
     const bool vertical = bar.Height() > bar.Width();
     const int thick = vertical ? bar.Width() : bar.Height();
     const int length = vertical ? bar.Height() : bar.Width();
@@ -130,19 +135,13 @@ void ScrollBar(TCanvas& canvas, const TRect& bar, int shown, int total) {
     arrow(last, false);
     const int track = length - 2 * arrowLength;
     if (track >= 8 && total > 0) {
-        const int thumb = std::max(8, static_cast<int>(static_cast<long long>(track) * shown / total));
-        button(vertical ? Bounds(bar.Left, first.Bottom, thick, thumb) : Bounds(first.Right, bar.Top, thumb, thick));
+        const int thumb = std::min(track, std::max(8, static_cast<int>(static_cast<long long>(track) * shown / total)));
+        // The thumb's offset: the share of the contents scrolled past, within the track.
+        const int at = total > shown ? std::clamp(static_cast<int>(static_cast<long long>(track - thumb) * position /
+                                                                  (total - shown)), 0, track - thumb)
+                                     : 0;
+        button(vertical ? Bounds(bar.Left, first.Bottom + at, thick, thumb) : Bounds(first.Right + at, bar.Top, thumb, thick));
     }
-}
-
-// The rows a tree shows: its nodes whose ancestors are all expanded.
-int VisibleRows(Comctrls::TTreeNode* node) {
-    int rows = 0;
-    for (; node; node = node->GetNextSibling()) {
-        ++rows;
-        if (node->Expanded()) rows += VisibleRows(node->GetFirstChild());
-    }
-    return rows;
 }
 
 void PaintTreeNode(TCanvas& canvas, Comctrls::TTreeView& tree, Comctrls::TTreeNode& node, const TRect& client, int& y,
@@ -194,6 +193,25 @@ void PaintTreeNode(TCanvas& canvas, Comctrls::TTreeView& tree, Comctrls::TTreeNo
         for (Comctrls::TTreeNode* child = node.GetFirstChild(); child && y < client.Bottom; child = child->GetNextSibling())
             PaintTreeNode(canvas, tree, *child, client, y, rowHeight);
 }
+
+// The measure of the face the routines draw with, for the controls' layouts.
+struct Measurer {
+    Measurer() { surface.SetSize(1, 1); }
+    Graphics::TBitmap surface;
+    TCanvas canvas{surface};
+};
+int MeasureWithFace(const AnsiString& text) {
+    static Measurer measurer;
+    return measurer.canvas.TextWidth(text);
+}
+
+const bool measureInstalled = [] {
+    Graphics::TBitmap surface;
+    surface.SetSize(1, 1);
+    TCanvas canvas(surface);
+    Controls::SetTextMeasure({&MeasureWithFace, canvas.TextHeight("Ag")});
+    return true;
+}();
 
 }  // namespace
 
@@ -273,6 +291,55 @@ void PaintForm(Forms::TCustomForm& form, Graphics::TBitmap& picture) {
     picture.Assign(&result);
 }
 
+TPoint FormClientSize(const Forms::TCustomForm& form) {
+    if (form.Width() <= 0 || form.Height() <= 0) return {std::max(form.ClientWidth(), 1), std::max(form.ClientHeight(), 1)};
+    return {std::max(form.Width() - 2 * FormBorder, 1), std::max(form.Height() - 2 * FormBorder - CaptionHeight - 1, 1)};
+}
+
+void PaintClient(Forms::TCustomForm& form, Graphics::TBitmap& picture, const TRect& region) {
+    const TPoint size = FormClientSize(form);
+    const int width = size.X, height = size.Y;
+    if (picture.Width() != width || picture.Height() != height) picture.SetSize(width, height);
+    TCanvas canvas(picture);
+    const TRect all = Rect(0, 0, width, height);
+    const TRect r = region.Empty() ? all
+                                   : Rect(std::max(region.Left, 0), std::max(region.Top, 0), std::min(region.Right, width),
+                                          std::min(region.Bottom, height));
+    if (r.Empty()) return;
+    const ClipScope clip(canvas, r);
+    canvas.Brush.Color = Graphics::clBtnFace;
+    canvas.FillRect(r);
+    // Only the controls that reach into the region are drawn.
+    for (int i = 0; i < form.ControlCount(); ++i) {
+        Controls::TControl* child = form.Controls(i);
+        if (!child || !child->Visible()) continue;
+        const TRect b = Bounds(child->Left(), child->Top(), child->Width(), child->Height());
+        if (b.Right <= r.Left || b.Left >= r.Right || b.Bottom <= r.Top || b.Top >= r.Bottom) continue;
+        PaintControl(canvas, *child, child->Left(), child->Top());
+    }
+    for (int i = 0; i < form.ControlCount(); ++i)
+        if (auto* splitter = dynamic_cast<Extctrls::TSplitter*>(form.Controls(i)); splitter && splitter->Visible())
+            PaintSplitterLine(canvas, *splitter, Bounds(splitter->Left(), splitter->Top(), splitter->Width(), splitter->Height()));
+    // The open popup menu, when it is drawn into the form's own surface (a host without
+    // popup windows of its own).
+    if (Menus::TPopupMenu* menu = form.ShownPopup(); menu && !form.PopupWindow())
+        PaintPopupMenu(canvas, *menu, form.PopupOrigin().X, form.PopupOrigin().Y, form.PopupIndex());
+}
+
+TRect PaintInvalid(Forms::TCustomForm& form, Graphics::TBitmap& picture) {
+    const Windows::TRect w = form.TakeInvalidRegion();
+    const TRect region = Rect(w.Left, w.Top, w.Right, w.Bottom);
+    const TPoint size = FormClientSize(form);
+    const bool resized = picture.Width() != size.X || picture.Height() != size.Y;
+    if (resized) {
+        PaintClient(form, picture, {});
+        return Rect(0, 0, picture.Width(), picture.Height());
+    }
+    if (region.Empty()) return {};
+    PaintClient(form, picture, region);
+    return region;
+}
+
 void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
     const TRect bounds = Bounds(x, y, control.Width(), control.Height());
     if (bounds.Empty()) return;
@@ -344,14 +411,14 @@ void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& boun
             canvas.LineTo(mid + 1, b.Bottom - 2);
             continue;
         }
-        const bool down = button->Down();
+        const bool down = button->Down() || button->Pressed();
         if (down) {
             // Pressed (or a checked button held down): sunken, on a lighter face.
             for (int yy = b.Top + 1; yy < b.Bottom - 1; ++yy)
                 for (int xx = b.Left + 1; xx < b.Right - 1; ++xx)
                     if (((xx + yy) & 1) == 0) canvas.SetPixel(xx, yy, Graphics::clBtnHighlight);
             canvas.Frame3D(b, Graphics::clBtnShadow, Graphics::clBtnHighlight);
-        } else if (!toolBar.Flat) {
+        } else if (!toolBar.Flat || button->Hot()) {
             // A button of a bar that is not flat stands out of it; a flat bar's button is a
             // plain image until the mouse is over it.
             canvas.Frame3D(b, Graphics::clBtnHighlight, Graphics::clBtnShadow);
@@ -376,17 +443,16 @@ void PaintTreeView(TCanvas& canvas, Comctrls::TTreeView& treeView, const TRect& 
     TRect client = SunkenEdge(canvas, bounds);
     canvas.Brush.Color = Graphics::clWindow;
     canvas.FillRect(client);
-    const Imglist::TCustomImageList* images = treeView.Images();
-    const int rowHeight = std::max(images ? images->Height() + 1 : 0, canvas.TextHeight("Ag") + 3);
-    // Rows that do not fit take a vertical scroll bar, the tree scrolled to the top.
-    const int contents = VisibleRows(treeView.Items()->GetFirstNode()) * rowHeight + 1;
-    if (contents > client.Height() && client.Width() > 2 * ScrollBarSize) {
+    const int rowHeight = treeView.RowHeight();
+    // Rows that do not fit take a vertical scroll bar; the rows start at the tree's TopRow.
+    const int contents = treeView.VisibleRowCount() * rowHeight + 1;
+    if (treeView.HasScrollBar(bounds.Width(), bounds.Height())) {
         client.Right -= ScrollBarSize;
         ScrollBar(canvas, Rect(client.Right, client.Top, client.Right + ScrollBarSize, client.Bottom), client.Height(),
-                  contents);
+                  contents, treeView.TopRow() * rowHeight);
     }
     const ClipScope clip(canvas, client);
-    int y = client.Top + 1;
+    int y = client.Top + 1 - treeView.TopRow() * rowHeight;
     for (Comctrls::TTreeNode* node = treeView.Items()->GetFirstNode(); node && y < client.Bottom;
          node = node->GetNextSibling())
         PaintTreeNode(canvas, treeView, *node, client, y, rowHeight);
@@ -399,21 +465,17 @@ void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& 
     // List style: small icons with the caption right of them, top to bottom, then the next
     // column; every column as wide as the widest entry.
     const Imglist::TCustomImageList* images = listView.SmallImages();
-    const int iconWidth = images ? images->Width() + 2 : 0;
-    const int rowHeight = std::max(images ? images->Height() + 2 : 0, canvas.TextHeight("Ag") + 2);
-    int columnWidth = 16;
+    // The layout the list's mouse handling uses too.
+    const Comctrls::TListView::TLayout layout = listView.Layout(bounds.Width(), bounds.Height());
+    const int iconWidth = layout.IconWidth, rowHeight = layout.RowHeight, columnWidth = layout.ColumnWidth;
+    const int rows = layout.Rows;
     Comctrls::TListItems& items = *listView.Items();
-    for (int i = 0; i < items.Count(); ++i)
-        columnWidth = std::max(columnWidth, iconWidth + canvas.TextWidth(items.Item(i)->Caption()) + 4 + 12);
-    int rows = std::max(1, (client.Height() - 2) / rowHeight);
     // Columns that do not fit take a horizontal scroll bar (and the rows its height), the list
     // scrolled to the left.
-    const auto contents = [&] { return 2 + (items.Count() + rows - 1) / rows * columnWidth; };
-    if (contents() > client.Width() && client.Height() > 2 * ScrollBarSize) {
+    if (layout.ScrollBar) {
         client.Bottom -= ScrollBarSize;
-        rows = std::max(1, (client.Height() - 2) / rowHeight);
         ScrollBar(canvas, Rect(client.Left, client.Bottom, client.Right, client.Bottom + ScrollBarSize), client.Width(),
-                  contents());
+                  2 + (items.Count() + rows - 1) / rows * columnWidth);
     }
     const ClipScope clip(canvas, client);
     for (int i = 0; i < items.Count(); ++i) {
@@ -438,20 +500,23 @@ void PaintSplitter(TCanvas& canvas, Extctrls::TSplitter& splitter, const TRect& 
     if (splitter.Beveled) canvas.Frame3D(bounds, Graphics::clBtnHighlight, Graphics::clBtnShadow);
 }
 
-TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y) {
+void PaintSplitterLine(TCanvas& canvas, Extctrls::TSplitter& splitter, const TRect& bounds) {
+    if (!splitter.Dragging() || splitter.DragOffset() == 0) return;
+    // The line a drag that resizes at its release shows: a dithered bar where the splitter goes.
+    const bool horizontal = splitter.Align() == Controls::TAlign::alLeft || splitter.Align() == Controls::TAlign::alRight;
+    const TRect line = horizontal ? Bounds(bounds.Left + splitter.DragOffset(), bounds.Top, bounds.Width(), bounds.Height())
+                                  : Bounds(bounds.Left, bounds.Top + splitter.DragOffset(), bounds.Width(), bounds.Height());
+    for (int y = line.Top; y < line.Bottom; ++y)
+        for (int x = line.Left; x < line.Right; ++x)
+            if (((x + y) & 1) == 0) canvas.SetPixel(x, y, Graphics::clBlack);
+}
+
+TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y, int highlighted) {
     Menus::TMenuItem* root = menu.Items();
     const Imglist::TCustomImageList* images = menu.Images();
-    int width = 80, height = 4;
-    int shortcutWidth = 0;
-    for (int i = 0; root && i < root->Count(); ++i) {
-        Menus::TMenuItem* item = root->Items(i);
-        if (!item->Visible()) continue;
-        height += item->IsLine() ? MenuSeparatorHeight : MenuItemHeight;
-        width = std::max(width, canvas.TextWidth(item->Caption()) + 48);
-        if (item->ShortCut()) shortcutWidth = std::max(shortcutWidth, canvas.TextWidth(Menus::ShortCutToText(item->ShortCut())) + 16);
-    }
-    width += shortcutWidth;
-    const TRect box = Bounds(x, y, width, height);
+    // The layout the hit test of an open menu uses too.
+    const Menus::TPopupSize size = Menus::PopupMenuSize(menu);
+    const TRect box = Bounds(x, y, size.Width, size.Height);
     canvas.Brush.Color = Graphics::clMenu;
     canvas.FillRect(box);
     canvas.Frame3D(box, Graphics::cl3DLight, Graphics::cl3DDkShadow);
@@ -474,6 +539,13 @@ TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y) {
         }
         const int textTop = top + (MenuItemHeight - canvas.TextHeight(item->Caption())) / 2;
         canvas.Font.Color = Graphics::clMenuText;
+        const bool hot = i == highlighted;
+        if (hot) {
+            // The entry under the mouse or the keys: the highlight colours.
+            canvas.Brush.Color = Graphics::clHighlight;
+            canvas.FillRect(Rect(box.Left + 2, top, box.Right - 2, top + MenuItemHeight));
+            canvas.Font.Color = Graphics::clHighlightText;
+        }
         canvas.Font.Bold = item->Default();
         if (item->Checked() && item->RadioItem()) {
             // The chosen one of a group of radio items: a dot in the margin.
@@ -498,19 +570,20 @@ TRect PaintPopupMenu(TCanvas& canvas, Menus::TPopupMenu& menu, int x, int y) {
             DrawImage(canvas, *images, item->ImageIndex(), box.Left + 3, top + (MenuItemHeight - images->Height()) / 2,
                       item->Enabled());
         }
-        if (item->Enabled()) AcceleratorText(canvas, box.Left + 22, textTop, item->Caption());
+        if (item->Enabled() || hot) AcceleratorText(canvas, box.Left + 22, textTop, item->Caption());
         else DisabledText(canvas, box.Left + 22, textTop, item->Caption());
         if (item->ShortCut()) {
             const AnsiString keys = Menus::ShortCutToText(item->ShortCut());
             const int kx = box.Right - 10 - canvas.TextWidth(keys);
-            if (item->Enabled()) canvas.TextOut(kx, textTop, keys);
+            if (item->Enabled() || hot) canvas.TextOut(kx, textTop, keys);
             else DisabledText(canvas, kx, textTop, keys);
         }
         if (item->Count() > 0) {
             // The submenu's arrow.
             const int ax = box.Right - 10, ay = top + MenuItemHeight / 2;
             for (int d = 0; d < 4; ++d)
-                for (int k = -d; k <= d; ++k) canvas.SetPixel(ax - 3 + (3 - d), ay + k, Graphics::clMenuText);
+                for (int k = -d; k <= d; ++k)
+                    canvas.SetPixel(ax - 3 + (3 - d), ay + k, hot ? Graphics::clHighlightText : Graphics::clMenuText);
         }
         canvas.Font.Bold = false;
         top += MenuItemHeight;

@@ -86,10 +86,20 @@ void TTreeNode::Expand(bool recursive) {
     ForSubtree(this, recursive, [](TTreeNode* n) {
         if (n->HasChildren()) n->FExpanded = true;
     });
+    if (TTreeView* view = TreeView()) view->Invalidate();
 }
 
 void TTreeNode::Collapse(bool recursive) {
     ForSubtree(this, recursive, [](TTreeNode* n) { n->FExpanded = false; });
+    // Rows may have gone from under a scrolled tree (a tree at its top needs no count).
+    if (TTreeView* view = TreeView(); view && view->TopRow() > 0) view->SetTopRow(view->TopRow());
+    if (TTreeView* view = TreeView()) view->Invalidate();
+}
+
+void TTreeNode::SetText(const AnsiString& value) {
+    if (value == FText) return;
+    FText = value;
+    if (TTreeView* view = TreeView()) view->Invalidate();
 }
 
 bool TTreeNode::Selected() const noexcept {
@@ -167,6 +177,7 @@ TTreeNode* TTreeNodes::Attach(TTreeNode* parent, int position, const AnsiString&
             FNumbered = 0;
         }
     }
+    if (FOwner && !FSilent) FOwner->Invalidate();
     return node;
 }
 
@@ -243,6 +254,7 @@ void TTreeNodes::Delete(TTreeNode* node) {
         FOrder.erase(first, first + size);
         FNumbered = std::min(FNumbered, static_cast<std::size_t>(at));
     }
+    if (FOwner) FOwner->Invalidate();
     if (selectionGoes) FOwner->NodeGoing(nullptr, successor);
 }
 
@@ -256,6 +268,10 @@ void TTreeNodes::Clear() {
     FOrder.clear();
     FOrderValid = true;
     FNumbered = 0;
+    if (FOwner && !FSilent) {
+        FOwner->FTopRow = 0;
+        FOwner->Invalidate();
+    }
     if (hadSelection) FOwner->NodeGoing(nullptr, nullptr);
 }
 
@@ -316,6 +332,7 @@ void TTreeView::NodeGoing(TTreeNode*, TTreeNode* successor) {
 
 void TTreeView::Change(TTreeNode* node) {
     if (FItems->FSilent || ComponentState().Contains(Classes::TComponentStateFlag::csDestroying)) return;
+    Invalidate();
     if (OnChange) OnChange(this, node);
 }
 
@@ -420,12 +437,14 @@ void TListItems::Delete(int index) {
     FItems.erase(FItems.begin() + index);
     Renumber(static_cast<std::size_t>(index));
     delete gone;
+    if (FOwner && !FOwner->FSilent) FOwner->Invalidate();
 }
 
 void TListItems::Clear() {
     std::vector<TListItem*> gone;
     gone.swap(FItems);
     for (TListItem* item : gone) delete item;
+    if (FOwner && !FOwner->FSilent) FOwner->Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -491,6 +510,7 @@ void TListView::SetMultiSelect(bool value) {
 
 void TListView::Change(TListItem* item, TItemChange change) {
     if (FSilent || ComponentState().Contains(Classes::TComponentStateFlag::csDestroying)) return;
+    Invalidate();
     if (OnChange) OnChange(this, item, change);
 }
 

@@ -39,7 +39,7 @@ public:
     [[nodiscard]] TTreeView* TreeView() const noexcept;
 
     [[nodiscard]] const AnsiString& Text() const noexcept { return FText; }
-    void SetText(const AnsiString& value) { FText = value; }
+    void SetText(const AnsiString& value);
     [[nodiscard]] void* Data() const noexcept { return FData; }
     void SetData(void* value) noexcept { FData = value; }
     [[nodiscard]] int ImageIndex() const noexcept { return FImageIndex; }
@@ -216,13 +216,48 @@ public:
     int Indent = 19;
     TDragMode DragMode = TDragMode::dmManual;
 
+    // The geometry the paint routine and the mouse share: rows RowHeight() high from 3 pixels
+    // below the top (inside the sunken edge), each node's expand button centred in the column
+    // of its level, a vertical scroll bar at the right when the rows do not fit.
+    [[nodiscard]] int RowHeight() const;
+    // The nodes shown (those whose ancestors are all expanded) and the rows that fit.
+    [[nodiscard]] int VisibleRowCount() const;
+    [[nodiscard]] int RowsInView() const;
+    [[nodiscard]] bool HasScrollBar() const { return HasScrollBar(Width(), Height()); }
+    // The same for the tree drawn at another size.
+    [[nodiscard]] bool HasScrollBar(int width, int height) const;
+    // The first row shown (the scroll position), kept within 0..VisibleRowCount-RowsInView.
+    [[nodiscard]] int TopRow() const noexcept { return FTopRow; }
+    void SetTopRow(int value);
+    // The node on the row at y (control coordinates), nullptr below the last one.
+    [[nodiscard]] TTreeNode* GetNodeAt(int x, int y) const;
+    // Whether (x, y) is on the expand button of `node` (shown only for a node with children).
+    [[nodiscard]] bool IsOnButton(const TTreeNode* node, int x, int y) const;
+    // Scrolls so that the node's row is in view (its ancestors expanded).
+    void MakeVisible(TTreeNode* node);
+
+    // A person's input: a press selects the node under the mouse (the right button only with
+    // RightClickSelect), on its button expands or collapses it; a double click expands or
+    // collapses; Up/Down, Home/End, PageUp/PageDown move the selection through the shown
+    // rows, Left collapses (or goes to the parent), Right expands (or goes to the first
+    // child); the wheel and the scroll bar scroll.
+    void MouseDown(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    bool MouseWheel(Controls::TShiftState shift, int delta, int x, int y) override;
+
     TTVChangedEvent OnChange;
 
 protected:
     void Notification(TComponent* c, Classes::TOperation op) override;
+    void KeyDowned(std::uint16_t& key, Controls::TShiftState shift) override;
 
 private:
     void Change(TTreeNode* node);
+    [[nodiscard]] int RowOf(const TTreeNode* node) const;  // -1: not shown
+    [[nodiscard]] TTreeNode* NodeOfRow(int row) const;
+    void SelectAndShow(TTreeNode* node);
+    int FTopRow = 0;
+    bool FPressOnButton = false;
     // Selection bookkeeping of TTreeNodes::Delete and Clear.
     void NodeGoing(TTreeNode* node, TTreeNode* successor);
     friend class TTreeNodes;
@@ -415,13 +450,42 @@ public:
     TViewStyle ViewStyle = TViewStyle::vsIcon;
     TDragMode DragMode = TDragMode::dmManual;
 
+    // The list-style layout the paint routine and the mouse share: entries top to bottom, then
+    // the next column, each column as wide as the widest entry; a horizontal scroll bar along
+    // the bottom (taking the rows its height) when the columns do not fit.
+    struct TLayout {
+        int RowHeight = 0;
+        int IconWidth = 0;
+        int ColumnWidth = 0;
+        int Rows = 1;
+        bool ScrollBar = false;
+    };
+    [[nodiscard]] TLayout Layout() const { return Layout(Width(), Height()); }
+    // The same for the list drawn at another size.
+    [[nodiscard]] TLayout Layout(int width, int height) const;
+    // The entry whose cell holds (x, y) (control coordinates), nullptr for none.
+    [[nodiscard]] TListItem* GetItemAt(int x, int y) const;
+    // The entry the keyboard is on (the last one clicked or moved to), -1 for none.
+    [[nodiscard]] int FocusIndex() const noexcept { return FFocus; }
+
+    // A person's input: a click selects just the entry under the mouse (none on empty space);
+    // with MultiSelect Ctrl+click adds or removes it and Shift+click selects the range from the
+    // last entry clicked. Up/Down move by one, Left/Right by a column, Home/End to the ends,
+    // Shift extending the range where MultiSelect.
+    void MouseDown(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) override;
+
     TLVChangeEvent OnChange;
 
 protected:
     void Notification(TComponent* c, Classes::TOperation op) override;
+    void KeyDowned(std::uint16_t& key, Controls::TShiftState shift) override;
 
 private:
     void Change(TListItem* item, TItemChange change);
+    // Selects the entries from the anchor to `index` and no others, or just `index`.
+    void SelectTo(int index, bool range);
+    int FFocus = -1;
+    int FAnchor = -1;
     void SetImageList(TCustomImageList*& slot, TCustomImageList* value);
     friend class TListItem;
     friend class TListItems;

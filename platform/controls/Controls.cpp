@@ -46,16 +46,21 @@ TControl::~TControl() {
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     const bool resized = width != FWidth || height != FHeight;
+    const bool changed = resized || left != FLeft || top != FTop;
+    if (changed) Invalidate();  // where it was
     FLeft = left;
     FTop = top;
     FWidth = width;
     FHeight = height;
+    if (changed) Invalidate();  // where it is now
     if (resized && !ComponentState().Contains(Classes::TComponentStateFlag::csLoading)) Resize();
 }
 
 void TControl::SetVisible(bool value) {
     if (value == FVisible) return;
+    if (!value) Invalidate();
     FVisible = value;
+    if (value) Invalidate();
     if (!value) LeaveFocus();
     VisibleChanged();
 }
@@ -63,6 +68,7 @@ void TControl::SetVisible(bool value) {
 void TControl::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
+    Invalidate();
     if (!value) LeaveFocus();
     EnabledChanged();
 }
@@ -81,10 +87,15 @@ void TControl::LeaveFocus() {
 void TControl::SetText(const AnsiString& value) {
     if (value == FText) return;
     FText = value;
+    Invalidate();
     TextChanged();
 }
 
-void TControl::SetColor(Graphics::TColor value) { FColor = value; }
+void TControl::SetColor(Graphics::TColor value) {
+    if (value == FColor) return;
+    FColor = value;
+    Invalidate();
+}
 
 void TControl::SetFont(Graphics::TFont* value) { Font()->Assign(value); }
 
@@ -351,6 +362,88 @@ void TWinControl::KeyPress(char& key) {
     if (key) KeyPressed(key);
 }
 
+void TWinControl::KeyDown(std::uint16_t& key, TShiftState shift) {
+    OnKeyDown(this, key, shift);
+    if (key) KeyDowned(key, shift);
+}
+
+void TWinControl::KeyUp(std::uint16_t& key, TShiftState shift) {
+    OnKeyUp(this, key, shift);
+    if (key) KeyUpped(key, shift);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse, hit tests and repainting
+// ---------------------------------------------------------------------------
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) { OnMouseDown(this, button, shift, x, y); }
+void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) { OnMouseUp(this, button, shift, x, y); }
+void TControl::DblClick() { OnDblClick(this); }
+
+bool TControl::MouseWheel(TShiftState shift, int delta, int x, int y) {
+    bool handled = false;
+    OnMouseWheel(this, shift, delta, x, y, handled);
+    return handled;
+}
+
+Windows::TPoint TControl::FormOrigin() const {
+    Windows::TPoint p{0, 0};
+    for (const TControl* c = this; c && c->FParent; c = c->FParent) {
+        const Windows::TPoint origin = c->FParent->ChildOrigin();
+        p.X += c->FLeft + origin.X;
+        p.Y += c->FTop + origin.Y;
+    }
+    return p;
+}
+
+void TControl::Invalidate() {
+    if (ComponentState().Contains(Classes::TComponentStateFlag::csLoading) ||
+        ComponentState().Contains(Classes::TComponentStateFlag::csDestroying))
+        return;
+    Forms::TCustomForm* form = GetParentForm(this);
+    if (!form) return;
+    if (form == this) {
+        form->InvalidateRect(Windows::Rect(0, 0, form->ClientWidth(), form->ClientHeight()));
+        return;
+    }
+    // A control inside a hidden parent shows nowhere.
+    for (const TControl* c = this; c != form; c = c->FParent)
+        if (!c->FVisible && c != this) return;
+    const Windows::TPoint p = FormOrigin();
+    form->InvalidateRect(Windows::Rect(p.X, p.Y, p.X + FWidth, p.Y + FHeight));
+}
+
+TControl* TWinControl::ControlAtPos(int x, int y, bool allowDisabled, bool allLevels) const {
+    const Windows::TPoint origin = ChildOrigin();
+    const int cx = x - origin.X, cy = y - origin.Y;
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* c = *it;
+        if (!c->Visible() || (!allowDisabled && !c->Enabled())) continue;
+        if (cx < c->Left() || cy < c->Top() || cx >= c->Left() + c->Width() || cy >= c->Top() + c->Height()) continue;
+        if (allLevels)
+            if (auto* w = System::DynCast<TWinControl>(c))
+                if (TControl* inner = w->ControlAtPos(cx - c->Left(), cy - c->Top(), allowDisabled, true)) return inner;
+        return c;
+    }
+    return nullptr;
+}
+
+namespace {
+int EstimateWidth(const AnsiString& text) { return 6 * static_cast<int>(text.size()); }
+TTextMeasure& Measure() noexcept {
+    static TTextMeasure measure{&EstimateWidth, 13};
+    return measure;
+}
+}  // namespace
+
+void SetTextMeasure(const TTextMeasure& measure) noexcept {
+    Measure() = measure;
+    if (!Measure().TextWidth) Measure().TextWidth = &EstimateWidth;
+}
+int MeasureText(const AnsiString& text) { return Measure().TextWidth(text); }
+int TextLineHeight() noexcept { return Measure().LineHeight; }
+
 const Classes::TIdentMap& CursorIdents() {
     static const Classes::TIdentMap map("TCursor", {
         {"crDefault", crDefault},
@@ -417,6 +510,7 @@ CCL_PUBLISHED(TControl) {
     Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
     Property("Visible", &TControl::Visible, &TControl::SetVisible, true).Stored(&StoredUnlessLinked<&TControl::Visible, &Actnlist::TCustomAction::Visible>);
     Property("OnClick", &TControl::OnClick).Stored(&OnClickStored);
+    Property("OnDblClick", &TControl::OnDblClick);
     Property("OnResize", &TControl::OnResize);
 }
 
@@ -435,6 +529,8 @@ CCL_PUBLISHED(TWinControl) {
 // every library that uses them.
 namespace Controls {
 CCL_DEFINE_ENUM(TAlign);
+CCL_DEFINE_ENUM(TMouseButton);
+CCL_DEFINE_ENUM(TShiftStateFlag);
 CCL_DEFINE_CLASS(TControl);
 CCL_DEFINE_CLASS(TWinControl);
 }  // namespace Controls

@@ -7,6 +7,7 @@
 #include "Classes.h"
 #include "Graphics.h"
 #include "TypInfo.h"
+#include "Windows.h"
 
 namespace Menus {
 class TPopupMenu;
@@ -64,6 +65,33 @@ using TTabOrder = std::int16_t;
 // A key typed into a control; the handler may change the character or clear it (0) to
 // swallow it.
 using TKeyPressEvent = Classes::TEvent<void(TObject* Sender, char& Key)>;
+
+// Mouse and keyboard input, as a form hands it to its controls (see TCustomForm's input
+// functions): the button, the modifier keys and buttons held, points in the control's own
+// coordinates, virtual key codes (Windows::VK_*) passed by reference so that a handler can
+// clear them (0) to swallow the key.
+CCL_PLATFORM_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle);
+CCL_PLATFORM_ENUM(TShiftStateFlag, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble);
+using TShiftState = System::TSet<TShiftStateFlag, std::uint8_t>;
+using TMouseEvent = Classes::TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = Classes::TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TMouseWheelEvent =
+    Classes::TEvent<void(TObject* Sender, TShiftState Shift, int WheelDelta, int X, int Y, bool& Handled)>;
+using TKeyEvent = Classes::TEvent<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+// One notch of a mouse wheel (positive: away from the user).
+inline constexpr int WHEEL_DELTA = 120;
+
+// How wide and how high text is drawn, for the controls that lay out rows of text (tree and
+// list views, popup menus): their hit tests and their paint routines use the same numbers. The
+// paint library installs the measure of the face it draws with; without it every character is
+// 6 pixels wide and a line 13 pixels high (the pinned face's line height at 8 points).
+struct TTextMeasure {
+    int (*TextWidth)(const AnsiString& text) = nullptr;
+    int LineHeight = 13;
+};
+void SetTextMeasure(const TTextMeasure& measure) noexcept;
+[[nodiscard]] int MeasureText(const AnsiString& text);
+[[nodiscard]] int TextLineHeight() noexcept;
 
 // The message of SetFocus and ActiveControl for a control that cannot take the focus.
 inline constexpr const char* SCannotFocus = "Cannot focus a disabled or invisible window";
@@ -150,8 +178,34 @@ public:
     // the linked action's Execute.
     virtual void Click();
 
+    // Mouse input at (x, y) in the control's own coordinates, as its form dispatches it. Each
+    // fires its event; a class that reacts to the mouse overrides them and calls the base.
+    // A left button released over the control that it went down on is a Click (the form sees
+    // to that); the second press of a double click comes with ssDouble and is a DblClick.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void DblClick();
+    // The wheel turned by `delta` (WHEEL_DELTA a notch); true when the control used it.
+    virtual bool MouseWheel(TShiftState shift, int delta, int x, int y);
+    // The mouse came over the control, or left it (hover).
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
+    // The cursor shown over (x, y) of the control: its Cursor unless a class knows better.
+    [[nodiscard]] virtual TCursor CursorAt(int /*x*/, int /*y*/) const { return FCursor; }
+
+    // The control's look changed: its form repaints its bounds the next time it paints.
+    void Invalidate();
+    // The control's top-left corner in its form's client coordinates.
+    [[nodiscard]] Windows::TPoint FormOrigin() const;
+
     TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
     TNotifyEvent OnResize;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TMouseWheelEvent OnMouseWheel;
 
 protected:
     // The linked action changed (or was just linked: checkDefaults true). Takes Caption,
@@ -226,6 +280,20 @@ public:
     // Typing a character: OnKeyPress sees it first (by reference) and may change or clear
     // it; a character left non-zero goes to KeyPressed, the control's own handling.
     void KeyPress(char& key);
+    // A key pressed or released: OnKeyDown (OnKeyUp) sees it first and may clear it; a key
+    // left non-zero goes to the control's own handling (KeyDowned, KeyUpped).
+    void KeyDown(std::uint16_t& key, TShiftState shift);
+    void KeyUp(std::uint16_t& key, TShiftState shift);
+
+    // The child control under (x, y), in this control's coordinates: the last child painted
+    // (the highest index) whose bounds hold the point and that is visible, and enabled unless
+    // `allowDisabled`; with `allLevels` the search goes on into windowed children. nullptr
+    // when no child is there.
+    [[nodiscard]] TControl* ControlAtPos(int x, int y, bool allowDisabled = false, bool allLevels = false) const;
+    // Where the children's coordinates start inside the control (a tool bar's edges).
+    [[nodiscard]] virtual Windows::TPoint ChildOrigin() const { return {0, 0}; }
+    // Whether a click on the control gives it the focus (a tool bar keeps the focus where it is).
+    [[nodiscard]] virtual bool FocusOnClick() const { return true; }
 
     // The windowed children in tab order.
     [[nodiscard]] std::vector<TWinControl*> TabList() const;
@@ -233,11 +301,15 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
 
 protected:
     virtual void DoEnter() { OnEnter(this); }
     virtual void DoExit() { OnExit(this); }
     virtual void KeyPressed(char) {}
+    virtual void KeyDowned(std::uint16_t& /*key*/, TShiftState /*shift*/) {}
+    virtual void KeyUpped(std::uint16_t& /*key*/, TShiftState /*shift*/) {}
     // Focus moves through the form; it calls these on the controls that lose and gain it.
     friend class Forms::TCustomForm;
 

@@ -54,6 +54,20 @@ int TSplitter::MoveBy(int delta) {
     newSize = std::max(MinSize, newSize);
     const int moved = (newSize - size) * sign;
     if (moved == 0) return 0;
+    // The control that fills the rest and touches the splitter's far side follows it.
+    TControl* rest = nullptr;
+    if (Controls::TWinControl* parent = Parent())
+        for (int i = 0; i < parent->ControlCount() && !rest; ++i) {
+            TControl* o = parent->Controls(i);
+            if (o == this || o == c || !o->Visible() || o->Align() != TAlign::alClient) continue;
+            switch (Align()) {
+                case TAlign::alLeft: if (o->Left() == Left() + Width()) rest = o; break;
+                case TAlign::alRight: if (o->Left() + o->Width() == Left()) rest = o; break;
+                case TAlign::alTop: if (o->Top() == Top() + Height()) rest = o; break;
+                case TAlign::alBottom: if (o->Top() + o->Height() == Top()) rest = o; break;
+                default: break;
+            }
+        }
     if (horizontal) {
         if (Align() == TAlign::alLeft) {
             c->SetWidth(newSize);
@@ -61,6 +75,8 @@ int TSplitter::MoveBy(int delta) {
             c->SetBounds(c->Left() + moved, c->Top(), newSize, c->Height());
         }
         SetLeft(Left() + moved);
+        if (rest && Align() == TAlign::alLeft) rest->SetBounds(rest->Left() + moved, rest->Top(), rest->Width() - moved, rest->Height());
+        if (rest && Align() == TAlign::alRight) rest->SetWidth(rest->Width() + moved);
     } else {
         if (Align() == TAlign::alTop) {
             c->SetHeight(newSize);
@@ -68,9 +84,45 @@ int TSplitter::MoveBy(int delta) {
             c->SetBounds(c->Left(), c->Top() + moved, c->Width(), newSize);
         }
         SetTop(Top() + moved);
+        if (rest && Align() == TAlign::alTop) rest->SetBounds(rest->Left(), rest->Top() + moved, rest->Width(), rest->Height() - moved);
+        if (rest && Align() == TAlign::alBottom) rest->SetHeight(rest->Height() + moved);
     }
     OnMoved(this);
     return moved;
+}
+
+bool TSplitter::Horizontal() const noexcept { return Align() == TAlign::alLeft || Align() == TAlign::alRight; }
+
+int TSplitter::PositionInParent(int x, int y) const noexcept { return Horizontal() ? Left() + x : Top() + y; }
+
+void TSplitter::MouseDown(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) {
+    TControl::MouseDown(button, shift, x, y);
+    if (button != Controls::TMouseButton::mbLeft || ResizeStyle == TResizeStyle::rsNone || !FindControl()) return;
+    FDragging = true;
+    FDragStart = PositionInParent(x, y);
+    FDragOffset = 0;
+}
+
+void TSplitter::MouseMove(Controls::TShiftState shift, int x, int y) {
+    TControl::MouseMove(shift, x, y);
+    if (!FDragging) return;
+    const int delta = PositionInParent(x, y) - FDragStart;
+    if (ResizeStyle == TResizeStyle::rsUpdate) {
+        // The splitter moves under the mouse: the next delta is from where it went.
+        FDragStart += MoveBy(delta);
+    } else if (delta != FDragOffset) {
+        FDragOffset = delta;
+        Invalidate();
+    }
+}
+
+void TSplitter::MouseUp(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) {
+    TControl::MouseUp(button, shift, x, y);
+    if (button != Controls::TMouseButton::mbLeft || !FDragging) return;
+    FDragging = false;
+    const int delta = PositionInParent(x, y) - FDragStart;
+    FDragOffset = 0;
+    if (delta != 0) MoveBy(delta);
 }
 
 CCL_PUBLISHED(TSplitter) {

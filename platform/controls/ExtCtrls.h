@@ -33,8 +33,26 @@ public:
     // or refuse the new size. Returns how far the splitter moved.
     int MoveBy(int delta);
 
+    // Dragging with the left button moves the splitter: with rsUpdate the neighbour follows
+    // the mouse, with rsLine and rsPattern it is resized once at the release (the drag shows
+    // only the line, DragOffset), rsNone does not move. The control filling the rest on the
+    // far side (alClient) takes up the difference.
+    void MouseDown(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) override;
+    void MouseMove(Controls::TShiftState shift, int x, int y) override;
+    void MouseUp(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) override;
+    [[nodiscard]] bool Dragging() const noexcept { return FDragging; }
+    // How far the line of a drag not yet applied is from the splitter.
+    [[nodiscard]] int DragOffset() const noexcept { return FDragOffset; }
+
     TCanResizeEvent OnCanResize;
     Classes::TNotifyEvent OnMoved;
+
+private:
+    [[nodiscard]] bool Horizontal() const noexcept;
+    [[nodiscard]] int PositionInParent(int x, int y) const noexcept;
+    bool FDragging = false;
+    int FDragStart = 0;   // the mouse's position in the parent at the press (or the last move)
+    int FDragOffset = 0;
 };
 
 }  // namespace Extctrls

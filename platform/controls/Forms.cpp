@@ -9,6 +9,7 @@
 #include "Menus.h"
 #include "Modules.h"
 #include "Resources.h"
+#include "WinBridge.h"
 
 namespace Forms {
 
@@ -53,6 +54,7 @@ TCustomForm::~TCustomForm() {
     // Also reached when a constructor failed: the form must not stay in any list.
     if (Screen) Screen->RemoveForm(this);
     if (Application) Application->CancelRelease(this);
+    DestroyNativeWindows();
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -64,6 +66,9 @@ void TCustomForm::BeforeDestruction() {
     if (Application) Application->CancelRelease(this);
     if (Screen) Screen->RemoveForm(this);
     FActiveControl = nullptr;
+    ClosePopupMenu();
+    DestroyNativeWindows();
+    FCapture = FMouseControl = FPressed = nullptr;
     TWinControl::BeforeDestruction();
 }
 
@@ -136,6 +141,7 @@ void TCustomForm::ReadFormResource() {
 void TCustomForm::Show() {
     const bool wasVisible = Visible();
     TControl::SetVisible(true);
+    SyncNativeWindow();
     if (!Screen) return;
     Screen->BringToFront(this);
     if (!wasVisible) OnShow(this);
@@ -145,6 +151,7 @@ void TCustomForm::Show() {
 void TCustomForm::Hide() {
     if (!Visible()) return;
     TControl::SetVisible(false);
+    SyncNativeWindow();
     OnHide(this);
     if (Screen) Screen->ActiveChanged();
 }
@@ -213,6 +220,9 @@ bool TCustomForm::SetFocusedControl(Controls::TWinControl* control) {
         throw Sysutils::EInvalidOperation(Controls::SCannotFocus);
     Controls::TWinControl* old = FActiveControl;
     FActiveControl = control;
+    // A focused control draws its selection in other colours.
+    if (old) old->Invalidate();
+    if (control) control->Invalidate();
     // Synchronously, the old control first; a handler that moves the focus again wins.
     if (old) old->DoExit();
     if (control && FActiveControl == control) control->DoEnter();
@@ -265,6 +275,7 @@ void TCustomForm::Notification(TComponent* c, TOperation op) {
     if (op != TOperation::opRemove) return;
     if (c == FMenu) FMenu = nullptr;
     if (c == FActiveControl) FActiveControl = nullptr;
+    if (FShownPopup && c == FShownPopup) ClosePopupMenu();
 }
 
 void TCustomForm::Loaded() {
@@ -281,6 +292,15 @@ void TCustomForm::Loaded() {
 
 void TCustomForm::ControlGone(Controls::TControl* control) noexcept {
     if (control == FActiveControl) FActiveControl = nullptr;
+    // The mouse's controls: the one going, or one inside it.
+    const auto gone = [control](const Controls::TControl* c) {
+        if (c == control) return true;
+        auto* w = System::DynCast<Controls::TWinControl>(const_cast<Controls::TControl*>(control));
+        return c && w && w->ContainsControl(c);
+    };
+    if (gone(FCapture)) FCapture = nullptr;
+    if (gone(FMouseControl)) FMouseControl = nullptr;
+    if (gone(FPressed)) FPressed = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -305,6 +325,7 @@ void TApplication::CancelRelease(TCustomForm* form) noexcept {
 }
 
 void TApplication::ProcessMessages() {
+    if (Winbridge::IWindowSystem* ws = Winbridge::WindowSystem()) ws->PumpEvents(false);
     // One at a time from the front: freeing one form may free or release others.
     while (!FReleased.empty()) {
         TCustomForm* form = FReleased.front();
@@ -405,6 +426,9 @@ void TScreen::ActiveChanged() {
     TCustomForm* old = FLastActive;
     FLastActive = now;
     // A handler may free a form: each one is called only while it is still listed.
+    // Selections show in other colours in the active form.
+    if (old && IndexOfForm(old) >= 0) old->Invalidate();
+    if (now && IndexOfForm(now) >= 0) now->Invalidate();
     if (old && IndexOfForm(old) >= 0) old->Deactivate();
     if (now && IndexOfForm(now) >= 0 && FLastActive == now) now->Activate();
     OnActiveFormChange(this);

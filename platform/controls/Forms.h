@@ -9,6 +9,7 @@
 
 namespace Menus {
 class TMainMenu;
+class TPopupMenu;
 }
 
 namespace Forms {
@@ -145,6 +146,63 @@ public:
     [[nodiscard]] Menus::TMainMenu* Menu() const noexcept { return FMenu; }
     void SetMenu(Menus::TMainMenu* value);
 
+    // Input, as a window system (or a test) hands it over: points in client coordinates.
+    // The control under the point (ControlAtPos through nested parents, visible ones; a
+    // disabled one or one inside a disabled parent takes nothing) gets the event in its own
+    // coordinates; while a button is held the control it went down on has the mouse capture
+    // and gets every move and the release. A left press on a windowed control focuses it (a
+    // control that keeps the focus where it is excepted, FocusOnClick), a release over the
+    // control pressed is its Click, ssDouble on a press its DblClick; a right click (or the
+    // menu key, or Shift+F10) opens the control's popup menu, searching up the parents. While
+    // a popup menu is open it takes every event: arrows move through its entries, Enter or a
+    // click runs one, Esc or a click outside closes it.
+    void HandleMouseDown(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y);
+    void HandleMouseMove(Controls::TShiftState shift, int x, int y);
+    void HandleMouseUp(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y);
+    void HandleMouseWheel(Controls::TShiftState shift, int delta, int x, int y);
+    // The mouse left the window.
+    void HandleMouseLeave();
+    // Keys go to the focused control after the form's turn: the application's OnShortCut,
+    // then the shortcuts of the main menu and of the actions of the form's action lists, Tab
+    // and Shift+Tab (moving the focus in tab order), the menu key. KeyPreview gives the form's
+    // OnKeyDown/OnKeyUp/OnKeyPress the key first.
+    void HandleKeyDown(std::uint16_t key, Controls::TShiftState shift);
+    void HandleKeyUp(std::uint16_t key, Controls::TShiftState shift);
+    void HandleKeyPress(char key);
+    // The user asked to close the window: Close().
+    void HandleCloseRequest() { Close(); }
+    // The window system resized the client area.
+    void HandleResize(int clientWidth, int clientHeight);
+
+    // The control holding the mouse capture, the control under the mouse and the cursor shown.
+    [[nodiscard]] Controls::TControl* MouseCapture() const noexcept { return FCapture; }
+    [[nodiscard]] Controls::TControl* MouseControl() const noexcept { return FMouseControl; }
+    [[nodiscard]] Controls::TCursor ShownCursor() const noexcept { return FShownCursor; }
+    // Gives or takes the mouse capture (a control that drags on after its press).
+    void SetMouseCapture(Controls::TControl* control);
+
+    // The popup menu open over the form, its top-left corner in client coordinates, and the
+    // entry highlighted in it (an index into its Items, -1 for none).
+    [[nodiscard]] Menus::TPopupMenu* ShownPopup() const noexcept { return FShownPopup; }
+    [[nodiscard]] Windows::TPoint PopupOrigin() const noexcept { return FPopupOrigin; }
+    [[nodiscard]] int PopupIndex() const noexcept { return FPopupIndex; }
+    // Opens `menu` at (x, y) of the client area for `component` (its PopupComponent; OnPopup
+    // fires); one already open closes first.
+    void OpenPopupMenu(Menus::TPopupMenu* menu, TComponent* component, int x, int y);
+    void ClosePopupMenu();
+
+    // The part of the client area to paint again (empty: nothing). Invalidate on a control
+    // adds its bounds; the painter takes the region when it paints.
+    void InvalidateRect(const Windows::TRect& rect);
+    [[nodiscard]] const Windows::TRect& InvalidRegion() const noexcept { return FInvalid; }
+    [[nodiscard]] Windows::TRect TakeInvalidRegion() noexcept;
+
+    // The native window of the shown form (0 while headless) and of its open popup menu.
+    [[nodiscard]] std::uintptr_t NativeWindow() const noexcept { return FNativeWindow; }
+    [[nodiscard]] std::uintptr_t PopupWindow() const noexcept { return FPopupWindow; }
+    // Destroys the form's native windows (the window system is being changed).
+    void DestroyNativeWindows() noexcept;
+
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnCreate;
@@ -174,13 +232,35 @@ protected:
     virtual void Activate() { OnActivate(this); }
     virtual void Deactivate() { OnDeactivate(this); }
     void Loaded() override;
+    void TextChanged() override;
 
 private:
     friend class TScreen;
     friend class Controls::TControl;
     // A control of the form is being freed: it can no longer hold the focus.
     void ControlGone(Controls::TControl* control) noexcept;
+    // Input helpers (FormInput.cpp).
+    void SetMouseControl(Controls::TControl* control, int x, int y);
+    void UpdateCursor(Controls::TControl* control, int x, int y);
+    bool PopupMouseDown(int x, int y);
+    void InvalidatePopup();
+    bool PopupKeyDown(std::uint16_t key);
+    void RunPopupEntry(int index);
+    [[nodiscard]] int PopupEntryAt(int x, int y) const;
+    [[nodiscard]] bool IsShortCut(std::uint16_t key, Controls::TShiftState shift);
+    bool PopupFor(Controls::TControl* control, int x, int y);
+    void SyncNativeWindow();
     IntfPtr<IDesigner> FDesigner;
+    Controls::TControl* FCapture = nullptr;
+    Controls::TControl* FMouseControl = nullptr;
+    Controls::TControl* FPressed = nullptr;  // the control the left button went down on
+    Controls::TCursor FShownCursor = Controls::crDefault;
+    Menus::TPopupMenu* FShownPopup = nullptr;
+    Windows::TPoint FPopupOrigin;
+    int FPopupIndex = -1;
+    Windows::TRect FInvalid;
+    std::uintptr_t FNativeWindow = 0;
+    std::uintptr_t FPopupWindow = 0;
     Controls::TWinControl* FActiveControl = nullptr;
     Menus::TMainMenu* FMenu = nullptr;
     TClass FResourceRead = nullptr;
@@ -224,7 +304,18 @@ public:
 
     // Runs what the platform defers: frees the forms released since the last call (in the
     // order they were released). A form freed meanwhile is skipped.
+    // With a window system (Winbridge) it first runs the window system's queue, without
+    // waiting, so that input reaches the forms and changed windows are painted again.
     void ProcessMessages();
+    // The event loop: until Terminate() or the main form is closed (with no main form: until
+    // no form is shown), waits for the window system's events, runs them through
+    // ProcessMessages and Idle. Headless (no window system) it returns at once.
+    void Run();
+    void Terminate() noexcept { FTerminated = true; }
+    [[nodiscard]] bool Terminated() const noexcept { return FTerminated; }
+    // Sees every key pressed in a form before the form does; a handler that sets Handled
+    // takes it (a host's Edit menu: Ctrl+X, Ctrl+C, Ctrl+V, Del).
+    Classes::TEvent<void(TObject* Sender, std::uint16_t Key, Controls::TShiftState Shift, bool& Handled)> OnShortCut;
     // What the application does when it has nothing else to do: every action of the action
     // lists (State asNormal) owned by a visible form runs its Update (OnUpdate), front form
     // first, so that actions enable and disable themselves.
@@ -250,6 +341,7 @@ private:
     Windows::HWND FHandle;
     std::vector<TCustomForm*> FReleased;
     TCustomForm* FMainForm = nullptr;
+    bool FTerminated = false;
     AnsiString FTitle;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Controls.h"
 #include "ImgList.h"
 
 namespace Menus {
@@ -490,6 +491,49 @@ const bool registered = [] {
     return true;
 }();
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Popup menu layout
+// ---------------------------------------------------------------------------
+
+TPopupSize PopupMenuSize(const TPopupMenu& menu) {
+    const TMenuItem* root = menu.Items();
+    int width = 80, height = 4, shortcutWidth = 0;
+    for (int i = 0; root && i < root->Count(); ++i) {
+        const TMenuItem* item = root->Items(i);
+        if (!item->Visible()) continue;
+        height += item->IsLine() ? PopupSeparatorHeight : PopupItemHeight;
+        width = std::max(width, Controls::MeasureText(item->Caption()) + 48);
+        if (item->ShortCut())
+            shortcutWidth = std::max(shortcutWidth, Controls::MeasureText(ShortCutToText(item->ShortCut())) + 16);
+    }
+    return {width + shortcutWidth, height};
+}
+
+int PopupItemTop(const TPopupMenu& menu, int index) {
+    const TMenuItem* root = menu.Items();
+    int top = 2;
+    for (int i = 0; root && i < root->Count(); ++i) {
+        const TMenuItem* item = root->Items(i);
+        if (!item->Visible()) continue;
+        if (i == index) return top;
+        top += item->IsLine() ? PopupSeparatorHeight : PopupItemHeight;
+    }
+    return -1;
+}
+
+int PopupItemAt(const TPopupMenu& menu, int y) {
+    const TMenuItem* root = menu.Items();
+    int top = 2;
+    for (int i = 0; root && i < root->Count(); ++i) {
+        const TMenuItem* item = root->Items(i);
+        if (!item->Visible()) continue;
+        const int bottom = top + (item->IsLine() ? PopupSeparatorHeight : PopupItemHeight);
+        if (y >= top && y < bottom) return i;
+        top = bottom;
+    }
+    return -1;
+}
 
 }  // namespace Menus
 

@@ -222,4 +222,20 @@ private:
 [[nodiscard]] TShortCut TextToShortCut(const AnsiString& text);
 [[nodiscard]] TShortCut ShortCut(std::uint16_t key, bool shift, bool ctrl, bool alt);
 
+// The layout of an open popup menu, the same for its paint routine and for the hit test of
+// the form it is open over: a two-pixel border, then each visible entry of Items, a line
+// PopupSeparatorHeight high, any other PopupItemHeight. Text is measured by
+// Controls::MeasureText.
+inline constexpr int PopupItemHeight = 20;
+inline constexpr int PopupSeparatorHeight = 9;
+struct TPopupSize {
+    int Width = 0;
+    int Height = 0;
+};
+[[nodiscard]] TPopupSize PopupMenuSize(const TPopupMenu& menu);
+// The index in Items of the visible entry `y` pixels below the box's top; -1 on the border.
+[[nodiscard]] int PopupItemAt(const TPopupMenu& menu, int y);
+// The top of Items' entry `index` below the box's top (-1 for an entry not shown).
+[[nodiscard]] int PopupItemTop(const TPopupMenu& menu, int index);
+
 }  // namespace Menus

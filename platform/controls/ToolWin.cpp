@@ -64,6 +64,41 @@ void TToolButton::Click() {
     TControl::Click();
 }
 
+bool TToolButton::Inert() const noexcept {
+    return !Enabled() || FStyle == TToolButtonStyle::tbsSeparator || FStyle == TToolButtonStyle::tbsDivider;
+}
+
+void TToolButton::SetHot(bool value) {
+    if (value == FHot) return;
+    FHot = value;
+    Invalidate();
+}
+
+void TToolButton::MouseEnter() { SetHot(!Inert()); }
+void TToolButton::MouseLeave() { SetHot(false); }
+
+void TToolButton::MouseDown(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) {
+    TControl::MouseDown(button, shift, x, y);
+    if (button != Controls::TMouseButton::mbLeft || Inert()) return;
+    FPressed = true;
+    SetHot(true);
+    Invalidate();
+}
+
+void TToolButton::MouseMove(Controls::TShiftState shift, int x, int y) {
+    TControl::MouseMove(shift, x, y);
+    // While the button is held, it shows pressed only with the mouse over it.
+    if (FPressed) SetHot(x >= 0 && y >= 0 && x < Width() && y < Height());
+}
+
+void TToolButton::MouseUp(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) {
+    TControl::MouseUp(button, shift, x, y);
+    if (button != Controls::TMouseButton::mbLeft || !FPressed) return;
+    FPressed = false;
+    SetHot(x >= 0 && y >= 0 && x < Width() && y < Height() && !Inert());
+    Invalidate();
+}
+
 void TToolButton::ActionChange(TObject* sender, bool checkDefaults) {
     TControl::ActionChange(sender, checkDefaults);
     if (auto* a = System::DynCast<Actnlist::TCustomAction>(sender))

@@ -74,6 +74,17 @@ public:
     // button toggles Down, then OnClick runs, or the linked action's Execute.
     void Click() override;
 
+    // The mouse: over an enabled button it is hot (a flat bar raises it); a left press holds
+    // it pressed (drawn down) while the mouse stays over it, and a release over it is the
+    // click (the form sees to that). A disabled button, a separator or a divider is inert.
+    [[nodiscard]] bool Hot() const noexcept { return FHot; }
+    [[nodiscard]] bool Pressed() const noexcept { return FPressed && FHot; }
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void MouseDown(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) override;
+    void MouseMove(Controls::TShiftState shift, int x, int y) override;
+    void MouseUp(Controls::TMouseButton button, Controls::TShiftState shift, int x, int y) override;
+
     // Stored predicate of Caption and ImageIndex: a button linked to an action takes them
     // from there, so they are written only for a button without an action.
     [[nodiscard]] static bool IsOwnValueStored(TObject* self);
@@ -82,9 +93,13 @@ protected:
     void ActionChange(TObject* sender, bool checkDefaults) override;
 
 private:
+    [[nodiscard]] bool Inert() const noexcept;
+    void SetHot(bool value);
     int FImageIndex = -1;
     TToolButtonStyle FStyle = TToolButtonStyle::tbsButton;
     bool FDown = false;
+    bool FHot = false;
+    bool FPressed = false;
 };
 
 // A row of tool buttons. A button put on the tool bar in code (not while a form is being
@@ -122,6 +137,12 @@ public:
     bool Wrapable = true;
 
     void Loaded() override;
+
+    // The buttons are placed inside the edges; a click on the bar leaves the focus alone.
+    [[nodiscard]] Windows::TPoint ChildOrigin() const override {
+        return {EdgeWidth(TEdgeBorder::ebLeft), EdgeWidth(TEdgeBorder::ebTop)};
+    }
+    [[nodiscard]] bool FocusOnClick() const override { return false; }
 
 protected:
     void Notification(TComponent* c, Classes::TOperation op) override;

@@ -2,6 +2,8 @@
 // bar (pressed, disabled and separator buttons), a tree, a splitter, a list in list style and a
 // popup menu that is shown, compared with its reference picture pixel for pixel.
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -262,3 +264,63 @@ TEST(ControlPictures, OverflowingContentsTakeAScrollBar) {
 }
 
 }  // namespace
+
+// The views' layout measures text with the face the routines draw with, so that a hit test
+// finds what the picture shows where it shows it.
+TEST(ControlPictures, TheControlsMeasureTextWithTheDrawnFace) {
+    TBitmap surface;
+    surface.SetSize(1, 1);
+    Paint::TCanvas canvas(surface);
+    EXPECT_EQ(Controls::TextLineHeight(), canvas.TextHeight("Ag"));
+    for (const char* text : {"", "(Root)", "&Options...", "Вид"})
+        EXPECT_EQ(Controls::MeasureText(Sysutils::Utf8ToAnsi(text)), canvas.TextWidth(Sysutils::Utf8ToAnsi(text))) << text;
+}
+
+// Painting only the invalid region after a change gives the picture a whole repaint gives,
+// for changes of each kind: a selection, a hover, a pressed button, a scroll, a moved
+// splitter, an open popup menu drawn into the form's own surface.
+TEST(ControlPictures, RepaintingTheInvalidRegionGivesTheWholePicture) {
+    ToolWindow w;
+    w.form->Show();
+    for (int i = 0; i < 12; ++i) w.tree->Items()->AddChild(nullptr, "Node" + std::to_string(i));
+    const Windows::TPoint tree = w.tree->FormOrigin();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"selection", [&] { w.tree->SetSelected(w.tree->Items()->Item(w.tree->Items()->Count() - 1)); }},
+        {"hover", [&] { w.form->HandleMouseMove({}, 2 + 23 * 0 + 5, 2 + 5); }},
+        {"press", [&] { w.form->HandleMouseDown(Controls::TMouseButton::mbLeft, {Controls::TShiftStateFlag::ssLeft}, 7, 7); }},
+        {"release", [&] { w.form->HandleMouseUp(Controls::TMouseButton::mbLeft, {}, 7, 7); }},
+        {"scroll", [&] { w.form->HandleMouseWheel({}, -Controls::WHEEL_DELTA, tree.X + 20, tree.Y + 20); }},
+        {"a moved control", [&] { w.splitter->SetLeft(w.splitter->Left() + 12); }},
+        {"popup", [&] { w.form->OpenPopupMenu(w.popup, w.tree, 40, 60); }},
+        {"popup entry", [&] { w.form->HandleKeyDown(Windows::VK_DOWN, {}); }},
+        {"popup closed", [&] { w.form->ClosePopupMenu(); }},
+    };
+    TBitmap kept;
+    Paint::PaintInvalid(*w.form, kept);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        TBitmap before;
+        before.Assign(&kept);
+        c.change();
+        const Windows::TRect invalid = w.form->InvalidRegion();
+        const Paint::TRect painted = Paint::PaintInvalid(*w.form, kept);
+        EXPECT_FALSE(painted.Empty()) << "the change invalidated something";
+        EXPECT_EQ(painted.Left, invalid.Left);
+        EXPECT_EQ(painted.Bottom, invalid.Bottom);
+        TBitmap whole;
+        Paint::PaintClient(*w.form, whole);
+        EXPECT_EQ(Paint::FirstDifference(whole, kept), "");
+        // Pixels outside the invalid region were left alone.
+        for (int y = 0; y < kept.Height(); ++y)
+            for (int x = 0; x < kept.Width(); ++x) {
+                if (x < painted.Left || x >= painted.Right || y < painted.Top || y >= painted.Bottom) {
+                    ASSERT_EQ(kept.Pixel(x, y), before.Pixel(x, y)) << x << ", " << y;
+                }
+            }
+    }
+    // Nothing changed: nothing is painted.
+    EXPECT_TRUE(Paint::PaintInvalid(*w.form, kept).Empty());
+}

@@ -67,25 +67,6 @@ void TypeCaption(TMenuDsnWnd* w, const char* caption) {
     w->Designer()->Modified();
 }
 
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) throw Sysutils::Exception("cannot read " + AnsiString(name));
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The class named in the text form's first line ("object Name: TClass").
-AnsiString RootClassName(const std::string& text) {
-    const auto colon = text.find(':');
-    const auto eol = text.find_first_of("\r\n", colon);
-    if (colon == std::string::npos || eol == std::string::npos) return "TForm";
-    std::string cls = text.substr(colon + 1, eol - colon - 1);
-    cls.erase(0, cls.find_first_not_of(' '));
-    cls.erase(cls.find_last_not_of(' ') + 1);
-    return cls.empty() ? AnsiString("TForm") : AnsiString(cls);
-}
-
 int Run(const std::string& formFile, const std::string& menuName, const std::string& outFile,
         const std::string& windowPng) {
     // Nothing is read when a file to write is the form's own.
@@ -199,6 +180,25 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
 }
 
 }  // namespace
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) throw Sysutils::Exception("cannot read " + AnsiString(name));
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The class named in the text form's first line ("object Name: TClass").
+AnsiString RootClassName(const std::string& text) {
+    const auto colon = text.find(':');
+    const auto eol = text.find_first_of("\r\n", colon);
+    if (colon == std::string::npos || eol == std::string::npos) return "TForm";
+    std::string cls = text.substr(colon + 1, eol - colon - 1);
+    cls.erase(0, cls.find_first_not_of(' '));
+    cls.erase(cls.find_last_not_of(' ') + 1);
+    return cls.empty() ? AnsiString("TForm") : AnsiString(cls);
+}
 
 int RunEditMenu(const std::string& formFile, const std::string& menuName, const std::string& outFile,
                 const std::string& windowPng) {

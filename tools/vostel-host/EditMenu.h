@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "System.h"
+
 namespace vostel_host {
 
 // Reads the text form `formFile`, opens the menu designer on its menu `menuName` through the
@@ -14,5 +16,20 @@ namespace vostel_host {
 // before anything is read. Returns the exit code.
 int RunEditMenu(const std::string& formFile, const std::string& menuName, const std::string& outFile,
                 const std::string& windowPng = {});
+
+// With --window: the same menu designer on screen for a person (the tool bar, the tree and
+// list, the popup menu and the keys work; Ctrl+X, Ctrl+C, Ctrl+V and Del are the host's edit
+// commands, reaching the window's GetEditState/EditAction, Ins its New Item). Closing the
+// window writes the edited form to `outFile`, or back to `formFile` with `save`, else to
+// standard output. With `windowPng`, the paint routines' picture of the window's client area
+// as it is when the close is asked for (what the screen showed then). Exit code 1 when no
+// display can be opened. EditMenuWindow.cpp.
+int RunEditMenuWindow(const std::string& formFile, const std::string& menuName, const std::string& outFile, bool save,
+                      const std::string& windowPng = {});
+
+// The whole file; Sysutils::Exception when it cannot be read.
+std::string ReadFile(const std::string& name);
+// The class named in a text form's first line ("object Name: TClass"); TForm when none.
+AnsiString RootClassName(const std::string& text);
 
 }  // namespace vostel_host

@@ -61,10 +61,18 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     auto* windowPng = app.add_option("--window-png", opt.windowPng,
                                      "with --edit-menu: also draw the menu designer window, as the edit leaves it, as a PNG picture")
                           ->type_name("FILE");
+    auto* window = app.add_flag("--window", opt.window,
+                                "with --edit-menu: open the menu designer on screen instead of the scripted edit; "
+                                "closing it writes the edited form (to --out FILE, back to FORM with --save, "
+                                "else to standard output)");
+    auto* save = app.add_flag("--save", opt.save, "with --window: write the edited form back to FORM");
     app.add_option("PACKAGE", opt.packages, "design packages to load, in this order")->type_name("");
 
     out->needs(edit);
     windowPng->needs(edit);
+    window->needs(edit);
+    save->needs(window);
+    save->excludes(out);
     for (CLI::Option* o : {json, services, palettePng, contactSheet, check, checkForm}) o->excludes(edit);
     for (CLI::Option* o : {services, palettePng, contactSheet, check}) o->excludes(checkForm);
     for (CLI::Option* o : {palettePng, contactSheet, services}) o->excludes(check);

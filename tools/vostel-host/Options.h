@@ -17,6 +17,8 @@ struct Options {
     std::string editMenuName;
     std::string editMenuOut;
     std::string windowPng;
+    bool window = false;
+    bool save = false;
     std::vector<std::string> checkForms;
     std::vector<std::string> packages;
 };

@@ -39,6 +39,17 @@ namespace {
 
 using namespace vostel_host;
 
+// --window: the build may lack the window system.
+int RunWindowMode(const Options& opt) {
+#ifdef VOSTEL_HAVE_WINDOWS
+    return RunEditMenuWindow(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.save, opt.windowPng);
+#else
+    (void)opt;
+    std::fprintf(stderr, "vostel-host: this build has no window system (SDL2 was not found)\n");
+    return 1;
+#endif
+}
+
 std::string ExecutableDir() {
     std::vector<char> buf(4096);
     const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
@@ -229,7 +240,8 @@ int Run(int argc, char** argv) {
 
     // The packages' own components are known to the form from here on.
     if (!opt.editMenuForm.empty()) {
-        const int code = RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.windowPng);
+        const int code = opt.window ? RunWindowMode(opt)
+                                    : RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.windowPng);
         stop();
         return code ? code : exitCode;
     }

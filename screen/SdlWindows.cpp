@@ -1,0 +1,344 @@
+#include "SdlWindows.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+#include <unordered_map>
+
+#include "ControlPaint.h"
+#include "Forms.h"
+#include "Graphics.h"
+#include "Menus.h"
+#include "Paint.h"
+#include "SysUtils.h"
+
+namespace Sdlwin {
+
+namespace {
+
+using Controls::TShiftState;
+using Controls::TShiftStateFlag;
+using Winbridge::TNativeWindow;
+
+struct Window {
+    SDL_Window* native = nullptr;
+    Forms::TCustomForm* form = nullptr;
+    bool popup = false;
+    bool dirty = true;
+    Graphics::TBitmap picture;  // what the window shows, kept between paints
+};
+
+std::uint16_t VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint16_t>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint16_t>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<std::uint16_t>(0x70 + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_BACKSPACE: return Windows::VK_BACK;
+        case SDLK_TAB: return Windows::VK_TAB;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return Windows::VK_RETURN;
+        case SDLK_ESCAPE: return Windows::VK_ESCAPE;
+        case SDLK_SPACE: return Windows::VK_SPACE;
+        case SDLK_PAGEUP: return Windows::VK_PRIOR;
+        case SDLK_PAGEDOWN: return Windows::VK_NEXT;
+        case SDLK_END: return Windows::VK_END;
+        case SDLK_HOME: return Windows::VK_HOME;
+        case SDLK_LEFT: return Windows::VK_LEFT;
+        case SDLK_UP: return Windows::VK_UP;
+        case SDLK_RIGHT: return Windows::VK_RIGHT;
+        case SDLK_DOWN: return Windows::VK_DOWN;
+        case SDLK_INSERT: return Windows::VK_INSERT;
+        case SDLK_DELETE: return Windows::VK_DELETE;
+        case SDLK_APPLICATION: case SDLK_MENU: return Windows::VK_APPS;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return Windows::VK_SHIFT;
+        case SDLK_LCTRL: case SDLK_RCTRL: return Windows::VK_CONTROL;
+        case SDLK_LALT: case SDLK_RALT: return Windows::VK_MENU;
+        default: return 0;
+    }
+}
+
+TShiftState ShiftState() {
+    TShiftState s;
+    const SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT) s.Include(TShiftStateFlag::ssShift);
+    if (mod & KMOD_CTRL) s.Include(TShiftStateFlag::ssCtrl);
+    if (mod & KMOD_ALT) s.Include(TShiftStateFlag::ssAlt);
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (buttons & SDL_BUTTON_LMASK) s.Include(TShiftStateFlag::ssLeft);
+    if (buttons & SDL_BUTTON_RMASK) s.Include(TShiftStateFlag::ssRight);
+    if (buttons & SDL_BUTTON_MMASK) s.Include(TShiftStateFlag::ssMiddle);
+    return s;
+}
+
+bool MouseButton(Uint8 sdl, Controls::TMouseButton& button) {
+    switch (sdl) {
+        case SDL_BUTTON_LEFT: button = Controls::TMouseButton::mbLeft; return true;
+        case SDL_BUTTON_RIGHT: button = Controls::TMouseButton::mbRight; return true;
+        case SDL_BUTTON_MIDDLE: button = Controls::TMouseButton::mbMiddle; return true;
+        default: return false;
+    }
+}
+
+SDL_SystemCursor SystemCursor(Controls::TCursor cursor) {
+    switch (cursor) {
+        case Controls::crHSplit: case Controls::crSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case Controls::crVSplit: case Controls::crSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+        case Controls::crSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case Controls::crSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case Controls::crSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case Controls::crIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case Controls::crCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case Controls::crHandPoint: return SDL_SYSTEM_CURSOR_HAND;
+        case Controls::crHourGlass: return SDL_SYSTEM_CURSOR_WAIT;
+        case Controls::crAppStart: return SDL_SYSTEM_CURSOR_WAITARROW;
+        case Controls::crNo: case Controls::crNoDrop: return SDL_SYSTEM_CURSOR_NO;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+class TSdlWindowSystem final : public Winbridge::IWindowSystem {
+public:
+    TSdlWindowSystem() {
+        // The painted buffer is copied as it is: a plain framebuffer, no GL behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw Sysutils::Exception(AnsiString("Cannot open the display: ") + SDL_GetError());
+        SDL_StartTextInput();
+    }
+    ~TSdlWindowSystem() override {
+        for (auto& [id, w] : FWindows) SDL_DestroyWindow(w->native);
+        FWindows.clear();
+        for (auto& [kind, cursor] : FCursors) SDL_FreeCursor(cursor);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    TNativeWindow CreateNativeWindow(Forms::TCustomForm* form, bool popup, const Windows::TRect& bounds) override {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP;
+        // A form's window is as large as the client area the paint routines draw inside their
+        // frame; the window system draws its own frame around it.
+        const Paint::TPoint size = popup ? Paint::TPoint{bounds.Right - bounds.Left, bounds.Bottom - bounds.Top}
+                                         : Paint::FormClientSize(*form);
+        SDL_Window* native = SDL_CreateWindow("", bounds.Left, bounds.Top, size.X, size.Y, flags);
+        if (!native) throw Sysutils::Exception(AnsiString("Cannot make a window: ") + SDL_GetError());
+        auto w = std::make_unique<Window>();
+        w->native = native;
+        w->form = form;
+        w->popup = popup;
+        const TNativeWindow id = SDL_GetWindowID(native);
+        FWindows[id] = std::move(w);
+        return id;
+    }
+    void DestroyNativeWindow(TNativeWindow window) noexcept override {
+        auto it = FWindows.find(window);
+        if (it == FWindows.end()) return;
+        const bool popup = it->second->popup;
+        Forms::TCustomForm* form = it->second->form;
+        SDL_DestroyWindow(it->second->native);
+        FWindows.erase(it);
+        // The keyboard goes back to the form the popup was open over.
+        if (popup)
+            if (Window* owner = Find(form->NativeWindow())) SDL_SetWindowInputFocus(owner->native);
+    }
+    void SetCaption(TNativeWindow window, const AnsiString& caption) override {
+        if (Window* w = Find(window)) SDL_SetWindowTitle(w->native, Sysutils::AnsiToUtf8(caption).c_str());
+    }
+    void SetBounds(TNativeWindow window, const Windows::TRect& bounds) override {
+        if (Window* w = Find(window)) {
+            SDL_SetWindowPosition(w->native, bounds.Left, bounds.Top);
+            SDL_SetWindowSize(w->native, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
+            w->dirty = true;
+        }
+    }
+    void SetVisible(TNativeWindow window, bool visible) override {
+        if (Window* w = Find(window)) {
+            if (visible) {
+                SDL_ShowWindow(w->native);
+                if (!w->popup) {
+                    SDL_RaiseWindow(w->native);
+                    SDL_SetWindowInputFocus(w->native);  // the keyboard too, with no window manager to give it
+                }
+            } else {
+                SDL_HideWindow(w->native);
+            }
+            w->dirty = true;
+        }
+    }
+    void Invalidate(TNativeWindow window) override {
+        if (Window* w = Find(window)) w->dirty = true;
+    }
+    void Present(TNativeWindow window, const Graphics::TBitmap& pixels) override {
+        Window* w = Find(window);
+        if (!w) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(w->native);
+        if (!surface) return;
+        SDL_LockSurface(surface);
+        const int width = std::min(surface->w, pixels.Width()), height = std::min(surface->h, pixels.Height());
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+            for (int x = 0; x < width; ++x) {
+                const Graphics::TColor c = pixels.Pixel(x, y);  // 0x00BBGGRR
+                const Uint32 value = SDL_MapRGB(surface->format, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                std::memcpy(row + x * surface->format->BytesPerPixel, &value, surface->format->BytesPerPixel);
+            }
+        }
+        SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(w->native);
+    }
+    void SetCapture(TNativeWindow, bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+    void SetCursor(TNativeWindow, Controls::TCursor cursor) override {
+        const SDL_SystemCursor kind = SystemCursor(cursor);
+        SDL_Cursor*& c = FCursors[kind];
+        if (!c) c = SDL_CreateSystemCursor(kind);
+        if (c) SDL_SetCursor(c);
+    }
+
+    void PumpEvents(bool wait) override {
+        SDL_Event e;
+        // Waiting wakes up now and then: released forms and idle updates run in between.
+        if (wait && !AnyDirty() && SDL_WaitEventTimeout(&e, 100)) Dispatch(e);
+        while (SDL_PollEvent(&e)) Dispatch(e);
+        PaintDirty();
+    }
+
+private:
+    Window* Find(TNativeWindow id) {
+        auto it = FWindows.find(id);
+        return it == FWindows.end() ? nullptr : it->second.get();
+    }
+    bool AnyDirty() const {
+        for (const auto& [id, w] : FWindows)
+            if (w->dirty || (!w->popup && w->form->InvalidRegion().Right > w->form->InvalidRegion().Left)) return true;
+        return false;
+    }
+    // The form a window's input goes to, and where the window's (0, 0) is in its client area.
+    Forms::TCustomForm* Target(Uint32 windowID, int& dx, int& dy) {
+        Window* w = Find(windowID);
+        dx = dy = 0;
+        if (!w) return nullptr;
+        if (w->popup) {
+            dx = w->form->PopupOrigin().X;
+            dy = w->form->PopupOrigin().Y;
+        }
+        return w->form;
+    }
+
+    void Dispatch(const SDL_Event& e) {
+        int dx = 0, dy = 0;
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                Forms::TCustomForm* form = Target(e.button.windowID, dx, dy);
+                Controls::TMouseButton button;
+                if (!form || !MouseButton(e.button.button, button)) return;
+                TShiftState shift = ShiftState();
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    if (e.button.clicks >= 2 && e.button.clicks % 2 == 0) shift.Include(TShiftStateFlag::ssDouble);
+                    form->HandleMouseDown(button, shift, e.button.x + dx, e.button.y + dy);
+                } else {
+                    form->HandleMouseUp(button, shift, e.button.x + dx, e.button.y + dy);
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (Forms::TCustomForm* form = Target(e.motion.windowID, dx, dy))
+                    form->HandleMouseMove(ShiftState(), e.motion.x + dx, e.motion.y + dy);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (Forms::TCustomForm* form = Target(e.wheel.windowID, dx, dy)) {
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    form->HandleMouseWheel(ShiftState(), e.wheel.y * Controls::WHEEL_DELTA, x + dx, y + dy);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (Forms::TCustomForm* form = KeyTarget(e.key.windowID)) {
+                    const std::uint16_t key = VirtualKey(e.key.keysym.sym);
+                    if (!key) return;
+                    if (e.type == SDL_KEYDOWN) form->HandleKeyDown(key, ShiftState());
+                    else form->HandleKeyUp(key, ShiftState());
+                }
+                break;
+            case SDL_TEXTINPUT:
+                if (Forms::TCustomForm* form = KeyTarget(e.text.windowID))
+                    for (char c : Sysutils::Utf8ToAnsi(e.text.text)) form->HandleKeyPress(c);
+                break;
+            case SDL_QUIT:
+                // SIGTERM or SIGINT: the program is asked to end, as if every window was closed.
+                if (Forms::Application) Forms::Application->Terminate();
+                break;
+            case SDL_WINDOWEVENT:
+                if (Window* w = Find(e.window.windowID)) {
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_CLOSE:
+                            if (!w->popup) w->form->HandleCloseRequest();
+                            else w->form->ClosePopupMenu();
+                            break;
+                        case SDL_WINDOWEVENT_LEAVE:
+                            if (!w->popup) w->form->HandleMouseLeave();
+                            break;
+                        case SDL_WINDOWEVENT_EXPOSED:
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            w->dirty = true;
+                            w->picture.SetSize(0, 0);  // painted whole again
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            if (!w->popup && !w->form->Active() && w->form->Visible()) w->form->Show();
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    // Keys typed while a popup window has the keyboard go to its form. Without a window
+    // manager SDL may know no keyboard window: the keys go to the active form then.
+    Forms::TCustomForm* KeyTarget(Uint32 windowID) {
+        int dx, dy;
+        if (Forms::TCustomForm* form = Target(windowID, dx, dy)) return form;
+        Forms::TCustomForm* active = Forms::Screen ? Forms::Screen->ActiveForm() : nullptr;
+        for (const auto& [id, w] : FWindows)
+            if (w->form == active) return active;
+        return nullptr;
+    }
+
+    void PaintDirty() {
+        // A handler may close windows while they are painted: walk a copy of the ids.
+        std::vector<TNativeWindow> ids;
+        for (const auto& [id, w] : FWindows) ids.push_back(id);
+        for (TNativeWindow id : ids) {
+            Window* w = Find(id);
+            if (!w) continue;
+            const bool formChanged = !w->popup && (w->form->InvalidRegion().Right > w->form->InvalidRegion().Left);
+            if (!w->dirty && !formChanged) continue;
+            w->dirty = false;
+            if (w->popup) {
+                Menus::TPopupMenu* menu = w->form->ShownPopup();
+                if (!menu) continue;
+                const Menus::TPopupSize size = Menus::PopupMenuSize(*menu);
+                w->picture.SetSize(size.Width, size.Height);
+                Paint::TCanvas canvas(w->picture);
+                Paint::PaintPopupMenu(canvas, *menu, 0, 0, w->form->PopupIndex());
+            } else {
+                Paint::PaintInvalid(*w->form, w->picture);
+            }
+            Present(id, w->picture);
+        }
+    }
+
+    std::unordered_map<TNativeWindow, std::unique_ptr<Window>> FWindows;
+    std::unordered_map<int, SDL_Cursor*> FCursors;
+};
+
+}  // namespace
+
+std::unique_ptr<Winbridge::IWindowSystem> CreateWindowSystem() { return std::make_unique<TSdlWindowSystem>(); }
+
+}  // namespace Sdlwin
