@@ -209,13 +209,22 @@ void TPageControl::KeyDowned(std::uint16_t& key, Controls::TShiftState shift) {
     }
 }
 
+// A sheet's bounds follow its page control and its visibility the active page: neither is written.
 CCL_PUBLISHED(TTabSheet) {
+    Property("Left", &TTabSheet::Left, &TTabSheet::SetLeft).Stored(false);
+    Property("Top", &TTabSheet::Top, &TTabSheet::SetTop).Stored(false);
+    Property("Width", &TTabSheet::Width, &TTabSheet::SetWidth).Stored(false);
+    Property("Height", &TTabSheet::Height, &TTabSheet::SetHeight).Stored(false);
+    Property("Color", &TTabSheet::Color, &TTabSheet::SetColor, Graphics::clBtnFace).Idents(Graphics::ColorIdents());
+    Property("Visible", &TTabSheet::Visible, &TTabSheet::SetVisible).Stored(false);
     Property("Caption", &TTabSheet::Caption, &TTabSheet::SetCaption);
     Property("PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex).Stored(false);
     Property("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible, true);
 }
 
 CCL_PUBLISHED(TPageControl) {
+    Property("Color", &TPageControl::Color, &TPageControl::SetColor, Graphics::clBtnFace).Idents(Graphics::ColorIdents());
+    Property("TabStop", &TPageControl::TabStop, &TPageControl::SetTabStop, true);
     Property("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
     Property("OnChange", &TPageControl::OnChange);
     Property("OnChanging", &TPageControl::OnChanging);

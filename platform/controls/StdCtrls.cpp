@@ -210,6 +210,12 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
     SetCursor(Controls::crIBeam);
 }
 
+namespace {
+bool CursorStored(TObject* self) {
+    return static_cast<TControl*>(self)->Cursor() != Controls::crIBeam;
+}
+}  // namespace
+
 void TCustomEdit::SetEditText(const AnsiString& value) {
     AnsiString text = FMaxLength > 0 && static_cast<int>(value.size()) > FMaxLength ? value.substr(0, FMaxLength) : value;
     FCaret = FAnchor = 0;
@@ -984,6 +990,13 @@ namespace {
 bool CaptionStored(TObject* self) { return Controls::IsCaptionStored(self); }
 }  // namespace
 
+namespace {
+bool ComboCursorStored(TObject* self) {
+    auto* combo = static_cast<TComboBox*>(self);
+    return combo->Cursor() != (combo->Style() == TComboBoxStyle::csDropDownList ? Controls::crDefault : Controls::crIBeam);
+}
+}  // namespace
+
 CCL_PUBLISHED(TLabel) {
     Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment, TAlignment::taLeftJustify);
     Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true);
@@ -1017,6 +1030,7 @@ CCL_PUBLISHED(TCheckBox) {
 CCL_PUBLISHED(TCustomEdit) {
     Property("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true);
     Property("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle, TBorderStyle::bsSingle);
+    Property("Cursor", &TCustomEdit::Cursor, &TCustomEdit::SetCursor).Idents(Controls::CursorIdents()).Stored(&CursorStored);
     Property("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection, true);
     Property("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0);
     Property("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly, false);
@@ -1041,6 +1055,7 @@ CCL_PUBLISHED(TMemo) {
 }
 
 CCL_PUBLISHED(TComboBox) {
+    Property("Cursor", &TComboBox::Cursor, &TComboBox::SetCursor).Idents(Controls::CursorIdents()).Stored(&ComboCursorStored);
     Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, 8);
     Property("Items", &TComboBox::Items, &TComboBox::SetItems);
     Property("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1);
