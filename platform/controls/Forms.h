@@ -73,6 +73,8 @@ extern TDialogKeyHook DialogKeyHook;
 // without a window system) ShowModal raises EInvalidOperation instead of waiting forever.
 using TModalDriver = std::function<void(TCustomForm& form)>;
 TModalDriver SetModalDriver(TModalDriver driver);
+// Whether ShowModal can run now: a window system or a modal driver is there to give it input.
+[[nodiscard]] bool ModalInputAvailable() noexcept;
 using TCloseQueryEvent = Classes::TEvent<void(TObject* Sender, bool& CanClose)>;
 
 // A top-level window. Headless: shown or hidden, in the screen's z-order, with the focus on

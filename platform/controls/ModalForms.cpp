@@ -28,6 +28,8 @@ TModalDriver SetModalDriver(TModalDriver driver) {
     return old;
 }
 
+bool ModalInputAvailable() noexcept { return Winbridge::WindowSystem() != nullptr || static_cast<bool>(Driver()); }
+
 bool TCustomForm::TakesInput() const noexcept {
     const std::vector<TCustomForm*>& modal = ModalForms();
     return modal.empty() || modal.back() == this;
