@@ -1,5 +1,7 @@
 #include "ControlPaint.h"
 
+#include "StdPaint.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -91,6 +93,10 @@ void PaintChildren(TCanvas& canvas, Controls::TWinControl& parent, int x, int y)
         Controls::TControl* child = parent.Controls(i);
         if (child && child->Visible()) PaintControl(canvas, *child, x + child->Left(), y + child->Top());
     }
+    // A combo box's dropped list lies over the controls below it.
+    for (int i = 0; i < parent.ControlCount(); ++i)
+        if (auto* combo = dynamic_cast<Stdctrls::TComboBox*>(parent.Controls(i)); combo && combo->Visible())
+            PaintComboList(canvas, *combo, Bounds(x + combo->Left(), y + combo->Top(), combo->Width(), combo->Height()));
     // A splitter's drag line lies over its neighbours.
     for (int i = 0; i < parent.ControlCount(); ++i)
         if (auto* splitter = dynamic_cast<Extctrls::TSplitter*>(parent.Controls(i)); splitter && splitter->Visible())
@@ -343,6 +349,7 @@ TRect PaintInvalid(Forms::TCustomForm& form, Graphics::TBitmap& picture) {
 void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
     const TRect bounds = Bounds(x, y, control.Width(), control.Height());
     if (bounds.Empty()) return;
+    if (PaintStandardControl(canvas, control, bounds)) return;
     if (auto* toolBar = dynamic_cast<Toolwin::TToolBar*>(&control)) {
         PaintToolBar(canvas, *toolBar, bounds);
     } else if (auto* tree = dynamic_cast<Comctrls::TTreeView*>(&control)) {

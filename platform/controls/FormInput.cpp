@@ -71,6 +71,7 @@ void TCustomForm::SetMouseControl(TControl* control, int x, int y) {
 }
 
 void TCustomForm::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (!TakesInput()) return;  // a modal form above it has the input
     if (FShownPopup) {
         PopupMouseDown(x, y);
         return;
@@ -102,6 +103,7 @@ void TCustomForm::HandleMouseDown(TMouseButton button, TShiftState shift, int x,
 }
 
 void TCustomForm::HandleMouseMove(TShiftState shift, int x, int y) {
+    if (!TakesInput()) return;  // a modal form above it has the input
     if (FShownPopup) {
         const int index = PopupEntryAt(x, y);
         if (index != FPopupIndex) {
@@ -124,6 +126,7 @@ void TCustomForm::HandleMouseMove(TShiftState shift, int x, int y) {
 }
 
 void TCustomForm::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (!TakesInput()) return;  // a modal form above it has the input
     if (FShownPopup) {
         // A release over an entry runs it (a press opened the menu and was dragged onto it).
         const int index = PopupEntryAt(x, y);
@@ -158,6 +161,7 @@ void TCustomForm::HandleMouseUp(TMouseButton button, TShiftState shift, int x, i
 }
 
 void TCustomForm::HandleMouseWheel(TShiftState shift, int delta, int x, int y) {
+    if (!TakesInput()) return;  // a modal form above it has the input
     if (FShownPopup) return;
     // The wheel goes to the control under the mouse, else to its parents, else the focused one.
     TControl* target = ControlAtPos(x, y, true, true);
@@ -340,6 +344,7 @@ bool TCustomForm::IsShortCut(std::uint16_t key, TShiftState shift) {
 }
 
 void TCustomForm::HandleKeyDown(std::uint16_t key, TShiftState shift) {
+    if (!TakesInput()) return;  // a modal form above it has the input
     if (FShownPopup) {
         PopupKeyDown(key);
         return;
@@ -354,6 +359,7 @@ void TCustomForm::HandleKeyDown(std::uint16_t key, TShiftState shift) {
         if (!key) return;
     }
     if (IsShortCut(key, shift)) return;
+    if (DialogKeyHook && DialogKeyHook(*this, key, shift)) return;
     const bool shiftOnly = shift.Contains(TShiftStateFlag::ssShift) && !shift.Contains(TShiftStateFlag::ssCtrl) &&
                            !shift.Contains(TShiftStateFlag::ssAlt);
     if (key == Windows::VK_TAB && !shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt)) {
@@ -371,6 +377,7 @@ void TCustomForm::HandleKeyDown(std::uint16_t key, TShiftState shift) {
 }
 
 void TCustomForm::HandleKeyUp(std::uint16_t key, TShiftState shift) {
+    if (!TakesInput()) return;  // a modal form above it has the input
     if (FShownPopup) return;
     if (KeyPreview()) {
         OnKeyUp(this, key, shift);
@@ -380,6 +387,7 @@ void TCustomForm::HandleKeyUp(std::uint16_t key, TShiftState shift) {
 }
 
 void TCustomForm::HandleKeyPress(char key) {
+    if (!TakesInput()) return;  // a modal form above it has the input
     if (FShownPopup || !key) return;
     if (FActiveControl)
         FActiveControl->KeyPress(key);  // KeyPreview is the control's KeyPress's part

@@ -180,6 +180,13 @@ void TCustomForm::Close() {
     if (!CloseQuery()) return;
     TCloseAction action = TCloseAction::caHide;
     DoClose(action);
+    // A modal form ends its loop (ShowModal hides it, or frees it for caFree).
+    if (FModal) {
+        if (action == TCloseAction::caNone) return;
+        if (FModalResult == mrNone) FModalResult = mrCancel;
+        if (action == TCloseAction::caFree) ReleaseForm();
+        return;
+    }
     switch (action) {
         case TCloseAction::caNone: break;
         case TCloseAction::caHide: Hide(); break;

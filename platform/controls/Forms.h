@@ -1,6 +1,7 @@
 // Forms: forms and the designer interface a form holds while it is designed.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Classes.h"
@@ -62,6 +63,18 @@ inline constexpr TModalResult mrNoToAll = 9;
 inline constexpr TModalResult mrYesToAll = 10;
 
 using TCloseEvent = Classes::TEvent<void(TObject* Sender, TCloseAction& Action)>;
+
+// The keys a form's dialog controls take before its focused control (Enter, Esc, Alt+letter,
+// Ctrl+Tab): the standard controls install it; true when the key was taken.
+using TDialogKeyHook = bool (*)(TCustomForm& form, std::uint16_t key, Controls::TShiftState shift);
+extern TDialogKeyHook DialogKeyHook;
+// What runs the nested loop of a modal form without a window system (a test, a scripted
+// host): called over and over while the form waits for its ModalResult. Without one (and
+// without a window system) ShowModal raises EInvalidOperation instead of waiting forever.
+using TModalDriver = std::function<void(TCustomForm& form)>;
+TModalDriver SetModalDriver(TModalDriver driver);
+// Whether ShowModal can run now: a window system or a modal driver is there to give it input.
+[[nodiscard]] bool ModalInputAvailable() noexcept;
 using TCloseQueryEvent = Classes::TEvent<void(TObject* Sender, bool& CanClose)>;
 
 // A top-level window. Headless: shown or hidden, in the screen's z-order, with the focus on
@@ -91,6 +104,18 @@ public:
     void Show();
     // Makes it invisible (OnHide when it was shown); the next visible form becomes active.
     void Hide();
+    // Shows the form as a modal dialog: it comes to the front and the other forms take no
+    // input until it ends. A nested loop runs (the window system's events, or the modal
+    // driver) until ModalResult is set (a button's ModalResult, or Close: mrCancel), then the
+    // form is hidden and the result given. EInvalidOperation for a form already shown or
+    // modal.
+    TModalResult ShowModal();
+    [[nodiscard]] TModalResult ModalResult() const noexcept { return FModalResult; }
+    void SetModalResult(TModalResult value) noexcept { FModalResult = value; }
+    // Shown by ShowModal and not yet ended.
+    [[nodiscard]] bool Modal() const noexcept { return FModal; }
+    // Whether the form takes input now: not while another form is modal above it.
+    [[nodiscard]] bool TakesInput() const noexcept;
     // OnCloseQuery (may refuse), then OnClose with the close action (caHide unless the
     // handler changes it); then caHide hides, caMinimize minimizes, caFree releases and
     // caNone keeps the form as it is.
@@ -274,6 +299,8 @@ private:
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
+    bool FModal = false;
+    TModalResult FModalResult = mrNone;
     bool FKeyPreview = false;
     bool FReleasing = false;
     bool FDestroyFired = false;

@@ -7,44 +7,6 @@
 
 namespace Stdctls {
 
-void TLabel::SetFocusControl(TWinControl* value) {
-    if (value == FFocusControl) return;
-    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = value;
-    if (value) value->FreeNotification(this);
-}
-
-void TLabel::Notification(TComponent* c, Classes::TOperation op) {
-    TControl::Notification(c, op);
-    if (op == Classes::TOperation::opRemove && c == FFocusControl) FFocusControl = nullptr;
-}
-
-void TEdit::SetText(const AnsiString& value) {
-    AnsiString text = FMaxLength > 0 && static_cast<int>(value.size()) > FMaxLength ? value.substr(0, FMaxLength) : value;
-    if (text == FText) return;
-    FText = std::move(text);
-    Change();
-}
-
-void TEdit::SetMaxLength(int value) {
-    FMaxLength = value < 0 ? 0 : value;
-    if (FMaxLength > 0 && static_cast<int>(FText.size()) > FMaxLength) SetText(FText);
-}
-
-AnsiString TEdit::DisplayText() const {
-    return FPasswordChar ? AnsiString(FText.size(), FPasswordChar) : FText;
-}
-
-void TEdit::KeyPress(char key) {
-    if (FReadOnly) return;
-    if (key == '\b') {
-        if (!FText.empty()) SetText(FText.substr(0, FText.size() - 1));
-        return;
-    }
-    if (FMaxLength > 0 && static_cast<int>(FText.size()) >= FMaxLength) return;
-    SetText(FText + key);
-}
-
 namespace {
 bool MaskAccepts(char mask, char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -60,12 +22,12 @@ bool IsLiteral(char mask) { return mask != '0' && mask != 'L' && mask != 'A'; }
 
 void TMaskEdit::SetEditMask(const AnsiString& value) {
     FEditMask = value;
-    SetText(Text());
+    SetEditText(Text());
 }
 
-void TMaskEdit::SetText(const AnsiString& value) {
+void TMaskEdit::StoreText(const AnsiString& value) {
     if (FEditMask.empty()) {
-        TEdit::SetText(value);
+        TEdit::StoreText(value);
         return;
     }
     // Walk mask and input together; a literal of the mask is put in when the input skips it.
@@ -85,7 +47,7 @@ void TMaskEdit::SetText(const AnsiString& value) {
         }
     }
     out.resize(accepted);
-    TEdit::SetText(out);
+    TEdit::StoreText(out);
 }
 
 bool TMaskEdit::IsComplete() const {
@@ -95,36 +57,11 @@ bool TMaskEdit::IsComplete() const {
     return true;
 }
 
-void TButton::Click() {
-    if (FEnabled) OnClick(this);
-}
-
-void TCheckBox::SetAllowGrayed(bool value) {
-    FAllowGrayed = value;
-    if (!value && FState == TCheckBoxState::cbGrayed) SetState(TCheckBoxState::cbUnchecked);
-}
-
-void TCheckBox::SetState(TCheckBoxState value) {
-    if (value == TCheckBoxState::cbGrayed && !FAllowGrayed)
-        throw Sysutils::EInvalidOperation("A check box can only be grayed when AllowGrayed is set");
-    if (value == FState) return;
-    FState = value;
-    OnClick(this);
-}
-
-void TCheckBox::Toggle() {
-    switch (FState) {
-        case TCheckBoxState::cbUnchecked: SetState(TCheckBoxState::cbChecked); break;
-        case TCheckBoxState::cbChecked:
-            SetState(FAllowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbUnchecked);
-            break;
-        case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbUnchecked); break;
-    }
-}
-
 CCL_REGISTER_PROC(StdCtls) {
-    Classes::RegisterComponents("Standard", {TLabel::StaticClass(), TEdit::StaticClass(), TMaskEdit::StaticClass(),
-                                             TButton::StaticClass(), TCheckBox::StaticClass()});
+    // The platform's controls, and the package's own masked edit among them.
+    Classes::RegisterComponents("Standard", {Stdctrls::TLabel::StaticClass(), Stdctrls::TEdit::StaticClass(),
+                                             TMaskEdit::StaticClass(), Stdctrls::TButton::StaticClass(),
+                                             Stdctrls::TCheckBox::StaticClass()});
 }
 
 }  // namespace Stdctls

@@ -2,6 +2,8 @@
 // picture and graphic editors driven as an inspector and a form designer drive them.
 #include <gtest/gtest.h>
 
+#include "Forms.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -212,6 +214,35 @@ TEST_F(CompanionEditors, TheStringListEditorAssignsWhatTheDialogConfirms) {
     EXPECT_EQ(gallery->Lines()->Text(), "first\r\nsecond\r\nthird\r\n");
     EXPECT_EQ(editedCaption, "Gallery1.Lines");
     EXPECT_EQ(rec->ModifiedCount, 1);
+}
+
+// Without a host dialog the editor opens the platform's own: typed into as a person would.
+TEST_F(CompanionEditors, TheStringListEditorOpensItsOwnDialogWhereFormsCanBeModal) {
+    gallery->Lines()->Add("old");
+    Editor("Lines")->Edit();
+    EXPECT_EQ(gallery->Lines()->Count(), 1) << "no window system and no driver: no dialog";
+    std::vector<std::string> seen;
+    auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
+        seen.push_back(form.Caption());
+        EXPECT_EQ(&form, Stredit::ShownStringListDialog());
+        form.HandleKeyDown('A', Controls::TShiftState{Controls::TShiftStateFlag::ssCtrl});  // the memo has the focus
+        for (char c : std::string("one\rtwo\rthree")) form.HandleKeyPress(c);
+        form.HandleKeyDown(Windows::VK_TAB, {});     // to OK
+        form.HandleKeyDown(Windows::VK_RETURN, {});  // OK
+    });
+    Editor("Lines")->Edit();
+    EXPECT_EQ(seen, (std::vector<std::string>{"String list editor - Gallery1.Lines"}));
+    EXPECT_EQ(gallery->Lines()->Text(), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(rec->ModifiedCount, 1);
+    EXPECT_EQ(Stredit::ShownStringListDialog(), nullptr);
+    Forms::SetModalDriver([](Forms::TCustomForm& form) {
+        for (char c : std::string("junk")) form.HandleKeyPress(c);
+        form.HandleKeyDown(Windows::VK_ESCAPE, {});
+    });
+    Editor("Lines")->Edit();
+    EXPECT_EQ(gallery->Lines()->Count(), 3) << "Esc is Cancel";
+    EXPECT_EQ(rec->ModifiedCount, 1);
+    Forms::SetModalDriver(old);
 }
 
 TEST_F(CompanionEditors, TheCollectionEditorSelectsTheItems) {

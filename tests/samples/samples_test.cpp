@@ -26,25 +26,31 @@ struct Form {
     }
 };
 
+// The palette's edit is the platform's: its limits hold for text typed at the caret.
 TEST(SampleControls, EditKeepsMaxLengthReadOnlyAndReportsRealChanges) {
     Form f;
-    auto* edit = f.Make<Stdctls::TEdit>();
+    auto* edit = f.Make<Stdctrls::TEdit>();
     int changes = 0;
     edit->OnChange = [&](TObject*) { ++changes; };
-    edit->SetText("hello world");
-    edit->SetText("hello world");
+    edit->SetEditText("hello world");
+    edit->SetEditText("hello world");
     EXPECT_EQ(changes, 1) << "setting the same text is no change";
     edit->SetMaxLength(5);
     EXPECT_EQ(edit->Text(), "hello");
-    edit->KeyPress('!');
+    edit->SetSelStart(5);
+    char key = '!';
+    edit->KeyPress(key);
     EXPECT_EQ(edit->Text(), "hello") << "a full box takes no more";
-    edit->KeyPress('\b');
-    edit->KeyPress('!');
+    key = '\b';
+    edit->KeyPress(key);
+    key = '!';
+    edit->KeyPress(key);
     EXPECT_EQ(edit->Text(), "hell!");
     edit->SetPasswordChar('*');
     EXPECT_EQ(edit->DisplayText(), "*****");
     edit->SetReadOnly(true);
-    edit->KeyPress('\b');
+    key = '\b';
+    edit->KeyPress(key);
     EXPECT_EQ(edit->Text(), "hell!");
     EXPECT_EQ(changes, 4);
 }
@@ -70,7 +76,7 @@ TEST(SampleControls, MaskEditTakesInputAsFarAsItFitsTheMask) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " <- " + c.input);
         edit->SetEditMask(c.mask);
-        edit->SetText(c.input);
+        edit->SetEditText(c.input);
         EXPECT_EQ(edit->Text(), c.text);
         EXPECT_EQ(edit->IsComplete(), c.complete);
     }
@@ -78,8 +84,8 @@ TEST(SampleControls, MaskEditTakesInputAsFarAsItFitsTheMask) {
 
 TEST(SampleControls, LabelForgetsItsFocusControlWhenThatIsFreed) {
     Form f;
-    auto* label = f.Make<Stdctls::TLabel>();
-    auto* edit = f.Make<Stdctls::TEdit>();
+    auto* label = f.Make<Stdctrls::TLabel>();
+    auto* edit = f.Make<Stdctrls::TEdit>();
     label->SetFocusControl(edit);
     delete edit;
     EXPECT_EQ(label->FocusControl(), nullptr);
@@ -87,10 +93,10 @@ TEST(SampleControls, LabelForgetsItsFocusControlWhenThatIsFreed) {
 
 TEST(SampleControls, CheckBoxCyclesThroughGrayedOnlyWhenAllowed) {
     Form f;
-    auto* box = f.Make<Stdctls::TCheckBox>();
+    auto* box = f.Make<Stdctrls::TCheckBox>();
     int clicks = 0;
     box->OnClick = [&](TObject*) { ++clicks; };
-    using S = Stdctls::TCheckBoxState;
+    using S = Stdctrls::TCheckBoxState;
     EXPECT_THROW(box->SetState(S::cbGrayed), Sysutils::EInvalidOperation);
     box->Toggle();
     box->Toggle();
@@ -106,7 +112,7 @@ TEST(SampleControls, CheckBoxCyclesThroughGrayedOnlyWhenAllowed) {
 
 TEST(SampleControls, ButtonClicksOnlyWhenEnabled) {
     Form f;
-    auto* button = f.Make<Stdctls::TButton>();
+    auto* button = f.Make<Stdctrls::TButton>();
     int clicks = 0;
     button->OnClick = [&](TObject*) { ++clicks; };
     button->Click();
@@ -160,10 +166,10 @@ TEST(SampleExtras, PageControlHandsTheActivePageOnAndSurvivesEitherDestructionOr
     for (bool controlFirst : {true, false}) {
         SCOPED_TRACE(controlFirst ? "page control freed first" : "sheets freed first");
         Form f;
-        auto* pages = f.Make<Tabctls::TPageControl>();
-        std::vector<Tabctls::TTabSheet*> sheets;
+        auto* pages = f.Make<Comctrls::TPageControl>();
+        std::vector<Comctrls::TTabSheet*> sheets;
         for (int i = 0; i < 3; ++i) {
-            sheets.push_back(f.Make<Tabctls::TTabSheet>());
+            sheets.push_back(f.Make<Comctrls::TTabSheet>());
             sheets.back()->SetPageControl(pages);
         }
         int changes = 0;
@@ -202,7 +208,7 @@ TEST(SampleData, TableFeedsADataAwareLabelThroughItsDataSource) {
     EXPECT_EQ(name->Owner(), table);
     table->AddField(Db::TIntegerField::StaticClass(), "Age");
     EXPECT_THROW(table->AddField(Db::TStringField::StaticClass(), "NAME"), Memdata::EDatabaseError);
-    EXPECT_THROW(table->AddField(Stdctls::TEdit::StaticClass(), "Edit"), Memdata::EDatabaseError);
+    EXPECT_THROW(table->AddField(Stdctrls::TEdit::StaticClass(), "Edit"), Memdata::EDatabaseError);
 
     source->SetDataSet(table);
     text->SetDataSource(source);
