@@ -238,3 +238,10 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Comctrls
+
+// The records of the classes that PageCtrl.h declares: defined here, once for every library that
+// uses them.
+namespace Comctrls {
+CCL_DEFINE_CLASS(TTabSheet);
+CCL_DEFINE_CLASS(TPageControl);
+}  // namespace Comctrls

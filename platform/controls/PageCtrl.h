@@ -18,7 +18,7 @@ inline constexpr int SheetMargin = 4;
 
 // One page: shown while it is its page control's active page (only that sheet is visible).
 class TTabSheet : public Controls::TWinControl {
-    CCL_CLASS(TTabSheet, Controls::TWinControl)
+    CCL_PLATFORM_CLASS(TTabSheet, Controls::TWinControl)
 public:
     explicit TTabSheet(TComponent* owner);
     ~TTabSheet() override;
@@ -48,7 +48,7 @@ private:
 // or the arrows while it has the focus select the next sheet; OnChanging may refuse, OnChange
 // tells. Sheets fill the page control inside its frame.
 class TPageControl : public Controls::TWinControl {
-    CCL_CLASS(TPageControl, Controls::TWinControl)
+    CCL_PLATFORM_CLASS(TPageControl, Controls::TWinControl)
 public:
     explicit TPageControl(TComponent* owner);
     ~TPageControl() override;

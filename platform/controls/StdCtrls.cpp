@@ -1083,3 +1083,21 @@ const bool registered = [] {
 }  // namespace
 
 }  // namespace Stdctrls
+
+// The records of the classes and enumerations that StdCtrls.h declares: defined here, once for
+// every library that uses them.
+namespace Stdctrls {
+CCL_DEFINE_ENUM(TAlignment);
+CCL_DEFINE_ENUM(TCheckBoxState);
+CCL_DEFINE_ENUM(TComboBoxStyle);
+CCL_DEFINE_ENUM(TScrollStyle);
+CCL_DEFINE_ENUM(TBorderStyle);
+CCL_DEFINE_CLASS(TLabel);
+CCL_DEFINE_CLASS(TButton);
+CCL_DEFINE_CLASS(TCheckBox);
+CCL_DEFINE_CLASS(TCustomEdit);
+CCL_DEFINE_CLASS(TEdit);
+CCL_DEFINE_CLASS(TMemo);
+CCL_DEFINE_CLASS(TComboBox);
+CCL_DEFINE_CLASS(TScrollBox);
+}  // namespace Stdctrls

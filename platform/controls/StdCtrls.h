@@ -18,11 +18,11 @@ using Controls::TControl;
 using Controls::TShiftState;
 using Controls::TWinControl;
 
-CCL_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter);
-CCL_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
-CCL_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList);
-CCL_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
-CCL_ENUM(TBorderStyle, bsNone, bsSingle);
+CCL_PLATFORM_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter);
+CCL_PLATFORM_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
+CCL_PLATFORM_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList);
+CCL_PLATFORM_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
+CCL_PLATFORM_ENUM(TBorderStyle, bsNone, bsSingle);
 
 // The letter a caption marks with '&' ("&Name" -> 'N', "&&" is a plain '&'), in upper case;
 // 0 when none is marked.
@@ -34,7 +34,7 @@ CCL_ENUM(TBorderStyle, bsNone, bsSingle);
 // letter alone when the focused control takes no characters) focuses FocusControl; the label
 // forgets that control when it is freed. With AutoSize the label takes the size of its text.
 class TLabel : public TControl {
-    CCL_CLASS(TLabel, TControl)
+    CCL_PLATFORM_CLASS(TLabel, TControl)
 public:
     explicit TLabel(TComponent* owner);
 
@@ -66,7 +66,7 @@ private:
 // it, its '&' hot key) runs OnClick, then hands ModalResult to its form; Enter anywhere on the
 // form reaches the Default button and Esc the Cancel button.
 class TButton : public TWinControl {
-    CCL_CLASS(TButton, TWinControl)
+    CCL_PLATFORM_CLASS(TButton, TWinControl)
 public:
     explicit TButton(TComponent* owner);
 
@@ -100,7 +100,7 @@ private:
 // A box that is checked or not (or grayed, with AllowGrayed). A click or Space goes round
 // unchecked -> checked -> grayed (when allowed) -> unchecked; OnClick fires on each change.
 class TCheckBox : public TWinControl {
-    CCL_CLASS(TCheckBox, TWinControl)
+    CCL_PLATFORM_CLASS(TCheckBox, TWinControl)
 public:
     explicit TCheckBox(TComponent* owner);
 
@@ -140,7 +140,7 @@ inline constexpr int EditMargin = 3;
 // Positions are character indexes into the text (0..length); a memo's text holds its lines
 // joined with CR LF and the caret never stands between the two.
 class TCustomEdit : public TWinControl {
-    CCL_CLASS(TCustomEdit, TWinControl)
+    CCL_PLATFORM_CLASS(TCustomEdit, TWinControl)
 public:
     explicit TCustomEdit(TComponent* owner);
 
@@ -224,7 +224,7 @@ private:
 
 // A one-line edit box: Text; PasswordChar shows one character for each.
 class TEdit : public TCustomEdit {
-    CCL_CLASS(TEdit, TCustomEdit)
+    CCL_PLATFORM_CLASS(TEdit, TCustomEdit)
 public:
     explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
     [[nodiscard]] char PasswordChar() const noexcept { return FPasswordChar; }
@@ -243,7 +243,7 @@ private:
 // ScrollBars shows bars for the sides that overflow; WordWrap off keeps each line on one row
 // and scrolls sideways.
 class TMemo : public TCustomEdit {
-    CCL_CLASS(TMemo, TCustomEdit)
+    CCL_PLATFORM_CLASS(TMemo, TCustomEdit)
 public:
     explicit TMemo(TComponent* owner);
     ~TMemo() override;
@@ -295,7 +295,7 @@ inline constexpr int ComboItemHeight = 16;
 // Enter or a click takes an item, Esc or a click outside closes it. ItemIndex is the item
 // whose text the box shows (-1: none); OnChange fires once for each change of the text.
 class TComboBox : public TCustomEdit {
-    CCL_CLASS(TComboBox, TCustomEdit)
+    CCL_PLATFORM_CLASS(TComboBox, TCustomEdit)
 public:
     explicit TComboBox(TComponent* owner);
     ~TComboBox() override;
@@ -354,7 +354,7 @@ private:
 // A container whose children may reach past its bounds: it scrolls them (the wheel, or
 // ScrollBy) and shows scroll bars for the sides that overflow.
 class TScrollBox : public TWinControl {
-    CCL_CLASS(TScrollBox, TWinControl)
+    CCL_PLATFORM_CLASS(TScrollBox, TWinControl)
 public:
     explicit TScrollBox(TComponent* owner);
 

@@ -381,16 +381,16 @@ TEST(DemoHost, CheckReportsFaultsWarningsAndEditors) {
 // --edit-menu loads the packages named first, so that a form with their components opens;
 // reader errors give file, line and column; a binary form or a folder is named as such.
 TEST(DemoHost, EditMenuLoadsPackagesAndNamesWhatItCannotRead) {
-    const std::string withButton = WriteTemp("button.dfm",
+    const std::string withMaskEdit = WriteTemp("maskedit.dfm",
                                              "object F: TForm\n  object MainMenu1: TMainMenu\n  end\n"
-                                             "  object Button1: TButton\n  end\nend\n");
-    const HostRun without = RunHost({"--edit-menu", withButton, "MainMenu1"});
+                                             "  object MaskEdit1: TMaskEdit\n  end\nend\n");
+    const HostRun without = RunHost({"--edit-menu", withMaskEdit, "MainMenu1"});
     EXPECT_EQ(without.exitCode, 1);
-    EXPECT_NE(without.err.find("vostel-host: " + withButton + ":4:3: Class TButton not found\n"), std::string::npos)
+    EXPECT_NE(without.err.find("vostel-host: " + withMaskEdit + ":4:3: Class TMaskEdit not found\n"), std::string::npos)
         << without.err;
-    const HostRun with = RunHost({"--edit-menu", withButton, "MainMenu1", BinDir + "/libSampleControls.so"});
+    const HostRun with = RunHost({"--edit-menu", withMaskEdit, "MainMenu1", BinDir + "/libSampleControls.so"});
     EXPECT_EQ(with.exitCode, 0) << with.err;
-    EXPECT_NE(with.out.find("object Button1: TButton"), std::string::npos) << with.out;
+    EXPECT_NE(with.out.find("object MaskEdit1: TMaskEdit"), std::string::npos) << with.out;
 
     const std::string misspelt = WriteTemp("misspelt.dfm", "object F: TForm\n  Captoin = 'x'\n  object MainMenu1: TMainMenu\n  end\nend\n");
     const HostRun r = RunHost({"--edit-menu", misspelt, "MainMenu1"});
