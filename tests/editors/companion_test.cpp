@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Colnedit.h"
+#include "ControlPaint.h"
 #include "EditorFixtures.h"
 #include "Modules.h"
 #include "Picedit.h"
@@ -225,6 +226,13 @@ TEST_F(CompanionEditors, TheStringListEditorOpensItsOwnDialogWhereFormsCanBeModa
     auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
         seen.push_back(form.Caption());
         EXPECT_EQ(&form, Stredit::ShownStringListDialog());
+        // Every control inside the client area a window shows (inside the window's frame).
+        const auto client = Paint::FormClientSize(form);
+        for (int i = 0; i < form.ControlCount(); ++i) {
+            const Controls::TControl* c = form.Controls(i);
+            EXPECT_LE(c->Left() + c->Width(), client.X - 8) << c->Name();
+            EXPECT_LE(c->Top() + c->Height(), client.Y - 8) << c->Name();
+        }
         form.HandleKeyDown('A', Controls::TShiftState{Controls::TShiftStateFlag::ssCtrl});  // the memo has the focus
         for (char c : std::string("one\rtwo\rthree")) form.HandleKeyPress(c);
         form.HandleKeyDown(Windows::VK_TAB, {});     // to OK
