@@ -16,3 +16,29 @@ int MessageBoxForm(const AnsiString& text, const AnsiString& caption, Windows::U
 [[nodiscard]] Forms::TCustomForm* ShownMessageBox() noexcept;
 
 }  // namespace Dialogs
+
+namespace Dialogs {
+
+// What a file dialog starts with and gives back.
+struct TFileDialogOptions {
+    AnsiString Title;
+    // In: the folder shown (a file's folder, the file's name in the path box); out: the file
+    // chosen, its whole path.
+    AnsiString FileName;
+    // Pairs "text|masks" joined by '|', masks by ';': "Bitmaps (*.bmp)|*.bmp|All files (*.*)|*.*".
+    AnsiString Filter;
+    int FilterIndex = 1;  // 1-based, as chosen when the dialog closes
+};
+
+// The platform's file dialogs, shown modally: the folder's subfolders ("name/", "../" above)
+// and its files that match the chosen filter, a path box (a name in the folder, or a path) and
+// the filter's list. A click on a file puts its name into the path box; OK (or Enter) on a
+// folder, or a path naming one, opens it. Open takes an existing file only; Save asks (the
+// message box, Yes/No) before it names a file that exists. True with `o.FileName` set when a
+// file was chosen, false on Cancel, Esc or the close box.
+bool OpenFileDialog(TFileDialogOptions& o);
+bool SaveFileDialog(TFileDialogOptions& o);
+// The dialog's form while one runs (nullptr otherwise), for drivers and tests.
+[[nodiscard]] Forms::TCustomForm* ShownFileDialog() noexcept;
+
+}  // namespace Dialogs

@@ -612,4 +612,18 @@ TEST(StdControls, KeyDownsTypeEnterAndBackspaceWhereTheWindowSystemGivesTextOnly
     }
 }
 
+// Text set from outside keeps the caret and the selection inside it (where they were, as far as
+// the new text goes): typing into an edit emptied that way failed before.
+TEST(Edit, TextSetFromOutsideKeepsTheCaretInside) {
+    Dialog d;
+    d.Type("hello");
+    d.Key(Windows::VK_LEFT, Shift);
+    d.edit->SetText("");
+    d.Type("x");
+    EXPECT_EQ(d.edit->Text(), "x");
+    d.edit->SetText("ab");
+    d.Type("c");
+    EXPECT_EQ(d.edit->Text(), "acb") << "the caret stays after the first character";
+}
+
 }  // namespace
