@@ -292,4 +292,23 @@ TEST_F(CompanionEditors, TheGraphicEditorOpensTheFirstPictureOrElseSelects) {
 }
 
 }  // namespace
+// Without a host dialog the picture editor asks through the platform's open dialog.
+TEST_F(CompanionEditors, ThePictureEditorChoosesItsFileInThePlatformsOpenDialog) {
+    std::vector<std::string> captions;
+    auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
+        captions.push_back(form.Caption().substr(0, form.Caption().find(" - ")));
+        for (char c : bmpPath) form.HandleKeyPress(c);  // into the path box
+        form.HandleKeyDown(Windows::VK_RETURN, {});
+    });
+    Editor("Picture")->Edit();
+    EXPECT_EQ(captions, (std::vector<std::string>{"Load Picture"}));
+    EXPECT_EQ(Editor("Picture")->GetValue(), "(TBitmap)");
+    EXPECT_EQ(rec->ModifiedCount, 1);
+    Forms::SetModalDriver([](Forms::TCustomForm& form) { form.HandleKeyDown(Windows::VK_ESCAPE, {}); });
+    Editor("Glyph")->Edit();
+    EXPECT_TRUE(gallery->Glyph()->Empty()) << "cancelled";
+    EXPECT_EQ(rec->ModifiedCount, 1);
+    Forms::SetModalDriver(old);
+}
+
 }  // namespace editors_test
