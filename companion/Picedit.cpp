@@ -1,5 +1,8 @@
 #include "Picedit.h"
 
+#include "Dialogs.h"
+#include "Forms.h"
+
 namespace Picedit {
 
 using Dsgnintf::TPropertyAttribute;
@@ -20,10 +23,22 @@ bool MeansNone(const AnsiString& text) {
     return t.empty() || Sysutils::SameText(t, "(None)");
 }
 
+// The platform's open dialog, where the host installs no picture dialog of its own.
+bool OpenWithPlatformDialog(AnsiString& fileName) {
+    Dialogs::TFileDialogOptions o;
+    o.Title = "Load Picture";
+    o.Filter = "Bitmaps (*.bmp)|*.bmp|All files (*.*)|*.*";
+    if (!Dialogs::OpenFileDialog(o)) return false;
+    fileName = o.FileName;
+    return true;
+}
+
 // The picture file the user chose, loaded; nullptr when there is no dialog or it was cancelled.
 std::unique_ptr<TPicture> ChoosePicture() {
     AnsiString fileName;
-    if (!OpenPictureProc || !OpenPictureProc(fileName)) return nullptr;
+    TOpenPictureProc dialog = OpenPictureProc;
+    if (!dialog && Forms::ModalInputAvailable()) dialog = &OpenWithPlatformDialog;
+    if (!dialog || !dialog(fileName)) return nullptr;
     auto picture = std::make_unique<TPicture>();
     picture->LoadFromFile(fileName);
     return picture;

@@ -25,7 +25,9 @@ bool StringListDialog(const AnsiString& caption, Classes::TStrings* lines) {
     form->SetCaption("String list editor - " + caption);
     form->SetBorderStyle(Forms::TFormBorderStyle::bsDialog);
     form->SetPosition(Forms::TPosition::poScreenCenter);
-    form->SetBounds(0, 0, 420, 280);
+    // A client area of 420 x 269 (8 pixels around the controls) inside the window's frame:
+    // a 4-pixel edge around it and an 18-pixel caption bar with its line.
+    form->SetBounds(0, 0, 420 + 8, 269 + 8 + 18 + 1);
     form->SetColor(Graphics::clBtnFace);
     auto* count = new Stdctrls::TLabel(form);
     count->SetParent(form);

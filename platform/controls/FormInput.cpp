@@ -373,7 +373,17 @@ void TCustomForm::HandleKeyDown(std::uint16_t key, TShiftState shift) {
         PopupFor(c, o.X + std::min(c->Width(), 8), o.Y + std::min(c->Height(), 8));
         return;
     }
-    if (FActiveControl) FActiveControl->KeyDown(key, shift);
+    if (!FActiveControl) return;
+    TWinControl* focused = FActiveControl;
+    focused->KeyDown(key, shift);
+    // The characters of Enter, Backspace and Esc, where the window system types text only.
+    Winbridge::IWindowSystem* ws = Winbridge::WindowSystem();
+    if (!ws || ws->TypesControlCharacters() || shift.Contains(TShiftStateFlag::ssCtrl) ||
+        shift.Contains(TShiftStateFlag::ssAlt) || FActiveControl != focused)
+        return;
+    if (key == Windows::VK_RETURN) HandleKeyPress('\r');
+    else if (key == Windows::VK_BACK) HandleKeyPress('\b');
+    else if (key == Windows::VK_ESCAPE) HandleKeyPress('\x1b');
 }
 
 void TCustomForm::HandleKeyUp(std::uint16_t key, TShiftState shift) {

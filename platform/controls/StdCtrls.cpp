@@ -229,6 +229,13 @@ void TCustomEdit::SetEditText(const AnsiString& value) {
     if (!IsLoading(this)) Change();
 }
 
+void TCustomEdit::TextChanged() {
+    TWinControl::TextChanged();
+    const int length = static_cast<int>(EditText().size());
+    FCaret = std::clamp(FCaret, 0, length);
+    FAnchor = std::clamp(FAnchor, 0, length);
+}
+
 void TCustomEdit::SetMaxLength(int value) {
     FMaxLength = value < 0 ? 0 : value;
     const AnsiString text = EditText();

@@ -196,6 +196,8 @@ protected:
     virtual void Change() { OnChange(this); }
     // Stores a new text (the class's own place for it), without events.
     virtual void StoreText(const AnsiString& value) { SetText(value); }
+    // A text set from outside (SetText) keeps the caret and the selection inside it.
+    void TextChanged() override;
     void KeyPressed(char key) override;
     void KeyDowned(std::uint16_t& key, TShiftState shift) override;
     void DoEnter() override;

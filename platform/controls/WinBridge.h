@@ -49,6 +49,11 @@ struct IWindowSystem {
     // Runs the window system's queue: every waiting event goes into the platform, then the
     // invalid windows are repainted. With `wait`, blocks until at least one event came.
     virtual void PumpEvents(bool wait) = 0;
+    // Whether the window system itself types the characters of Enter, Backspace and Esc
+    // (HandleKeyPress of '\r', '\b', '\x1b' after their key downs), as a system's message
+    // translation does. A window system that gives only text input (SDL's) answers false, the
+    // default: the form then types them after a key down its focused control left unhandled.
+    [[nodiscard]] virtual bool TypesControlCharacters() const noexcept { return false; }
 };
 
 // The window system in use (nullptr: headless). Installing one makes windows for the forms

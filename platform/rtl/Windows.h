@@ -63,12 +63,17 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // Shows a message box. Texts are in the ANSI code page. The box goes to the handler the host
-// installed; without one the platform writes "caption: text" in UTF-8 to standard error and
-// answers IDOK. No call waits for a person.
+// installed; without one to the box on screen (a modal form, where forms can be shown modally);
+// headless, the platform writes "caption: text" in UTF-8 to standard error and answers IDOK
+// without waiting for a person.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 using TMessageBoxHandler = std::function<int(HWND owner, const AnsiString& text, const AnsiString& caption, UINT type)>;
 // Installs a handler (an empty one restores the default) and gives back the previous one.
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+// The box on screen, which the forms library installs: asked when no handler is installed; it
+// answers 0 when it cannot be shown (no window system and no modal driver), and the default
+// line on standard error follows. Gives back the previous one.
+TMessageBoxHandler SetScreenMessageBox(TMessageBoxHandler box);
 
 // An exported procedure of a module.
 using FARPROC = void (*)();

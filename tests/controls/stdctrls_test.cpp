@@ -12,6 +12,7 @@
 #include "Forms.h"
 #include "PageCtrl.h"
 #include "StdCtrls.h"
+#include "WinBridge.h"
 
 namespace {
 
@@ -557,6 +558,72 @@ TEST(StandardControlsStreaming, AFormFileCarryingEveryControlLoadsAndRoundTrips)
     EXPECT_EQ(pages->ActivePage(), root->FindComponent("TabSheet2"));
     EXPECT_FALSE(System::As<Comctrls::TTabSheet>(root->FindComponent("TabSheet1"))->Visible());
     EXPECT_EQ(System::As<Stdctrls::TButton>(root->FindComponent("Button1"))->ModalResult(), Forms::mrOk);
+}
+
+// A window system that only records: its key downs are all the form gets (no characters of
+// Enter, Backspace or Esc come after them unless it says it types them).
+struct KeysOnlyWindows : Winbridge::IWindowSystem {
+    bool typesControlCharacters = false;
+    Winbridge::TNativeWindow CreateNativeWindow(Forms::TCustomForm*, bool, const Windows::TRect&) override { return ++last; }
+    void DestroyNativeWindow(Winbridge::TNativeWindow) noexcept override {}
+    void SetCaption(Winbridge::TNativeWindow, const AnsiString&) override {}
+    void SetBounds(Winbridge::TNativeWindow, const Windows::TRect&) override {}
+    void SetVisible(Winbridge::TNativeWindow, bool) override {}
+    void Invalidate(Winbridge::TNativeWindow) override {}
+    void Present(Winbridge::TNativeWindow, const Graphics::TBitmap&) override {}
+    void SetCapture(Winbridge::TNativeWindow, bool) override {}
+    void SetCursor(Winbridge::TNativeWindow, Controls::TCursor) override {}
+    void PumpEvents(bool) override {}
+    [[nodiscard]] bool TypesControlCharacters() const noexcept override { return typesControlCharacters; }
+    Winbridge::TNativeWindow last = 0;
+};
+
+// Under a window system that gives text only, Enter and Backspace still break and delete lines:
+// the form types their characters after a key down the focused control left alone; Enter a
+// dialog key took types nothing, nor do Ctrl+Enter and a window system that types them itself.
+TEST(StdControls, KeyDownsTypeEnterAndBackspaceWhereTheWindowSystemGivesTextOnly) {
+    struct Case {
+        bool typesItself;
+        std::vector<std::pair<std::uint16_t, TShiftState>> keys;
+        std::string memo;
+    };
+    const Case cases[] = {
+        {false, {{Windows::VK_RETURN, None}}, "ab\r\n\r\n"},
+        {false, {{Windows::VK_BACK, None}, {Windows::VK_BACK, None}}, "a"},
+        {false, {{Windows::VK_RETURN, Ctrl}, {Windows::VK_BACK, Alt}}, "ab\r\n"},
+        {true, {{Windows::VK_RETURN, None}, {Windows::VK_BACK, None}}, "ab\r\n"},
+    };
+    for (const Case& c : cases) {
+        KeysOnlyWindows windows;
+        windows.typesControlCharacters = c.typesItself;
+        Winbridge::SetWindowSystem(&windows);
+        {
+            Dialog d;
+            d.memo->SetFocus();
+            d.Type("ab\r");
+            for (const auto& [key, shift] : c.keys) d.Key(key, shift);
+            EXPECT_EQ(d.memo->EditText(), c.memo) << c.typesItself << " " << c.keys.size();
+            EXPECT_EQ(d.form->ModalResult(), Forms::mrNone);
+            d.edit->SetFocus();
+            d.Key(Windows::VK_RETURN);  // the default button's key: nothing typed into the memo
+            EXPECT_EQ(d.memo->EditText(), c.memo);
+        }
+        Winbridge::SetWindowSystem(nullptr);
+    }
+}
+
+// Text set from outside keeps the caret and the selection inside it (where they were, as far as
+// the new text goes): typing into an edit emptied that way failed before.
+TEST(Edit, TextSetFromOutsideKeepsTheCaretInside) {
+    Dialog d;
+    d.Type("hello");
+    d.Key(Windows::VK_LEFT, Shift);
+    d.edit->SetText("");
+    d.Type("x");
+    EXPECT_EQ(d.edit->Text(), "x");
+    d.edit->SetText("ab");
+    d.Type("c");
+    EXPECT_EQ(d.edit->Text(), "acb") << "the caret stays after the first character";
 }
 
 }  // namespace

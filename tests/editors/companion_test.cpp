@@ -10,6 +10,9 @@
 #include <cstdio>
 
 #include "Colnedit.h"
+#include "ComCtrls.h"
+#include "StdCtrls.h"
+#include "ControlPaint.h"
 #include "EditorFixtures.h"
 #include "Modules.h"
 #include "Picedit.h"
@@ -225,6 +228,13 @@ TEST_F(CompanionEditors, TheStringListEditorOpensItsOwnDialogWhereFormsCanBeModa
     auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
         seen.push_back(form.Caption());
         EXPECT_EQ(&form, Stredit::ShownStringListDialog());
+        // Every control inside the client area a window shows (inside the window's frame).
+        const auto client = Paint::FormClientSize(form);
+        for (int i = 0; i < form.ControlCount(); ++i) {
+            const Controls::TControl* c = form.Controls(i);
+            EXPECT_LE(c->Left() + c->Width(), client.X - 8) << c->Name();
+            EXPECT_LE(c->Top() + c->Height(), client.Y - 8) << c->Name();
+        }
         form.HandleKeyDown('A', Controls::TShiftState{Controls::TShiftStateFlag::ssCtrl});  // the memo has the focus
         for (char c : std::string("one\rtwo\rthree")) form.HandleKeyPress(c);
         form.HandleKeyDown(Windows::VK_TAB, {});     // to OK
@@ -284,4 +294,72 @@ TEST_F(CompanionEditors, TheGraphicEditorOpensTheFirstPictureOrElseSelects) {
 }
 
 }  // namespace
+// Without a host dialog the picture editor asks through the platform's open dialog.
+TEST_F(CompanionEditors, ThePictureEditorChoosesItsFileInThePlatformsOpenDialog) {
+    std::vector<std::string> captions;
+    auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
+        captions.push_back(form.Caption().substr(0, form.Caption().find(" - ")));
+        for (char c : bmpPath) form.HandleKeyPress(c);  // into the path box
+        form.HandleKeyDown(Windows::VK_RETURN, {});
+    });
+    Editor("Picture")->Edit();
+    EXPECT_EQ(captions, (std::vector<std::string>{"Load Picture"}));
+    EXPECT_EQ(Editor("Picture")->GetValue(), "(TBitmap)");
+    EXPECT_EQ(rec->ModifiedCount, 1);
+    Forms::SetModalDriver([](Forms::TCustomForm& form) { form.HandleKeyDown(Windows::VK_ESCAPE, {}); });
+    Editor("Glyph")->Edit();
+    EXPECT_TRUE(gallery->Glyph()->Empty()) << "cancelled";
+    EXPECT_EQ(rec->ModifiedCount, 1);
+    Forms::SetModalDriver(old);
+}
+
+// Where forms can be modal the collection editor opens its dialog: the items listed, the chosen
+// one selected in the designer, Add, Delete, Move Up and Move Down through its buttons.
+TEST_F(CompanionEditors, TheCollectionDialogListsSelectsAddsDeletesAndMovesItems) {
+    Classes::TCollectionItem* a = gallery->Items()->Add();
+    Classes::TCollectionItem* b = gallery->Items()->Add();
+    Classes::TCollectionItem* c = gallery->Items()->Add();
+    std::vector<std::vector<std::string>> listed;
+    std::vector<std::vector<Classes::TPersistent*>> selected;
+    std::string caption;
+    auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
+        EXPECT_EQ(&form, Colnedit::ShownCollectionDialog());
+        caption = form.Caption();
+        auto* list = System::As<Comctrls::TListView>(form.FindComponent("ItemList"));
+        const auto snapshot = [&] {
+            std::vector<std::string> names;
+            for (int i = 0; i < list->Items()->Count(); ++i) names.push_back(list->Items()->Item(i)->Caption());
+            listed.push_back(names);
+            selected.push_back(rec->Selection);
+        };
+        const auto press = [&](const char* name) {
+            System::As<Stdctrls::TButton>(form.FindComponent(name))->Click();
+            snapshot();
+        };
+        snapshot();
+        list->SetSelection(list->Items()->Item(1));  // b
+        snapshot();
+        press("DownButton");    // a c b
+        press("UpButton");      // a b c
+        press("UpButton");      // b a c
+        press("DeleteButton");  // a c (b gone; a selected in the list)
+        press("AddButton");     // a c new
+        form.HandleKeyDown(Windows::VK_ESCAPE, {});  // Close
+    });
+    Editor("Items")->Edit();
+    Forms::SetModalDriver(old);
+    EXPECT_EQ(caption, "Editing Gallery1.Items");
+    ASSERT_EQ(listed.size(), 7u);
+    EXPECT_EQ(listed[0].size(), 3u);
+    EXPECT_EQ(selected[1], (std::vector<Classes::TPersistent*>{b})) << "the chosen item is the designer's selection";
+    EXPECT_EQ(listed[5], (std::vector<std::string>{"0 - " + a->DisplayName(), "1 - " + c->DisplayName()}))
+        << "b moved down, up, up to the top, then deleted";
+    EXPECT_EQ(listed[6].size(), 3u) << "added at the end";
+    ASSERT_EQ(gallery->Items()->Count(), 3);
+    EXPECT_EQ(gallery->Items()->Items(0), a);
+    EXPECT_EQ(gallery->Items()->Items(1), c);
+    EXPECT_EQ(selected[6], (std::vector<Classes::TPersistent*>{gallery->Items()->Items(2)})) << "the new item";
+    EXPECT_EQ(rec->ModifiedCount, 5);
+}
+
 }  // namespace editors_test

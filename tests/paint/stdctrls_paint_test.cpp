@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlPaint.h"
+#include "Dialogs.h"
 #include "StdPaint.h"
 #include "pictures.h"
 
@@ -138,6 +139,22 @@ TEST(StandardControlPictures, SelectionCaretListAndSheetsAreWhereTheControlsSayT
     // Only the active sheet's check box is drawn: the first sheet's caption shows.
     EXPECT_TRUE(c.pages->Pages(0)->Visible());
     EXPECT_FALSE(c.pages->Pages(1)->Visible());
+}
+
+// The message box as it is shown: drawn while it runs, compared with its reference picture.
+TEST(StandardControlPictures, TheMessageBoxMatchesItsReference) {
+    TBitmap picture;
+    auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
+        Paint::PaintForm(form, picture);
+        form.HandleKeyDown(Windows::VK_ESCAPE, {});
+    });
+    EXPECT_EQ(Windows::MessageBoxA(0, "The form has unsaved changes.\nClose it anyway?", "Vostel", Windows::MB_OKCANCEL),
+              Windows::IDCANCEL);
+    Forms::SetModalDriver(old);
+    const std::string failure =
+        vostel_test::ComparePicture(picture, fs::path(VOSTEL_SOURCE_DIR) / "docs/images/message-box.png",
+                                    fs::path(VOSTEL_PICTURES_DIR) / "rendered/message-box.png");
+    EXPECT_TRUE(failure.empty()) << failure;
 }
 
 }  // namespace
