@@ -82,6 +82,17 @@ void BM_AddPackage(benchmark::State& state, const char* name) {
     }
 }
 
+void BM_LoadPackage(benchmark::State& state, const char* name) {
+    StartHost();
+    const std::string path = PackagePath(name);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        HMODULE m = Sysutils::LoadPackage(path);
+        state.SetIterationTime(Seconds(start));
+        Sysutils::UnloadPackage(m);
+    }
+}
+
 void BM_DlopenDlclose(benchmark::State& state, const char* name) {
     StartHost();
     const std::string path = PackagePath(name);
@@ -105,7 +116,7 @@ void BM_AddUnload(benchmark::State& state, const char* name) {
 
 void RegisterAll() {
     for (const char* name : kPackages) {
-        for (auto [kind, fn] : {std::pair{"BM_Dlopen", &BM_Dlopen}, std::pair{"BM_AddPackage", &BM_AddPackage},
+        for (auto [kind, fn] : {std::pair{"BM_Dlopen", &BM_Dlopen}, std::pair{"BM_AddPackage", &BM_AddPackage}, std::pair{"BM_LoadPackage", &BM_LoadPackage},
                                 std::pair{"BM_DlopenDlclose", &BM_DlopenDlclose}, std::pair{"BM_AddUnload", &BM_AddUnload}})
             benchmark::RegisterBenchmark((std::string(kind) + "/" + name).c_str(), fn, name)
                 ->UseManualTime()
