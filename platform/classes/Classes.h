@@ -1139,6 +1139,10 @@ public:
     [[nodiscard]] AnsiString TokenString() const;
     // A string token as UTF-16: quoted text as characters, #nnn as the code unit nnn.
     [[nodiscard]] std::u16string TokenWideString() const;
+    // TokenString without a copy, and a string token's TokenWideString (empty for other
+    // tokens); both valid until the next token.
+    [[nodiscard]] std::string_view TokenStringView() const noexcept;
+    [[nodiscard]] std::u16string_view TokenWideView() const noexcept;
     [[nodiscard]] std::int64_t TokenInt() const;      // integers, decimal or $hex
     [[nodiscard]] long double TokenFloat() const;     // integers and floats
     // A number as a currency value: the 64-bit integer that is ten thousand times it.
@@ -1153,6 +1157,8 @@ public:
     void CheckTokenSymbol(std::string_view s) const;
     // Reads hexadecimal digit pairs after a '{' token up to '}' into stream, then the next token.
     void HexToBinary(TStream* stream);
+    // The same, appending the bytes to `bytes`.
+    void HexToBinary(std::string& bytes);
     [[noreturn]] void Error(const AnsiString& message) const;
 
     // Where the current token starts: line and column from 1, byte offset from 0.

@@ -2,12 +2,15 @@
 #include "Classes.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string_view>
 
 #include "Extended.h"
 #include "FormInput.h"
@@ -28,6 +31,70 @@ constexpr std::size_t kStringLineLength = 64;
 constexpr std::size_t kBinaryBytesPerLine = 32;
 constexpr std::uint16_t kResourceFlags = 0x1030;  // moveable, pure, discardable
 constexpr std::uint16_t kRcData = 10;
+
+// What the converters write, appended without a call per byte: one block that doubles as it
+// fills. Write many bytes at once through Room and Advance.
+class OutBuffer {
+public:
+    explicit OutBuffer(std::size_t capacity) { Reallocate(std::max<std::size_t>(capacity, 64), 0); }
+    [[nodiscard]] std::size_t size() const noexcept { return static_cast<std::size_t>(p_ - data_.get()); }
+    [[nodiscard]] bool empty() const noexcept { return p_ == data_.get(); }
+    [[nodiscard]] const char* data() const noexcept { return data_.get(); }
+    void clear() noexcept { p_ = data_.get(); }
+    // Space for n more bytes at the returned pointer; Advance past what was written there.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) Grow(n);
+        return p_;
+    }
+    void Advance(char* to) noexcept { p_ = to; }
+    void operator+=(char c) { *Room(1) = c, ++p_; }
+    void operator+=(std::string_view s) { append(s.data(), s.size()); }
+    // String literals, without measuring them.
+    template <std::size_t N>
+    void operator+=(const char (&literal)[N]) {
+        append(literal, N - 1);
+    }
+    void append(const char* s, std::size_t n) {
+        if (n == 0) return;
+        std::memcpy(Room(n), s, n);
+        p_ += n;
+    }
+    void append(std::size_t n, char c) {
+        std::memset(Room(n), c, n);
+        p_ += n;
+    }
+    // A decimal integer.
+    void Int(std::int64_t v) {
+        char* at = Room(20);
+        p_ = std::to_chars(at, at + 20, v).ptr;
+    }
+
+private:
+    void Grow(std::size_t n) {
+        const std::size_t used = size(), capacity = static_cast<std::size_t>(end_ - data_.get());
+        Reallocate(std::max(capacity * 2, used + n), used);
+    }
+    void Reallocate(std::size_t capacity, std::size_t used) {
+        auto fresh = std::make_unique_for_overwrite<char[]>(capacity);
+        if (used) std::memcpy(fresh.get(), data_.get(), used);
+        data_ = std::move(fresh);
+        p_ = data_.get() + used;
+        end_ = data_.get() + capacity;
+    }
+    std::unique_ptr<char[]> data_;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// SameText of ASCII letters in either case, as the keywords of the text form are compared.
+bool SameAscii(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const unsigned x = static_cast<unsigned char>(a[i]) | 0x20, y = static_cast<unsigned char>(b[i]) | 0x20;
+        if (a[i] != b[i] && (x != y || x < 'a' || x > 'z')) return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Floating point values
@@ -151,7 +218,7 @@ std::string FormatCurrency(std::int64_t v) {
 
 class TextToBinary {
 public:
-    TextToBinary(TParser& parser, std::string& out, detail::TextMap* map = nullptr) : P(parser), out(out), map(map) {}
+    TextToBinary(TParser& parser, OutBuffer& out, detail::TextMap* map = nullptr) : P(parser), out(out), map(map) {}
 
     void Run() {
         out.append(kSignature, 4);
@@ -183,7 +250,7 @@ private:
         for (std::size_t i = 0; i < sizeof(T); ++i) Byte(static_cast<unsigned>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
     }
     // Names and identifiers are short strings: longer ones cannot be written.
-    void ShortString(const AnsiString& s) {
+    void ShortString(std::string_view s) {
         MarkToken();
         if (s.size() > 255) P.Error("Identifier too long");
         Byte(static_cast<unsigned>(s.size()));
@@ -307,11 +374,11 @@ private:
             P.NextToken();
             return;
         case '{': {
-            TMemoryStream data;
-            P.HexToBinary(&data);
+            bytes.clear();
+            P.HexToBinary(bytes);
             Type(VT::vaBinary);
-            Little(static_cast<std::uint32_t>(data.Size()));
-            out.append(reinterpret_cast<const char*>(data.Memory()), static_cast<std::size_t>(data.Size()));
+            Little(static_cast<std::uint32_t>(bytes.size()));
+            out.append(bytes.data(), bytes.size());
             return;
         }
         case '<': ConvertCollection(depth); return;
@@ -323,14 +390,14 @@ private:
     // ANSI code page makes the whole value a wide string.
     void ConvertString() {
         const int line = P.SourceLine(), column = P.SourceColumn();
-        AnsiString ansi = P.TokenString();
-        std::u16string wide = P.TokenWideString();
+        ansi.assign(P.TokenStringView());
+        wide.assign(P.TokenWideView());
         bool isWide = P.Token() == toWString;
         while (P.NextToken() == '+') {
             P.NextToken();
             if (P.Token() != toString && P.Token() != toWString) P.CheckToken(toString);
-            ansi += P.TokenString();
-            wide += P.TokenWideString();
+            ansi += P.TokenStringView();
+            wide += P.TokenWideView();
             isWide = isWide || P.Token() == toWString;
         }
         Mark(line, column);  // the value comes from its first part
@@ -391,7 +458,7 @@ private:
         if (P.Token() != ']') {
             for (;;) {
                 P.CheckToken(toSymbol);
-                ShortString(P.TokenString());
+                ShortString(P.TokenStringView());
                 P.NextToken();
                 if (P.Token() == ']') break;
                 P.CheckToken(',');
@@ -433,9 +500,13 @@ private:
     }
 
     TParser& P;
-    std::string& out;
+    OutBuffer& out;
     detail::TextMap* map;
     std::int64_t markedPos = -1;  // the text position of the last mark
+    // Scratch space of one value, kept for the next.
+    std::string bytes;
+    AnsiString ansi;
+    std::u16string wide;
 };
 
 // ---------------------------------------------------------------------------
@@ -493,17 +564,25 @@ public:
 
 // Names in the text form must read back as the same names: identifier characters (and
 // bytes of other scripts) only, with dots where dotted names are allowed.
+constexpr unsigned char kLetter = 1, kDigit = 2;
+constexpr auto kNameChars = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') ? kLetter : (c >= '0' && c <= '9') ? kDigit : 0;
+    return t;
+}();
+
 bool IsNameText(std::string_view s, bool dotted) {
     if (s.empty()) return false;
     bool start = true;
     for (unsigned char c : s) {
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const unsigned kind = kNameChars[c];
         if (start) {
-            if (!letter) return false;
+            if (kind != kLetter) return false;
             start = false;
         } else if (c == '.' && dotted) {
             start = true;
-        } else if (!letter && !(c >= '0' && c <= '9')) {
+        } else if (kind == 0) {
             return false;
         }
     }
@@ -516,7 +595,7 @@ constexpr std::size_t kTextFlushSize = 64 * 1024;
 
 class BinaryToText {
 public:
-    BinaryToText(BinaryReader& reader, std::string& out, TStream* sink) : R(reader), out(out), sink(sink) {}
+    BinaryToText(BinaryReader& reader, OutBuffer& out, TStream* sink) : R(reader), out(out), sink(sink) {}
 
     // Writes what the text holds so far to the output.
     void Flush() {
@@ -555,7 +634,7 @@ private:
         std::string_view s = Name("property name", true);
         std::string_view first = s.substr(0, s.find('.'));
         for (std::string_view k : {"end", "object", "inherited", "inline"})
-            if (Sysutils::SameText(first, k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
+            if (SameAscii(first, k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
         return s;
     }
     std::int64_t ReadInteger(std::string_view what) {
@@ -594,7 +673,7 @@ private:
         out += className;
         if (flags & 2) {
             out += " [";
-            out += std::to_string(position);
+            out.Int(position);
             out += ']';
         }
         out += kLineBreak;
@@ -633,10 +712,10 @@ private:
             --nesting;
             out += ')';
             return;
-        case VT::vaInt8: out += std::to_string(R.Little<std::int8_t>("8-bit integer")); return;
-        case VT::vaInt16: out += std::to_string(R.Little<std::int16_t>("16-bit integer")); return;
-        case VT::vaInt32: out += std::to_string(R.Little<std::int32_t>("32-bit integer")); return;
-        case VT::vaInt64: out += std::to_string(R.Little<std::int64_t>("64-bit integer")); return;
+        case VT::vaInt8: out.Int(R.Little<std::int8_t>("8-bit integer")); return;
+        case VT::vaInt16: out.Int(R.Little<std::int16_t>("16-bit integer")); return;
+        case VT::vaInt32: out.Int(R.Little<std::int32_t>("32-bit integer")); return;
+        case VT::vaInt64: out.Int(R.Little<std::int64_t>("64-bit integer")); return;
         case VT::vaExtended: {
             const std::uint8_t* ext = R.Take(10, "80-bit floating point value");
             if (!detail::IsExtendedNumber(ext)) R.Fail(at, "Invalid property value", "floating point value is not a number");
@@ -718,17 +797,34 @@ private:
     void ConvertBinary() {
         std::size_t count = R.Count(1, "binary data");
         const std::uint8_t* p = R.Take(count, "binary data");
-        static constexpr char kHex[] = "0123456789ABCDEF";
         out += '{';
         ++nesting;
-        bool multiLine = count >= kBinaryBytesPerLine;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (multiLine && i % kBinaryBytesPerLine == 0) NewLine();
-            out += kHex[p[i] >> 4];
-            out += kHex[p[i] & 15];
+        if (count < kBinaryBytesPerLine) {
+            HexDigits(p, count);
+        } else {
+            for (std::size_t i = 0; i < count; i += kBinaryBytesPerLine) {
+                NewLine();
+                HexDigits(p + i, std::min(kBinaryBytesPerLine, count - i));
+            }
         }
         --nesting;
         out += '}';
+    }
+
+    // Two upper-case hexadecimal digits per byte.
+    void HexDigits(const std::uint8_t* p, std::size_t count) {
+        static constexpr auto kPairs = [] {
+            constexpr char digits[] = "0123456789ABCDEF";
+            std::array<char, 512> t{};
+            for (int b = 0; b < 256; ++b) {
+                t[2 * b] = digits[b >> 4];
+                t[2 * b + 1] = digits[b & 15];
+            }
+            return t;
+        }();
+        char* o = out.Room(2 * count);
+        for (std::size_t i = 0; i < count; ++i, o += 2) std::memcpy(o, &kPairs[2 * p[i]], 2);
+        out.Advance(o);
     }
 
     void ConvertCollection(int depth) {
@@ -740,7 +836,7 @@ private:
             VT next = static_cast<VT>(R.Peek("collection item"));
             if (next == VT::vaInt8 || next == VT::vaInt16 || next == VT::vaInt32) {
                 out += " [";
-                out += std::to_string(ReadInteger("item order"));
+                out.Int(ReadInteger("item order"));
                 out += ']';
             }
             std::size_t at = R.pos;
@@ -793,15 +889,18 @@ private:
         while (i < len) {
             unsigned c = static_cast<unsigned>(s[i]);
             if (quotable(c)) {
-                out += '\'';
-                do {
-                    out += static_cast<char>(s[i]);
-                    ++i;
-                } while (i < len && quotable(static_cast<unsigned>(s[i])) && i - lineStart < kStringLineLength);
-                out += '\'';
+                // A quoted run: up to a character that is not quotable or the line's length.
+                const std::size_t limit = std::min(len, lineStart + kStringLineLength);
+                std::size_t end = i + 1;
+                while (end < limit && quotable(static_cast<unsigned>(s[end]))) ++end;
+                char* o = out.Room(end - i + 2);
+                *o++ = '\'';
+                for (; i < end; ++i) *o++ = static_cast<char>(s[i]);
+                *o++ = '\'';
+                out.Advance(o);
             } else {
                 out += '#';
-                out += std::to_string(c);
+                out.Int(c);
                 ++i;
             }
             if (i - lineStart >= kStringLineLength && i < len) {
@@ -814,7 +913,7 @@ private:
     }
 
     BinaryReader& R;
-    std::string& out;
+    OutBuffer& out;
     TStream* sink;
     int nesting = 0;
 };
@@ -823,8 +922,8 @@ private:
 void ConvertBinary(TStream* output, const std::uint8_t* data, std::size_t size, std::int64_t origin,
                    std::size_t& consumed) {
     BinaryReader reader(data, size, origin);
-    std::string text;
-    text.reserve(std::min(size * 2, kTextFlushSize * 2));
+    // Flushed at a line break once it holds kTextFlushSize: rarely more than one line beyond.
+    OutBuffer text(std::min(size * 2, kTextFlushSize) + 4096);
     BinaryToText converter(reader, text, output);
     const std::int64_t start = output->Position();
     try {
@@ -868,8 +967,17 @@ std::size_t ParseResHeader(BinaryReader& r) {
 // Public entry points
 // ---------------------------------------------------------------------------
 
+namespace {
+// The binary form is at most about as large as the text: a first guess for its buffer.
+std::size_t BinaryGuess(TStream* input) {
+    auto* mem = dynamic_cast<TCustomMemoryStream*>(input);
+    const std::int64_t left = mem ? mem->Size() - mem->Position() : 0;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(left, 256, std::int64_t{1} << 20));
+}
+}  // namespace
+
 void ObjectTextToBinary(TStream* input, TStream* output) {
-    std::string bin;
+    OutBuffer bin(BinaryGuess(input));
     {
         TParser parser(input);
         TextToBinary(parser, bin).Run();
@@ -878,7 +986,7 @@ void ObjectTextToBinary(TStream* input, TStream* output) {
 }
 
 void detail::ObjectTextToBinary(TStream* input, TStream* output, TextMap& map) {
-    std::string bin;
+    OutBuffer bin(BinaryGuess(input));
     {
         TParser parser(input);
         TextToBinary(parser, bin, &map).Run();
