@@ -12,6 +12,10 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Extended.h"
 #include "FormInput.h"
 
@@ -226,14 +230,14 @@ public:
     }
 
 private:
-    void Byte(unsigned v) { out += static_cast<char>(v); }
+    [[gnu::always_inline]] void Byte(unsigned v) { out += static_cast<char>(v); }
     // The end of a list of properties, values, items or children, at its closing token.
     void End() {
         MarkToken();
         Byte(0);
     }
     // A value or a name starts: its bytes come from the current token (marked once per token).
-    void MarkToken() {
+    [[gnu::always_inline]] void MarkToken() {
         if (map && P.SourcePos() != markedPos) Mark(P.SourceLine(), P.SourceColumn());
     }
     // The bytes written from here on come from this place of the text.
@@ -280,6 +284,18 @@ private:
     void Nest(int depth) {
         if (depth > kMaxFormNesting) P.Error("Nesting too deep");
     }
+    // Which keyword of the structure the current token is, asked once rather than per keyword.
+    enum { kNoKeyword, kEnd, kObject, kInherited, kInline };
+    int Keyword() const {
+        if (P.Token() != toSymbol) return kNoKeyword;
+        const std::string_view t = P.TokenStringView();
+        switch (t.size()) {
+        case 3: return SameAscii(t, "end") ? kEnd : kNoKeyword;
+        case 6: return SameAscii(t, "object") ? kObject : SameAscii(t, "inline") ? kInline : kNoKeyword;
+        case 9: return SameAscii(t, "inherited") ? kInherited : kNoKeyword;
+        default: return kNoKeyword;
+        }
+    }
 
     void ConvertObject(int depth) {
         Nest(depth);
@@ -322,13 +338,12 @@ private:
         if (flags & 2) Integer(position);
         ShortString(className);
         ShortString(name);
-        while (!P.TokenSymbolIs("end") && !P.TokenSymbolIs("object") && !P.TokenSymbolIs("inherited") &&
-               !P.TokenSymbolIs("inline")) {
+        while (Keyword() == kNoKeyword) {
             if (P.Token() == toEOF) P.CheckTokenSymbol("end");
             ConvertProperty(depth);
         }
         End();
-        while (!P.TokenSymbolIs("end")) ConvertObject(depth + 1);
+        while (Keyword() != kEnd) ConvertObject(depth + 1);
         End();
         P.NextToken();
     }
@@ -390,15 +405,15 @@ private:
     // ANSI code page makes the whole value a wide string.
     void ConvertString() {
         const int line = P.SourceLine(), column = P.SourceColumn();
-        ansi.assign(P.TokenStringView());
-        wide.assign(P.TokenWideView());
+        ansi.clear();
+        wide.clear();
         bool isWide = P.Token() == toWString;
+        P.TakeTokenStrings(ansi, wide);
         while (P.NextToken() == '+') {
             P.NextToken();
             if (P.Token() != toString && P.Token() != toWString) P.CheckToken(toString);
-            ansi += P.TokenStringView();
-            wide += P.TokenWideView();
             isWide = isWide || P.Token() == toWString;
+            P.TakeTokenStrings(ansi, wide);
         }
         Mark(line, column);  // the value comes from its first part
         if (isWide) {
@@ -573,20 +588,19 @@ constexpr auto kNameChars = [] {
 }();
 
 bool IsNameText(std::string_view s, bool dotted) {
-    if (s.empty()) return false;
-    bool start = true;
-    for (unsigned char c : s) {
-        const unsigned kind = kNameChars[c];
-        if (start) {
-            if (kind != kLetter) return false;
-            start = false;
-        } else if (c == '.' && dotted) {
-            start = true;
-        } else if (kind == 0) {
-            return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = p + s.size();
+    if (p == end || kNameChars[*p] != kLetter) return false;
+    for (++p; p < end; ++p) {
+        if (kNameChars[*p]) continue;
+        // A dot only between two names.
+        if (*p == '.' && dotted && p + 1 < end && kNameChars[p[1]] == kLetter) {
+            ++p;
+            continue;
         }
+        return false;
     }
-    return !start;
+    return true;
 }
 
 // Text is handed to the output in pieces of about this size, so that the converter's memory
@@ -613,7 +627,12 @@ public:
     }
 
 private:
-    void Indent() { out.append(static_cast<std::size_t>(nesting) * 2, ' '); }
+    void Indent() {
+        const std::size_t n = static_cast<std::size_t>(nesting) * 2;
+        char* o = out.Room(n);
+        for (std::size_t i = 0; i < n; ++i) o[i] = ' ';
+        out.Advance(o + n);
+    }
     void NewLine() {
         if (out.size() >= kTextFlushSize) Flush();
         out += kLineBreak;
@@ -632,9 +651,11 @@ private:
     std::string_view PropertyName() {
         std::size_t at = R.pos;
         std::string_view s = Name("property name", true);
-        std::string_view first = s.substr(0, s.find('.'));
-        for (std::string_view k : {"end", "object", "inherited", "inline"})
-            if (SameAscii(first, k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
+        std::size_t dot = 0;
+        while (dot < s.size() && s[dot] != '.') ++dot;
+        static constexpr std::string_view kKeywords[] = {"end", "object", "inherited", "inline"};
+        for (std::string_view k : kKeywords)
+            if (SameAscii(s.substr(0, dot), k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
         return s;
     }
     std::int64_t ReadInteger(std::string_view what) {
@@ -689,9 +710,16 @@ private:
     }
 
     void ConvertProperty(int depth) {
-        Indent();
-        out += PropertyName();
-        out += " = ";
+        // The indent, the name and " = " in one piece.
+        const std::string_view name = PropertyName();
+        const std::size_t indent = static_cast<std::size_t>(nesting) * 2;
+        char* o = out.Room(indent + name.size() + 3);
+        for (std::size_t i = 0; i < indent; ++i) *o++ = ' ';
+        for (char c : name) *o++ = c;
+        *o++ = ' ';
+        *o++ = '=';
+        *o++ = ' ';
+        out.Advance(o);
         ConvertValue(depth + 1);
         out += kLineBreak;
     }
@@ -823,7 +851,23 @@ private:
             return t;
         }();
         char* o = out.Room(2 * count);
-        for (std::size_t i = 0; i < count; ++i, o += 2) std::memcpy(o, &kPairs[2 * p[i]], 2);
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: each nibble n becomes '0' + n, and 7 more from 10 on ('A').
+        const __m128i nibble = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9), zero = _mm_set1_epi8('0'),
+                      letters = _mm_set1_epi8('A' - '0' - 10);
+        auto digits = [&](__m128i n) {
+            return _mm_add_epi8(_mm_add_epi8(n, zero), _mm_and_si128(_mm_cmpgt_epi8(n, nine), letters));
+        };
+        for (; i + 16 <= count; i += 16, o += 32) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i hi = digits(_mm_and_si128(_mm_srli_epi16(x, 4), nibble));
+            const __m128i lo = digits(_mm_and_si128(x, nibble));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(hi, lo));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi8(hi, lo));
+        }
+#endif
+        for (; i < count; ++i, o += 2) std::memcpy(o, &kPairs[2 * p[i]], 2);
         out.Advance(o);
     }
 

@@ -289,6 +289,14 @@ std::u16string_view TParser::TokenWideView() const noexcept {
     return {};
 }
 
+void TParser::TakeTokenStrings(AnsiString& ansi, std::u16string& wide) {
+    if (FToken != toString && FToken != toWString) return;
+    if (ansi.empty()) ansi.swap(FAnsi);
+    else ansi += FAnsi;
+    if (wide.empty()) wide.swap(FWide);
+    else wide += FWide;
+}
+
 std::u16string TParser::TokenWideString() const {
     if (FToken == toString || FToken == toWString) return FWide;
     return Sysutils::AnsiToWide(TokenString());
