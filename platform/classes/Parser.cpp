@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "FormInput.h"
 
 namespace Classes {
@@ -34,6 +38,42 @@ bool IsIdentStart(unsigned char c) noexcept { return kClasses[c] & kIdentStart; 
 bool IsIdentChar(unsigned char c) noexcept { return kClasses[c] & kIdentChar; }
 bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 int HexValue(unsigned char c) noexcept { return kHexValues[c]; }
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time where sixteen are left: how many of them, from the first, are
+// blanks (' '), identifier characters, or hexadecimal digits (these decoded by pairs).
+unsigned LeadingSpaces16(const unsigned char* p) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    return static_cast<unsigned>(__builtin_ctz(~same));
+}
+__m128i InRange(__m128i v, char low, char high) noexcept {
+    // Signed compares: bytes from 0x80 on are negative and in no range here.
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+}
+unsigned LeadingIdentChars16(const unsigned char* p) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i ident = _mm_or_si128(_mm_or_si128(letter, InRange(v, '0', '9')), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    return static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(ident))));
+}
+// Decodes sixteen hexadecimal digits into eight bytes at out; false (nothing written) when
+// any of them is not one.
+bool HexDigits16(const unsigned char* p, char* out) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i digit = InRange(v, '0', '9'), letter = InRange(lower, 'a', 'f');
+    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) return false;
+    const __m128i values = _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(v, _mm_set1_epi8('0'))),
+                                        _mm_and_si128(letter, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+    // Each 16-bit lane holds a pair: the first digit in its low byte is the high nibble.
+    const __m128i bytes = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00FF)), 4),
+                                       _mm_srli_epi16(values, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
+    return true;
+}
+#endif
 
 // SameText for the scanner's own comparisons: ASCII letters in either case.
 bool SameAscii(std::string_view a, std::string_view b) noexcept {
@@ -89,6 +129,12 @@ void TParser::SkipBlanks() {
     while (pos < n) {
         const unsigned char c = d[pos];
         if (c == ' ') {
+#if defined(__SSE2__)
+            if (n - pos >= 16) {
+                pos += LeadingSpaces16(d + pos);
+                continue;
+            }
+#endif
             ++pos;
             continue;
         }
@@ -117,6 +163,9 @@ char TParser::NextToken() {
     unsigned char c = FData[FPos];
     if (IsIdentStart(c)) {
         std::size_t pos = FPos + 1;
+#if defined(__SSE2__)
+        for (unsigned k = 16; k == 16 && FSize - pos >= 16; pos += k) k = LeadingIdentChars16(FData + pos);
+#endif
         while (pos < FSize && IsIdentChar(FData[pos])) ++pos;
         FPos = pos;
         FToken = toSymbol;
@@ -433,6 +482,9 @@ void TParser::HexToBinary(std::string& bytes) {
     for (;;) {
         // The pairs of a line, then what lies between lines.
         std::size_t pos = FPos;
+#if defined(__SSE2__)
+        for (; FSize - pos >= 16 && HexDigits16(FData + pos, out); pos += 16) out += 8;
+#endif
         while (pos + 1 < FSize) {
             const int hi = HexValue(FData[pos]), lo = HexValue(FData[pos + 1]);
             if ((hi | lo) < 0) break;
