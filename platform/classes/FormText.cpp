@@ -12,10 +12,6 @@
 #include <memory>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Extended.h"
 #include "FormInput.h"
 
@@ -587,9 +583,24 @@ constexpr auto kNameChars = [] {
     return t;
 }();
 
-bool IsNameText(std::string_view s, bool dotted) {
+// `readable`: where the memory that holds s ends; from sixteen bytes before it on, the bytes
+// are looked at one by one, else a name of up to sixteen characters sixteen at a time.
+bool IsNameText(std::string_view s, bool dotted, const std::uint8_t* readable) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* const end = p + s.size();
+#if defined(__SSE2__)
+    if (!s.empty() && s.size() <= 16 && readable - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned all = (1u << s.size()) - 1;
+        const unsigned letters = detail::IdentStartMask(v) & all, digits = detail::DigitMask(v) & all;
+        const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) & all;
+        if ((letters | digits | dots) != all || !(letters & 1)) return false;
+        // A dot only where dots are allowed, and only before a letter.
+        return dotted ? ((dots << 1) & ~letters) == 0 : dots == 0;
+    }
+#else
+    (void)readable;
+#endif
     if (p == end || kNameChars[*p] != kLetter) return false;
     for (++p; p < end; ++p) {
         if (kNameChars[*p]) continue;
@@ -641,10 +652,11 @@ private:
     void Nest(int depth) {
         if (depth > kMaxFormNesting) R.Fail(R.pos, "Invalid stream format", "nesting too deep");
     }
+    bool IsName(std::string_view s, bool dotted) const { return IsNameText(s, dotted, R.d + R.n); }
     std::string_view Name(std::string_view what, bool dotted) {
         std::size_t at = R.pos;
         std::string_view s = R.ShortString(what);
-        if (!IsNameText(s, dotted)) R.Fail(at, "Invalid stream format", Format("invalid %s", {what}));
+        if (!IsName(s, dotted)) R.Fail(at, "Invalid stream format", Format("invalid %s", {what}));
         return s;
     }
     // A property named like a keyword of the text form would read back as that keyword.
@@ -680,10 +692,10 @@ private:
         }
         std::size_t classAt = R.pos;
         std::string_view className = R.ShortString("class name");
-        if (!IsNameText(className, false)) R.Fail(classAt, "Invalid stream format", "invalid class name");
+        if (!IsName(className, false)) R.Fail(classAt, "Invalid stream format", "invalid class name");
         std::size_t nameAt = R.pos;
         std::string_view objectName = R.ShortString("object name");
-        if (!objectName.empty() && !IsNameText(objectName, false))
+        if (!objectName.empty() && !IsName(objectName, false))
             R.Fail(nameAt, "Invalid stream format", "invalid object name");
         Indent();
         out += (flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ";
@@ -713,9 +725,16 @@ private:
         // The indent, the name and " = " in one piece.
         const std::string_view name = PropertyName();
         const std::size_t indent = static_cast<std::size_t>(nesting) * 2;
-        char* o = out.Room(indent + name.size() + 3);
-        for (std::size_t i = 0; i < indent; ++i) *o++ = ' ';
-        for (char c : name) *o++ = c;
+        // Sixteen bytes at a time, the last piece written past what counts: room for it too.
+        static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        char* o = out.Room(indent + name.size() + 3 + 16);
+        for (std::size_t i = 0; i < indent; i += 16) std::memcpy(o + i, kSpaces, 16);
+        o += indent;
+        if (name.size() <= 16 && R.d + R.n - reinterpret_cast<const std::uint8_t*>(name.data()) >= 16)
+            std::memcpy(o, name.data(), 16);
+        else
+            std::memcpy(o, name.data(), name.size());
+        o += name.size();
         *o++ = ' ';
         *o++ = '=';
         *o++ = ' ';
@@ -808,7 +827,7 @@ private:
                 std::size_t elemAt = R.pos;
                 std::string_view e = R.ShortString("set element");
                 if (e.empty()) break;
-                if (!IsNameText(e, false)) R.Fail(elemAt, "Invalid property value", "invalid set element");
+                if (!IsName(e, false)) R.Fail(elemAt, "Invalid property value", "invalid set element");
                 if (!first) out += ", ";
                 out += e;
                 first = false;

@@ -8,10 +8,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "FormInput.h"
 
 namespace Classes {
@@ -47,16 +43,10 @@ unsigned LeadingSpaces16(const unsigned char* p) noexcept {
     const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
     return static_cast<unsigned>(__builtin_ctz(~same));
 }
-__m128i InRange(__m128i v, char low, char high) noexcept {
-    // Signed compares: bytes from 0x80 on are negative and in no range here.
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
-}
+using detail::InRange;
 unsigned LeadingIdentChars16(const unsigned char* p) noexcept {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
-    const __m128i ident = _mm_or_si128(_mm_or_si128(letter, InRange(v, '0', '9')), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-    return static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(ident))));
+    return static_cast<unsigned>(__builtin_ctz(~(detail::IdentStartMask(v) | detail::DigitMask(v))));
 }
 // Decodes sixteen hexadecimal digits into eight bytes at out; false (nothing written) when
 // any of them is not one.
