@@ -200,7 +200,8 @@ std::string FormatGeneral(F v) {
 std::string FormatCurrency(std::int64_t v) {
     bool neg = v < 0;
     std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    std::string s = (neg ? "-" : "") + std::to_string(a / 10000);
+    std::string s = neg ? "-" : "";
+    s += std::to_string(a / 10000);
     unsigned frac = static_cast<unsigned>(a % 10000);
     if (frac) {
         char buf[8];
