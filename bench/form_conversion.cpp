@@ -1,12 +1,21 @@
 // Throughput of the form conversion, text to binary and binary to text, over the real form
-// files of the shared corpus (bytes of input per second).
+// files of the shared corpus (bytes of input per second), beside a memcpy of the same bytes.
+// Each file converts into an output stream of its own that is emptied before each conversion
+// and keeps its memory, as the memcpy copies into a buffer made beforehand: the figures are the
+// converter's, not the allocator's. Goal: >= 500 MiB/s each way; the summary after the table
+// prints MiB/s and the ratio to memcpy. On a busy machine run it with
+// --benchmark_repetitions=5: the summary takes each run's quietest one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSummary.h"
 #include "Classes.h"
 
 namespace {
@@ -60,26 +69,67 @@ void Run(benchmark::State& state, const std::vector<std::string>& inputs, std::s
         state.SkipWithError("the shared corpus is not checked out");
         return;
     }
+    std::vector<std::unique_ptr<Classes::TMemoryStream>> outputs;
+    for (std::size_t i = 0; i < inputs.size(); ++i) outputs.push_back(std::make_unique<Classes::TMemoryStream>());
     for (auto _ : state)
-        for (const auto& in : inputs) benchmark::DoNotOptimize(Convert1(in, convert));
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            Classes::TReadOnlyMemoryStream s(inputs[i].data(), static_cast<std::int64_t>(inputs[i].size()));
+            Classes::TMemoryStream& out = *outputs[i];
+            out.Clear();
+            convert(&s, &out);
+            benchmark::DoNotOptimize(out.Memory());
+        }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["files"] = static_cast<double>(inputs.size());
 }
 
-void TextToBinary(benchmark::State& state) {
-    Run(state, Load().texts, Load().textBytes, Classes::ObjectTextToBinary);
+// The baseline: the same inputs copied, each into a buffer of its size.
+void Copy(benchmark::State& state, const std::vector<std::string>& inputs, std::size_t bytes) {
+    std::vector<std::string> copies;
+    for (const auto& in : inputs) copies.emplace_back(in.size(), '\0');
+    for (auto _ : state)
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            std::memcpy(copies[i].data(), inputs[i].data(), inputs[i].size());
+            benchmark::DoNotOptimize(copies[i].data());
+        }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
+
+void TextToBinary(benchmark::State& state) { Run(state, Load().texts, Load().textBytes, Classes::ObjectTextToBinary); }
 void BinaryToText(benchmark::State& state) {
     Run(state, Load().binaries, Load().binaryBytes, Classes::ObjectBinaryToText);
 }
 void BinaryFilesToText(benchmark::State& state) {
     Run(state, Load().files, Load().fileBytes, Classes::ObjectResourceToText);
 }
+void MemcpyTexts(benchmark::State& state) { Copy(state, Load().texts, Load().textBytes); }
+void MemcpyBinaries(benchmark::State& state) { Copy(state, Load().binaries, Load().binaryBytes); }
 
 BENCHMARK(TextToBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryFilesToText)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemcpyTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemcpyBinaries)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Benchsummary::TSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const Inputs& in = Load();
+    std::printf("\nConversion throughput (MiB of input per second); goal: >= 500 MiB/s each way\n");
+    std::printf("%-20s %12s %14s %14s\n", "benchmark", "MiB/s", "memcpy MiB/s", "memcpy/conv");
+    auto row = [&](const char* name, const char* copy, std::size_t bytes) {
+        const double conv = reporter.Time(name), base = reporter.Time(copy);
+        if (conv <= 0 || base <= 0) return;  // filtered out on the command line
+        const double mib = static_cast<double>(bytes) / (1 << 20);
+        std::printf("%-20s %12.1f %14.1f %14.1f\n", name, mib / (conv * 1e-9), mib / (base * 1e-9), conv / base);
+    };
+    row("TextToBinary", "MemcpyTexts", in.textBytes);
+    row("BinaryToText", "MemcpyBinaries", in.binaryBytes);
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/signals2/signal.hpp>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -127,12 +128,24 @@ BENCHMARK(BM_BareLoop) CLIENT_COUNTS;
 BENCHMARK(BM_QueryFloor) CLIENT_COUNTS;
 BENCHMARK(BM_Signals2) CLIENT_COUNTS;
 
+// A fifth of a second of passes before the first case: that one would otherwise also pay for
+// the processor settling (at one client the same pass measured half again slower first than
+// last).
+void WarmUp() {
+    TClients clients(10, 1);
+    Dsnctrl::TDesignerManager manager;
+    for (const auto& c : clients.All) manager.AddClient(c);
+    const IntfPtr<IUnknown> arg;
+    for (const auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200);)
+        for (int i = 0; i < 1000; ++i) manager.ItemsModified(arg);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    WarmUp();
     Benchsummary::TSummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -19,11 +19,10 @@ TDesignerManager::~TDesignerManager() {
     removed.clear();
 }
 
-TDesignerManager::TPassScope::~TPassScope() {
-    if (--Manager.FPassDepth > 0 || Manager.FRemovedInPass.empty()) return;
+void TDesignerManager::ReleaseRemovedInPass() noexcept {
     // Released out of the list first: a client freed here may call back into the manager.
     std::vector<IntfPtr<IUnknown>> removed;
-    removed.swap(Manager.FRemovedInPass);
+    removed.swap(FRemovedInPass);
     removed.clear();
 }
 
@@ -40,8 +39,17 @@ void TDesignerManager::AddClient(const IntfPtr<IUnknown>& client) {
     TObject* object = dynamic_cast<TObject*>(client.get());
     if (object == static_cast<TObject*>(this)) return;
     TObject::TLookupProc lookup = object ? object->ObjLookupProc() : nullptr;
-    FClients.push_back(TClient{client, object, lookup, FNextSerial});
+    TClient entry{client, FNextSerial, {}, lookup != nullptr};
+    // The lookup answers from the object's class alone, which does not change while the object
+    // lives: its answers now are those of every later pass.
+    if (lookup) {
+        entry.Found[kSlot<IDesignerNotify>] = lookup(object, IDesignerNotify::IID);
+        entry.Found[kSlot<IDesignIDEEvents>] = lookup(object, IDesignIDEEvents::IID);
+        entry.Found[kSlot<IClassSelector>] = lookup(object, IClassSelector::IID);
+    }
+    FClients.push_back(std::move(entry));
     ++FNextSerial;
+    ++FChanges;
 }
 
 void TDesignerManager::RemoveClient(const IntfPtr<IUnknown>& client) {
@@ -53,46 +61,70 @@ void TDesignerManager::RemoveClient(const IntfPtr<IUnknown>& client) {
     // the list's reference: then the reference waits for the outermost pass to end.
     IntfPtr<IUnknown> ref = std::move(it->Ref);
     FClients.erase(it);
+    ++FChanges;
     if (FPassDepth > 0) FRemovedInPass.push_back(std::move(ref));
 }
 
 int TDesignerManager::ClientCount() const { return static_cast<int>(FClients.size()); }
 
 // The pass visits the clients registered when it starts, in their order, each once, as long
-// as they stay registered. The place in the list is kept as the serial of the client last
-// visited rather than as an index, so that clients removed from inside a notification (the
-// notified one, an earlier or a later one, also by a nested pass) neither make the pass skip
-// a client nor run it past the end of the list. Clients added meanwhile carry serials from
-// the pass's limit on and wait for the next pass.
+// as they stay registered. While no client comes or goes (FChanges stays), the next client is
+// the next entry. Once the list changed, the place in the list is kept as the serial of the
+// client last visited rather than as an index, so that clients removed from inside a
+// notification (the notified one, an earlier or a later one, also by a nested pass) neither
+// make the pass skip a client nor run it past the end of the list. Clients added meanwhile
+// carry serials from the pass's limit on and wait for the next pass.
 //
 // Every client is asked for I on every pass, once: a platform object by its class's uncounted
-// lookup (the answer its QueryInterface gives; the function is found when the client is added,
-// the question is asked on every pass), any other through QueryInterface. The call
+// lookup (the answer its QueryInterface gives, which depends on the object's class alone: it
+// is asked when the client is added and kept), any other through QueryInterface. The call
 // goes through the list's reference, which stays valid for the call even when the client is
 // removed meanwhile (see RemoveClient).
 template <class I, class Call>
+bool TDesignerManager::Ask(const TClient& client, Call& call) {
+    if (client.Known) {
+        void* found = client.Found[kSlot<I>];
+        return found && call(static_cast<I*>(found));
+    }
+    IntfPtr<I> intf;
+    return client.Ref->QueryInterface(I::IID, intf.put()) == S_OK && intf && call(intf.get());
+}
+
+template <class I, class Call>
 void TDesignerManager::Notify(Call&& call) {
+    static_assert(kSlot<I> < 3 && (kSlot<I> != 2 || std::is_same_v<I, IClassSelector>));
     const std::uint64_t limit = FNextSerial;
     TPassScope pass(*this);
-    std::size_t i = 0;
-    while (i < FClients.size()) {
-        const TClient& client = FClients[i];
-        const std::uint64_t serial = client.Serial;
-        if (serial >= limit) return;  // serials ascend: the rest came during the pass
-        if (client.Lookup) {
-            void* found = client.Lookup(client.Object, I::IID);
-            if (found && call(static_cast<I*>(found))) return;
-        } else {
-            IntfPtr<I> intf;
-            if (client.Ref->QueryInterface(I::IID, intf.put()) == S_OK && intf && call(intf.get())) return;
+    // Unchanged, the list is not reallocated either: the entries stay where they are.
+    const std::uint64_t changes = FChanges;
+    for (const TClient *client = FClients.data(), *end = client + FClients.size(); client != end; ++client) {
+        const std::uint64_t serial = client->Serial;
+        if (Ask<I>(*client, call)) return;
+        if (FChanges != changes) [[unlikely]] {
+            NotifyAfter<I>(serial, limit, call);
+            return;
         }
+    }
+}
+
+// The rest of a pass whose list changed under it, after the client of that serial.
+template <class I, class Call>
+void TDesignerManager::NotifyAfter(std::uint64_t serial, std::uint64_t limit, Call& call) {
+    auto after = [this](std::uint64_t s) {
+        return static_cast<std::size_t>(
+            std::upper_bound(FClients.begin(), FClients.end(), s,
+                             [](std::uint64_t v, const TClient& c) { return v < c.Serial; }) -
+            FClients.begin());
+    };
+    std::size_t i = after(serial);
+    while (i < FClients.size()) {
+        serial = FClients[i].Serial;
+        if (serial >= limit) return;  // serials ascend: the rest came during the pass
+        if (Ask<I>(FClients[i], call)) return;
         if (i < FClients.size() && FClients[i].Serial == serial)
             ++i;
         else
-            i = static_cast<std::size_t>(
-                std::upper_bound(FClients.begin(), FClients.end(), serial,
-                                 [](std::uint64_t s, const TClient& c) { return s < c.Serial; }) -
-                FClients.begin());
+            i = after(serial);
     }
 }
 

@@ -1,7 +1,9 @@
 // DsnCtrl: the designer manager that connects the host's designers and tool windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "Classes.h"
@@ -78,26 +80,45 @@ private:
     // One notification pass over the clients that support I; `call` gets each supporting
     // client's interface and answers true to end the pass.
     template <class I, class Call>
-    void Notify(Call&& call);
+    [[gnu::always_inline]] inline void Notify(Call&& call);
+    template <class I, class Call>
+    [[gnu::noinline]] void NotifyAfter(std::uint64_t serial, std::uint64_t limit, Call& call);
 
+    // The interfaces a pass asks for, each with its place in TClient::Found.
+    template <class I>
+    static constexpr std::size_t kSlot = std::is_same_v<I, IDesignerNotify> ? 0
+                                         : std::is_same_v<I, IDesignIDEEvents> ? 1
+                                                                                : 2;
     // One registration. The serial grows with every AddClient; the serials let a pass find its
-    // place again when clients come or go while it runs. Object and Lookup: the client as one
-    // of the platform's objects and its class's uncounted lookup, when it has one (see
-    // TObject::ObjLookupProc); otherwise nullptr, and the client is queried.
+    // place again when clients come or go while it runs. Known: the client is one of the
+    // platform's objects whose class has the uncounted lookup (see TObject::ObjLookupProc), and
+    // Found holds that lookup's answers for the pass's three interfaces (nullptr: not
+    // supported), found once when it is added. Otherwise the client is queried.
     struct TClient {
         IntfPtr<IUnknown> Ref;
-        TObject* Object;
-        TObject::TLookupProc Lookup;
         std::uint64_t Serial;
+        void* Found[3];
+        bool Known;
     };
     // Counts the passes running; the last one to end releases the clients removed meanwhile.
+    // Passes nest strictly, so each one puts back the depth it found rather than counting down:
+    // back-to-back passes then do not wait for each other's count in memory.
     struct TPassScope {
-        explicit TPassScope(TDesignerManager& m) noexcept : Manager(m) { ++m.FPassDepth; }
-        ~TPassScope();
+        explicit TPassScope(TDesignerManager& m) noexcept : Manager(m), Outer(m.FPassDepth) { m.FPassDepth = Outer + 1; }
+        ~TPassScope() {
+            Manager.FPassDepth = Outer;
+            if (Outer == 0 && !Manager.FRemovedInPass.empty()) Manager.ReleaseRemovedInPass();
+        }
         TPassScope(const TPassScope&) = delete;
         TPassScope& operator=(const TPassScope&) = delete;
         TDesignerManager& Manager;
+        const int Outer;  // the passes running when this one started
     };
+    // Releases the clients removed while passes ran (when the last of them ends).
+    void ReleaseRemovedInPass() noexcept;
+    // Asks one client for I and calls it when it supports I; true when `call` ends the pass.
+    template <class I, class Call>
+    [[gnu::always_inline]] inline bool Ask(const TClient& client, Call& call);
 
     std::vector<TClient> FClients;
     // References of clients removed while a pass ran: a pass calls its clients through the
@@ -105,6 +126,7 @@ private:
     std::vector<IntfPtr<IUnknown>> FRemovedInPass;
     int FPassDepth = 0;
     std::uint64_t FNextSerial = 0;
+    std::uint64_t FChanges = 0;  // counts the clients added and removed
     IntfPtr<IFormDesigner> FActiveDesigner;
     TClass FComponentClass = nullptr;
     bool FMultiCreate = false;

@@ -1146,8 +1146,14 @@ void TCustomMemoryStream::SaveToFile(const AnsiString& fileName) {
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
     if (count <= 0) return 0;
     std::int64_t end = pos_ + count;
-    if (end > static_cast<std::int64_t>(buf_.size())) buf_.resize(static_cast<std::size_t>(end));
-    std::memcpy(buf_.data() + pos_, buffer, static_cast<std::size_t>(count));
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    if (pos_ == static_cast<std::int64_t>(buf_.size())) {
+        // Appending, the common case: copied in once, without zeroing the new bytes first.
+        buf_.insert(buf_.end(), bytes, bytes + count);
+    } else {
+        if (end > static_cast<std::int64_t>(buf_.size())) buf_.resize(static_cast<std::size_t>(end));
+        std::memcpy(buf_.data() + pos_, buffer, static_cast<std::size_t>(count));
+    }
     pos_ = end;
     SetPointer(buf_.data(), static_cast<std::int64_t>(buf_.size()));
     return count;

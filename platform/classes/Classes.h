@@ -1173,6 +1173,14 @@ public:
     [[nodiscard]] AnsiString TokenString() const;
     // A string token as UTF-16: quoted text as characters, #nnn as the code unit nnn.
     [[nodiscard]] std::u16string TokenWideString() const;
+    // TokenString without a copy, and a string token's TokenWideString (empty for other
+    // tokens); both valid until the next token.
+    [[nodiscard]] std::string_view TokenStringView() const noexcept;
+    [[nodiscard]] std::u16string_view TokenWideView() const noexcept;
+    // Appends a string token's two forms (TokenString, TokenWideString) to ansi and wide,
+    // handing its own buffers over where those are empty; the token's strings are unspecified
+    // afterwards, until the next token.
+    void TakeTokenStrings(AnsiString& ansi, std::u16string& wide);
     [[nodiscard]] std::int64_t TokenInt() const;      // integers, decimal or $hex
     [[nodiscard]] long double TokenFloat() const;     // integers and floats
     // A number as a currency value: the 64-bit integer that is ten thousand times it.
@@ -1187,6 +1195,8 @@ public:
     void CheckTokenSymbol(std::string_view s) const;
     // Reads hexadecimal digit pairs after a '{' token up to '}' into stream, then the next token.
     void HexToBinary(TStream* stream);
+    // The same, appending the bytes to `bytes`.
+    void HexToBinary(std::string& bytes);
     [[noreturn]] void Error(const AnsiString& message) const;
 
     // Where the current token starts: line and column from 1, byte offset from 0.
@@ -1195,10 +1205,11 @@ public:
     [[nodiscard]] std::int64_t SourcePos() const noexcept { return FOrigin + static_cast<std::int64_t>(FTokenStart); }
 
 private:
-    void SkipBlanks();
-    void ScanNumber();
-    void ScanString();
-    void AppendRaw();
+    // The scanner's own steps: not seen outside the library, so called directly and inlined.
+    [[gnu::visibility("hidden")]] void SkipBlanks();
+    [[gnu::visibility("hidden")]] void ScanNumber();
+    [[gnu::visibility("hidden")]] void ScanString();
+    [[gnu::visibility("hidden")]] void AppendRaw();
     [[noreturn]] void ErrorAt(const AnsiString& message, std::size_t offset) const;
 
     TStream* FStream;

@@ -11,7 +11,25 @@
 
 #include "Classes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Classes::detail {
+
+#if defined(__SSE2__)
+// The bytes of v from low to high (signed compares: bytes from 0x80 on are in no range here).
+inline __m128i InRange(__m128i v, char low, char high) noexcept {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+}
+// A bit per byte of v: letters and '_', and digits.
+inline unsigned IdentStartMask(__m128i v) noexcept {
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')))));
+}
+inline unsigned DigitMask(__m128i v) noexcept { return static_cast<unsigned>(_mm_movemask_epi8(InRange(v, '0', '9'))); }
+#endif
 
 // A memory stream is read in place; any other stream is copied once. The bytes stay valid
 // while the stream is neither written nor freed.

@@ -2,12 +2,15 @@
 #include "Classes.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "Extended.h"
@@ -29,6 +32,70 @@ constexpr std::size_t kStringLineLength = 64;
 constexpr std::size_t kBinaryBytesPerLine = 32;
 constexpr std::uint16_t kResourceFlags = 0x1030;  // moveable, pure, discardable
 constexpr std::uint16_t kRcData = 10;
+
+// What the converters write, appended without a call per byte: one block that doubles as it
+// fills. Write many bytes at once through Room and Advance.
+class OutBuffer {
+public:
+    explicit OutBuffer(std::size_t capacity) { Reallocate(std::max<std::size_t>(capacity, 64), 0); }
+    [[nodiscard]] std::size_t size() const noexcept { return static_cast<std::size_t>(p_ - data_.get()); }
+    [[nodiscard]] bool empty() const noexcept { return p_ == data_.get(); }
+    [[nodiscard]] const char* data() const noexcept { return data_.get(); }
+    void clear() noexcept { p_ = data_.get(); }
+    // Space for n more bytes at the returned pointer; Advance past what was written there.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) Grow(n);
+        return p_;
+    }
+    void Advance(char* to) noexcept { p_ = to; }
+    void operator+=(char c) { *Room(1) = c, ++p_; }
+    void operator+=(std::string_view s) { append(s.data(), s.size()); }
+    // String literals, without measuring them.
+    template <std::size_t N>
+    void operator+=(const char (&literal)[N]) {
+        append(literal, N - 1);
+    }
+    void append(const char* s, std::size_t n) {
+        if (n == 0) return;
+        std::memcpy(Room(n), s, n);
+        p_ += n;
+    }
+    void append(std::size_t n, char c) {
+        std::memset(Room(n), c, n);
+        p_ += n;
+    }
+    // A decimal integer.
+    void Int(std::int64_t v) {
+        char* at = Room(20);
+        p_ = std::to_chars(at, at + 20, v).ptr;
+    }
+
+private:
+    void Grow(std::size_t n) {
+        const std::size_t used = size(), capacity = static_cast<std::size_t>(end_ - data_.get());
+        Reallocate(std::max(capacity * 2, used + n), used);
+    }
+    void Reallocate(std::size_t capacity, std::size_t used) {
+        auto fresh = std::make_unique_for_overwrite<char[]>(capacity);
+        if (used) std::memcpy(fresh.get(), data_.get(), used);
+        data_ = std::move(fresh);
+        p_ = data_.get() + used;
+        end_ = data_.get() + capacity;
+    }
+    std::unique_ptr<char[]> data_;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// SameText of ASCII letters in either case, as the keywords of the text form are compared.
+bool SameAscii(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const unsigned x = static_cast<unsigned char>(a[i]) | 0x20, y = static_cast<unsigned char>(b[i]) | 0x20;
+        if (a[i] != b[i] && (x != y || x < 'a' || x > 'z')) return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Floating point values
@@ -134,7 +201,8 @@ std::string FormatGeneral(F v) {
 std::string FormatCurrency(std::int64_t v) {
     bool neg = v < 0;
     std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    std::string s = (neg ? "-" : "") + std::to_string(a / 10000);
+    std::string s = neg ? "-" : "";
+    s += std::to_string(a / 10000);
     unsigned frac = static_cast<unsigned>(a % 10000);
     if (frac) {
         char buf[8];
@@ -152,7 +220,7 @@ std::string FormatCurrency(std::int64_t v) {
 
 class TextToBinary {
 public:
-    TextToBinary(TParser& parser, std::string& out, detail::TextMap* map = nullptr) : P(parser), out(out), map(map) {}
+    TextToBinary(TParser& parser, OutBuffer& out, detail::TextMap* map = nullptr) : P(parser), out(out), map(map) {}
 
     void Run() {
         out.append(kSignature, 4);
@@ -160,14 +228,14 @@ public:
     }
 
 private:
-    void Byte(unsigned v) { out += static_cast<char>(v); }
+    [[gnu::always_inline]] void Byte(unsigned v) { out += static_cast<char>(v); }
     // The end of a list of properties, values, items or children, at its closing token.
     void End() {
         MarkToken();
         Byte(0);
     }
     // A value or a name starts: its bytes come from the current token (marked once per token).
-    void MarkToken() {
+    [[gnu::always_inline]] void MarkToken() {
         if (map && P.SourcePos() != markedPos) Mark(P.SourceLine(), P.SourceColumn());
     }
     // The bytes written from here on come from this place of the text.
@@ -184,7 +252,7 @@ private:
         for (std::size_t i = 0; i < sizeof(T); ++i) Byte(static_cast<unsigned>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
     }
     // Names and identifiers are short strings: longer ones cannot be written.
-    void ShortString(const AnsiString& s) {
+    void ShortString(std::string_view s) {
         MarkToken();
         if (s.size() > 255) P.Error("Identifier too long");
         Byte(static_cast<unsigned>(s.size()));
@@ -213,6 +281,18 @@ private:
     }
     void Nest(int depth) {
         if (depth > kMaxFormNesting) P.Error("Nesting too deep");
+    }
+    // Which keyword of the structure the current token is, asked once rather than per keyword.
+    enum { kNoKeyword, kEnd, kObject, kInherited, kInline };
+    int Keyword() const {
+        if (P.Token() != toSymbol) return kNoKeyword;
+        const std::string_view t = P.TokenStringView();
+        switch (t.size()) {
+        case 3: return SameAscii(t, "end") ? kEnd : kNoKeyword;
+        case 6: return SameAscii(t, "object") ? kObject : SameAscii(t, "inline") ? kInline : kNoKeyword;
+        case 9: return SameAscii(t, "inherited") ? kInherited : kNoKeyword;
+        default: return kNoKeyword;
+        }
     }
 
     void ConvertObject(int depth) {
@@ -261,13 +341,12 @@ private:
         ShortString(name);
         map = savedMap;
         markedPos = -1;
-        while (!P.TokenSymbolIs("end") && !P.TokenSymbolIs("object") && !P.TokenSymbolIs("inherited") &&
-               !P.TokenSymbolIs("inline")) {
+        while (Keyword() == kNoKeyword) {
             if (P.Token() == toEOF) P.CheckTokenSymbol("end");
             ConvertProperty(depth);
         }
         End();
-        while (!P.TokenSymbolIs("end")) ConvertObject(depth + 1);
+        while (Keyword() != kEnd) ConvertObject(depth + 1);
         End();
         P.NextToken();
     }
@@ -313,11 +392,11 @@ private:
             P.NextToken();
             return;
         case '{': {
-            TMemoryStream data;
-            P.HexToBinary(&data);
+            bytes.clear();
+            P.HexToBinary(bytes);
             Type(VT::vaBinary);
-            Little(static_cast<std::uint32_t>(data.Size()));
-            out.append(reinterpret_cast<const char*>(data.Memory()), static_cast<std::size_t>(data.Size()));
+            Little(static_cast<std::uint32_t>(bytes.size()));
+            out.append(bytes.data(), bytes.size());
             return;
         }
         case '<': ConvertCollection(depth); return;
@@ -329,15 +408,15 @@ private:
     // ANSI code page makes the whole value a wide string.
     void ConvertString() {
         const int line = P.SourceLine(), column = P.SourceColumn();
-        AnsiString ansi = P.TokenString();
-        std::u16string wide = P.TokenWideString();
+        ansi.clear();
+        wide.clear();
         bool isWide = P.Token() == toWString;
+        P.TakeTokenStrings(ansi, wide);
         while (P.NextToken() == '+') {
             P.NextToken();
             if (P.Token() != toString && P.Token() != toWString) P.CheckToken(toString);
-            ansi += P.TokenString();
-            wide += P.TokenWideString();
             isWide = isWide || P.Token() == toWString;
+            P.TakeTokenStrings(ansi, wide);
         }
         Mark(line, column);  // the value comes from its first part
         if (isWide) {
@@ -397,7 +476,7 @@ private:
         if (P.Token() != ']') {
             for (;;) {
                 P.CheckToken(toSymbol);
-                ShortString(P.TokenString());
+                ShortString(P.TokenStringView());
                 P.NextToken();
                 if (P.Token() == ']') break;
                 P.CheckToken(',');
@@ -439,9 +518,13 @@ private:
     }
 
     TParser& P;
-    std::string& out;
+    OutBuffer& out;
     detail::TextMap* map;
     std::int64_t markedPos = -1;  // the text position of the last mark
+    // Scratch space of one value, kept for the next.
+    std::string bytes;
+    AnsiString ansi;
+    std::u16string wide;
 };
 
 // ---------------------------------------------------------------------------
@@ -499,21 +582,43 @@ public:
 
 // Names in the text form must read back as the same names: identifier characters (and
 // bytes of other scripts) only, with dots where dotted names are allowed.
-bool IsNameText(std::string_view s, bool dotted) {
-    if (s.empty()) return false;
-    bool start = true;
-    for (unsigned char c : s) {
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        if (start) {
-            if (!letter) return false;
-            start = false;
-        } else if (c == '.' && dotted) {
-            start = true;
-        } else if (!letter && !(c >= '0' && c <= '9')) {
-            return false;
-        }
+constexpr unsigned char kLetter = 1, kDigit = 2;
+constexpr auto kNameChars = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') ? kLetter : (c >= '0' && c <= '9') ? kDigit : 0;
+    return t;
+}();
+
+// `readable`: where the memory that holds s ends; from sixteen bytes before it on, the bytes
+// are looked at one by one, else a name of up to sixteen characters sixteen at a time.
+bool IsNameText(std::string_view s, bool dotted, const std::uint8_t* readable) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = p + s.size();
+#if defined(__SSE2__)
+    if (!s.empty() && s.size() <= 16 && readable - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned all = (1u << s.size()) - 1;
+        const unsigned letters = detail::IdentStartMask(v) & all, digits = detail::DigitMask(v) & all;
+        const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) & all;
+        if ((letters | digits | dots) != all || !(letters & 1)) return false;
+        // A dot only where dots are allowed, and only before a letter.
+        return dotted ? ((dots << 1) & ~letters) == 0 : dots == 0;
     }
-    return !start;
+#else
+    (void)readable;
+#endif
+    if (p == end || kNameChars[*p] != kLetter) return false;
+    for (++p; p < end; ++p) {
+        if (kNameChars[*p]) continue;
+        // A dot only between two names.
+        if (*p == '.' && dotted && p + 1 < end && kNameChars[p[1]] == kLetter) {
+            ++p;
+            continue;
+        }
+        return false;
+    }
+    return true;
 }
 
 // Text is handed to the output in pieces of about this size, so that the converter's memory
@@ -522,7 +627,7 @@ constexpr std::size_t kTextFlushSize = 64 * 1024;
 
 class BinaryToText {
 public:
-    BinaryToText(BinaryReader& reader, std::string& out, TStream* sink) : R(reader), out(out), sink(sink) {}
+    BinaryToText(BinaryReader& reader, OutBuffer& out, TStream* sink) : R(reader), out(out), sink(sink) {}
 
     // Writes what the text holds so far to the output.
     void Flush() {
@@ -540,7 +645,12 @@ public:
     }
 
 private:
-    void Indent() { out.append(static_cast<std::size_t>(nesting) * 2, ' '); }
+    void Indent() {
+        const std::size_t n = static_cast<std::size_t>(nesting) * 2;
+        char* o = out.Room(n);
+        for (std::size_t i = 0; i < n; ++i) o[i] = ' ';
+        out.Advance(o + n);
+    }
     void NewLine() {
         if (out.size() >= kTextFlushSize) Flush();
         out += kLineBreak;
@@ -549,10 +659,11 @@ private:
     void Nest(int depth) {
         if (depth > kMaxFormNesting) R.Fail(R.pos, "Invalid stream format", "nesting too deep");
     }
+    bool IsName(std::string_view s, bool dotted) const { return IsNameText(s, dotted, R.d + R.n); }
     std::string_view Name(std::string_view what, bool dotted) {
         std::size_t at = R.pos;
         std::string_view s = R.ShortString(what);
-        if (!IsNameText(s, dotted)) R.Fail(at, "Invalid stream format", Format("invalid %s", {what}));
+        if (!IsName(s, dotted)) R.Fail(at, "Invalid stream format", Format("invalid %s", {what}));
         return s;
     }
     // A property named like a keyword of the text form would read back as that keyword. Inside
@@ -560,9 +671,11 @@ private:
     std::string_view PropertyName(bool inItem) {
         std::size_t at = R.pos;
         std::string_view s = Name("property name", true);
-        std::string_view first = s.substr(0, s.find('.'));
-        for (std::string_view k : {"end", "object", "inherited", "inline"}) {
-            if (Sysutils::SameText(first, k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
+        std::size_t dot = 0;
+        while (dot < s.size() && s[dot] != '.') ++dot;
+        static constexpr std::string_view kKeywords[] = {"end", "object", "inherited", "inline"};
+        for (std::string_view k : kKeywords) {
+            if (SameAscii(s.substr(0, dot), k)) R.Fail(at, "Invalid stream format", "property named like a keyword");
             if (inItem) break;
         }
         return s;
@@ -589,10 +702,10 @@ private:
         }
         std::size_t classAt = R.pos;
         std::string_view className = R.ShortString("class name");
-        if (!IsNameText(className, false)) R.Fail(classAt, "Invalid stream format", "invalid class name");
+        if (!IsName(className, false)) R.Fail(classAt, "Invalid stream format", "invalid class name");
         std::size_t nameAt = R.pos;
         std::string_view objectName = R.ShortString("object name");
-        if (!objectName.empty() && !IsNameText(objectName, false))
+        if (!objectName.empty() && !IsName(objectName, false))
             R.Fail(nameAt, "Invalid stream format", "invalid object name");
         Indent();
         out += (flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ";
@@ -603,7 +716,7 @@ private:
         out += className;
         if (flags & 2) {
             out += " [";
-            out += std::to_string(position);
+            out.Int(position);
             out += ']';
         }
         out += kLineBreak;
@@ -619,9 +732,23 @@ private:
     }
 
     void ConvertProperty(int depth, bool inItem = false) {
-        Indent();
-        out += PropertyName(inItem);
-        out += " = ";
+        // The indent, the name and " = " in one piece.
+        const std::string_view name = PropertyName(inItem);
+        const std::size_t indent = static_cast<std::size_t>(nesting) * 2;
+        // Sixteen bytes at a time, the last piece written past what counts: room for it too.
+        static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        char* o = out.Room(indent + name.size() + 3 + 16);
+        for (std::size_t i = 0; i < indent; i += 16) std::memcpy(o + i, kSpaces, 16);
+        o += indent;
+        if (name.size() <= 16 && R.d + R.n - reinterpret_cast<const std::uint8_t*>(name.data()) >= 16)
+            std::memcpy(o, name.data(), 16);
+        else
+            std::memcpy(o, name.data(), name.size());
+        o += name.size();
+        *o++ = ' ';
+        *o++ = '=';
+        *o++ = ' ';
+        out.Advance(o);
         ConvertValue(depth + 1);
         out += kLineBreak;
     }
@@ -642,10 +769,10 @@ private:
             --nesting;
             out += ')';
             return;
-        case VT::vaInt8: out += std::to_string(R.Little<std::int8_t>("8-bit integer")); return;
-        case VT::vaInt16: out += std::to_string(R.Little<std::int16_t>("16-bit integer")); return;
-        case VT::vaInt32: out += std::to_string(R.Little<std::int32_t>("32-bit integer")); return;
-        case VT::vaInt64: out += std::to_string(R.Little<std::int64_t>("64-bit integer")); return;
+        case VT::vaInt8: out.Int(R.Little<std::int8_t>("8-bit integer")); return;
+        case VT::vaInt16: out.Int(R.Little<std::int16_t>("16-bit integer")); return;
+        case VT::vaInt32: out.Int(R.Little<std::int32_t>("32-bit integer")); return;
+        case VT::vaInt64: out.Int(R.Little<std::int64_t>("64-bit integer")); return;
         case VT::vaExtended: {
             const std::uint8_t* ext = R.Take(10, "80-bit floating point value");
             if (!detail::IsExtendedNumber(ext)) R.Fail(at, "Invalid property value", "floating point value is not a number");
@@ -710,7 +837,7 @@ private:
                 std::size_t elemAt = R.pos;
                 std::string_view e = R.ShortString("set element");
                 if (e.empty()) break;
-                if (!IsNameText(e, false)) R.Fail(elemAt, "Invalid property value", "invalid set element");
+                if (!IsName(e, false)) R.Fail(elemAt, "Invalid property value", "invalid set element");
                 if (!first) out += ", ";
                 out += e;
                 first = false;
@@ -727,17 +854,50 @@ private:
     void ConvertBinary() {
         std::size_t count = R.Count(1, "binary data");
         const std::uint8_t* p = R.Take(count, "binary data");
-        static constexpr char kHex[] = "0123456789ABCDEF";
         out += '{';
         ++nesting;
-        bool multiLine = count >= kBinaryBytesPerLine;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (multiLine && i % kBinaryBytesPerLine == 0) NewLine();
-            out += kHex[p[i] >> 4];
-            out += kHex[p[i] & 15];
+        if (count < kBinaryBytesPerLine) {
+            HexDigits(p, count);
+        } else {
+            for (std::size_t i = 0; i < count; i += kBinaryBytesPerLine) {
+                NewLine();
+                HexDigits(p + i, std::min(kBinaryBytesPerLine, count - i));
+            }
         }
         --nesting;
         out += '}';
+    }
+
+    // Two upper-case hexadecimal digits per byte.
+    void HexDigits(const std::uint8_t* p, std::size_t count) {
+        static constexpr auto kPairs = [] {
+            constexpr char digits[] = "0123456789ABCDEF";
+            std::array<char, 512> t{};
+            for (int b = 0; b < 256; ++b) {
+                t[2 * b] = digits[b >> 4];
+                t[2 * b + 1] = digits[b & 15];
+            }
+            return t;
+        }();
+        char* o = out.Room(2 * count);
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: each nibble n becomes '0' + n, and 7 more from 10 on ('A').
+        const __m128i nibble = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9), zero = _mm_set1_epi8('0'),
+                      letters = _mm_set1_epi8('A' - '0' - 10);
+        auto digits = [&](__m128i n) {
+            return _mm_add_epi8(_mm_add_epi8(n, zero), _mm_and_si128(_mm_cmpgt_epi8(n, nine), letters));
+        };
+        for (; i + 16 <= count; i += 16, o += 32) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i hi = digits(_mm_and_si128(_mm_srli_epi16(x, 4), nibble));
+            const __m128i lo = digits(_mm_and_si128(x, nibble));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(hi, lo));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi8(hi, lo));
+        }
+#endif
+        for (; i < count; ++i, o += 2) std::memcpy(o, &kPairs[2 * p[i]], 2);
+        out.Advance(o);
     }
 
     void ConvertCollection(int depth) {
@@ -749,7 +909,7 @@ private:
             VT next = static_cast<VT>(R.Peek("collection item"));
             if (next == VT::vaInt8 || next == VT::vaInt16 || next == VT::vaInt32) {
                 out += " [";
-                out += std::to_string(ReadInteger("item order"));
+                out.Int(ReadInteger("item order"));
                 out += ']';
             }
             std::size_t at = R.pos;
@@ -802,15 +962,18 @@ private:
         while (i < len) {
             unsigned c = static_cast<unsigned>(s[i]);
             if (quotable(c)) {
-                out += '\'';
-                do {
-                    out += static_cast<char>(s[i]);
-                    ++i;
-                } while (i < len && quotable(static_cast<unsigned>(s[i])) && i - lineStart < kStringLineLength);
-                out += '\'';
+                // A quoted run: up to a character that is not quotable or the line's length.
+                const std::size_t limit = std::min(len, lineStart + kStringLineLength);
+                std::size_t end = i + 1;
+                while (end < limit && quotable(static_cast<unsigned>(s[end]))) ++end;
+                char* o = out.Room(end - i + 2);
+                *o++ = '\'';
+                for (; i < end; ++i) *o++ = static_cast<char>(s[i]);
+                *o++ = '\'';
+                out.Advance(o);
             } else {
                 out += '#';
-                out += std::to_string(c);
+                out.Int(c);
                 ++i;
             }
             if (i - lineStart >= kStringLineLength && i < len) {
@@ -823,7 +986,7 @@ private:
     }
 
     BinaryReader& R;
-    std::string& out;
+    OutBuffer& out;
     TStream* sink;
     int nesting = 0;
 };
@@ -832,8 +995,8 @@ private:
 void ConvertBinary(TStream* output, const std::uint8_t* data, std::size_t size, std::int64_t origin,
                    std::size_t& consumed) {
     BinaryReader reader(data, size, origin);
-    std::string text;
-    text.reserve(std::min(size * 2, kTextFlushSize * 2));
+    // Flushed at a line break once it holds kTextFlushSize: rarely more than one line beyond.
+    OutBuffer text(std::min(size * 2, kTextFlushSize) + 4096);
     BinaryToText converter(reader, text, output);
     const std::int64_t start = output->Position();
     try {
@@ -877,8 +1040,17 @@ std::size_t ParseResHeader(BinaryReader& r) {
 // Public entry points
 // ---------------------------------------------------------------------------
 
+namespace {
+// The binary form is at most about as large as the text: a first guess for its buffer.
+std::size_t BinaryGuess(TStream* input) {
+    auto* mem = dynamic_cast<TCustomMemoryStream*>(input);
+    const std::int64_t left = mem ? mem->Size() - mem->Position() : 0;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(left, 256, std::int64_t{1} << 20));
+}
+}  // namespace
+
 void ObjectTextToBinary(TStream* input, TStream* output) {
-    std::string bin;
+    OutBuffer bin(BinaryGuess(input));
     {
         TParser parser(input);
         TextToBinary(parser, bin).Run();
@@ -887,7 +1059,7 @@ void ObjectTextToBinary(TStream* input, TStream* output) {
 }
 
 void detail::ObjectTextToBinary(TStream* input, TStream* output, TextMap& map) {
-    std::string bin;
+    OutBuffer bin(BinaryGuess(input));
     {
         TParser parser(input);
         TextToBinary(parser, bin, &map).Run();

@@ -62,13 +62,15 @@ const link_map* MainProgramMap() {
 }
 
 // The link map and handle of the object that holds `address`; false for an address in none.
+// Asked for every registration a package makes and, by the registries' clean-up, for what they
+// hold: the loader's lock-free lookup by address answers without taking the loader's lock or
+// walking every loaded object, as dladdr does. Its mapping start is the object's load address
+// (dladdr's dli_fbase).
 bool Locate(const void* address, const link_map*& map, HMODULE& handle) {
-    Dl_info info{};
-    link_map* m = nullptr;
-    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&m), RTLD_DL_LINKMAP) == 0 || !m)
-        return false;
-    map = m;
-    handle = m == MainProgramMap() ? 0 : reinterpret_cast<HMODULE>(info.dli_fbase);
+    dl_find_object found{};
+    if (!address || _dl_find_object(const_cast<void*>(address), &found) != 0 || !found.dlfo_link_map) return false;
+    map = found.dlfo_link_map;
+    handle = map == MainProgramMap() ? 0 : reinterpret_cast<HMODULE>(found.dlfo_map_start);
     return true;
 }
 
@@ -314,8 +316,11 @@ AnsiString CheckPackageFile(const AnsiString& path) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
-    unsigned char ident[EI_NIDENT] = {};
-    if (!ReadAt(fd, ident, sizeof ident, 0) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) return {};
+    // The header and then the program headers, each in one read: this runs before every load.
+    ElfW(Ehdr) h{};
+    const auto headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, sizeof h));
+    const unsigned char* ident = h.e_ident;
+    if (headBytes < EI_NIDENT || !ReadAt(fd, &h, headBytes, 0) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) return {};
 
     const ElfW(Ehdr)& self = __ehdr_start;
     if (ident[EI_CLASS] != self.e_ident[EI_CLASS])
@@ -323,8 +328,7 @@ AnsiString CheckPackageFile(const AnsiString& path) {
                                              : "Not a library of this program's word size (ELF class)";
     if (ident[EI_DATA] != self.e_ident[EI_DATA]) return "A library of the other byte order";
     const AnsiString cut = "The file is cut short: " + std::to_string(fileSize) + " bytes, ";
-    ElfW(Ehdr) h{};
-    if (!ReadAt(fd, &h, sizeof h, 0)) return cut + "within the ELF header";
+    if (headBytes < sizeof h) return cut + "within the ELF header";
     if (h.e_machine != self.e_machine)
         return "A library for another machine (ELF machine " + std::to_string(h.e_machine) + ", this program runs on " +
                std::to_string(self.e_machine) + ")";
@@ -334,9 +338,10 @@ AnsiString CheckPackageFile(const AnsiString& path) {
         return "Program headers of an unknown size (" + std::to_string(h.e_phentsize) + " bytes each)";
     const std::uint64_t tableSize = std::uint64_t{h.e_phnum} * sizeof(ElfW(Phdr));
     if (h.e_phoff > fileSize || tableSize > fileSize - h.e_phoff) return cut + "within the program headers";
+    std::vector<ElfW(Phdr)> table(h.e_phnum);
+    if (!ReadAt(fd, table.data(), static_cast<std::size_t>(tableSize), h.e_phoff)) return "The program headers cannot be read";
     for (unsigned i = 0; i < h.e_phnum; ++i) {
-        ElfW(Phdr) ph{};
-        if (!ReadAt(fd, &ph, sizeof ph, h.e_phoff + std::uint64_t{i} * sizeof ph)) return "The program headers cannot be read";
+        const ElfW(Phdr)& ph = table[i];
         if (ph.p_type != PT_LOAD) continue;
         if (ph.p_offset > fileSize || ph.p_filesz > fileSize - ph.p_offset)
             return "Loadable segment " + std::to_string(i) + " runs past the end of the file (cut short or damaged): " +

@@ -1,6 +1,7 @@
 // TParser: the tokenizer of text form files.
 #include "Classes.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -13,10 +14,67 @@ namespace Classes {
 
 namespace {
 
-bool IsIdentStart(unsigned char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsIdentChar(unsigned char c) noexcept { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+// Character classes by table: the scanner asks for every byte of the text.
+constexpr unsigned char kIdentStart = 1, kIdentChar = 2;
+constexpr auto kClasses = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        t[c] = static_cast<unsigned char>((letter ? kIdentStart | kIdentChar : 0) | (c >= '0' && c <= '9' ? kIdentChar : 0));
+    }
+    return t;
+}();
+constexpr auto kHexValues = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<signed char>(System::HexDigitValue(static_cast<char>(c)));
+    return t;
+}();
+
+bool IsIdentStart(unsigned char c) noexcept { return kClasses[c] & kIdentStart; }
+bool IsIdentChar(unsigned char c) noexcept { return kClasses[c] & kIdentChar; }
 bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
-int HexValue(unsigned char c) noexcept { return System::HexDigitValue(static_cast<char>(c)); }
+int HexValue(unsigned char c) noexcept { return kHexValues[c]; }
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time where sixteen are left: how many of them, from the first, are
+// blanks (' '), identifier characters, or hexadecimal digits (these decoded by pairs).
+unsigned LeadingSpaces16(const unsigned char* p) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    return static_cast<unsigned>(__builtin_ctz(~same));
+}
+using detail::InRange;
+unsigned LeadingIdentChars16(const unsigned char* p) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(__builtin_ctz(~(detail::IdentStartMask(v) | detail::DigitMask(v))));
+}
+// Decodes sixteen hexadecimal digits into eight bytes at out; false (nothing written) when
+// any of them is not one.
+bool HexDigits16(const unsigned char* p, char* out) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i digit = InRange(v, '0', '9'), letter = InRange(lower, 'a', 'f');
+    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) return false;
+    const __m128i values = _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(v, _mm_set1_epi8('0'))),
+                                        _mm_and_si128(letter, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+    // Each 16-bit lane holds a pair: the first digit in its low byte is the high nibble.
+    const __m128i bytes = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00FF)), 4),
+                                       _mm_srli_epi16(values, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
+    return true;
+}
+#endif
+
+// SameText for the scanner's own comparisons: ASCII letters in either case.
+bool SameAscii(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+    }
+    return true;
+}
 
 AnsiString TokenName(char t) {
     switch (t) {
@@ -54,16 +112,30 @@ TParser::~TParser() {
 }
 
 void TParser::SkipBlanks() {
-    while (FPos < FSize) {
-        unsigned char c = FData[FPos];
-        if (c == '\n' || (c == '\r' && (FPos + 1 >= FSize || FData[FPos + 1] != '\n'))) {
-            ++FLine;
-            FLineStart = FPos + 1;
-        } else if (c > ' ' || c == 0) {
-            return;
+    // On locals: the text's bytes could alias the members as far as the compiler knows.
+    const unsigned char* const d = FData;
+    const std::size_t n = FSize;
+    std::size_t pos = FPos;
+    while (pos < n) {
+        const unsigned char c = d[pos];
+        if (c == ' ') {
+#if defined(__SSE2__)
+            if (n - pos >= 16) {
+                pos += LeadingSpaces16(d + pos);
+                continue;
+            }
+#endif
+            ++pos;
+            continue;
         }
-        ++FPos;
+        if (c > ' ' || c == 0) break;
+        if (c == '\n' || (c == '\r' && (pos + 1 >= n || d[pos + 1] != '\n'))) {
+            ++FLine;
+            FLineStart = pos + 1;
+        }
+        ++pos;
     }
+    FPos = pos;
 }
 
 char TParser::NextToken() {
@@ -80,7 +152,12 @@ char TParser::NextToken() {
     }
     unsigned char c = FData[FPos];
     if (IsIdentStart(c)) {
-        while (FPos < FSize && IsIdentChar(FData[FPos])) ++FPos;
+        std::size_t pos = FPos + 1;
+#if defined(__SSE2__)
+        for (unsigned k = 16; k == 16 && FSize - pos >= 16; pos += k) k = LeadingIdentChars16(FData + pos);
+#endif
+        while (pos < FSize && IsIdentChar(FData[pos])) ++pos;
+        FPos = pos;
         FToken = toSymbol;
     } else if (c == '\'' || c == '#') {
         ScanString();
@@ -178,6 +255,21 @@ void TParser::ScanString() {
             for (;;) {
                 if (FPos >= FSize || FData[FPos] == '\r' || FData[FPos] == '\n' || FData[FPos] == 0)
                     ErrorAt("Unterminated string", start);
+                // A run of plain ASCII goes in at once: the same character in both forms.
+                std::size_t run = FPos;
+                while (run < FSize) {
+                    const unsigned char b = FData[run];
+                    if (b == '\'' || b == '\r' || b == '\n' || b == 0 || b >= 0x80) break;
+                    ++run;
+                }
+                if (run > FPos) {
+                    const std::size_t n = run - FPos, wide = FWide.size();
+                    FAnsi.append(reinterpret_cast<const char*>(FData) + FPos, n);
+                    FWide.resize(wide + n);
+                    for (std::size_t i = 0; i < n; ++i) FWide[wide + i] = static_cast<char16_t>(FData[FPos + i]);
+                    FPos = run;
+                    continue;
+                }
                 if (FData[FPos] == '\'') {
                     if (FPos + 1 < FSize && FData[FPos + 1] == '\'') {
                         FAnsi += '\'';
@@ -224,6 +316,24 @@ void TParser::ScanString() {
 AnsiString TParser::TokenString() const {
     if (FToken == toString || FToken == toWString) return FAnsi;
     return AnsiString(reinterpret_cast<const char*>(FData) + FTokenStart, FTokenEnd - FTokenStart);
+}
+
+std::string_view TParser::TokenStringView() const noexcept {
+    if (FToken == toString || FToken == toWString) return FAnsi;
+    return {reinterpret_cast<const char*>(FData) + FTokenStart, FTokenEnd - FTokenStart};
+}
+
+std::u16string_view TParser::TokenWideView() const noexcept {
+    if (FToken == toString || FToken == toWString) return FWide;
+    return {};
+}
+
+void TParser::TakeTokenStrings(AnsiString& ansi, std::u16string& wide) {
+    if (FToken != toString && FToken != toWString) return;
+    if (ansi.empty()) ansi.swap(FAnsi);
+    else ansi += FAnsi;
+    if (wide.empty()) wide.swap(FWide);
+    else wide += FWide;
 }
 
 std::u16string TParser::TokenWideString() const {
@@ -320,7 +430,7 @@ std::int64_t TParser::TokenCurrency() const {
 
 bool TParser::TokenSymbolIs(std::string_view s) const {
     return FToken == toSymbol &&
-           Sysutils::SameText(std::string_view(reinterpret_cast<const char*>(FData) + FTokenStart, FTokenEnd - FTokenStart), s);
+           SameAscii(std::string_view(reinterpret_cast<const char*>(FData) + FTokenStart, FTokenEnd - FTokenStart), s);
 }
 
 AnsiString TParser::TokenComponentIdent() {
@@ -345,9 +455,33 @@ void TParser::CheckTokenSymbol(std::string_view s) const {
 }
 
 void TParser::HexToBinary(TStream* stream) {
-    CheckToken('{');
     std::string bytes;
+    HexToBinary(bytes);
+    stream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+// On an error the bytes appended so far are unspecified.
+void TParser::HexToBinary(std::string& bytes) {
+    CheckToken('{');
+    // The data ends at the first '}' at the latest: at most half as many bytes as text before it.
+    const void* close = std::memchr(FData + FPos, '}', FSize - FPos);
+    const std::size_t limit = close ? static_cast<std::size_t>(static_cast<const unsigned char*>(close) - FData) : FSize;
+    const std::size_t start = bytes.size();
+    bytes.resize(start + (limit - FPos) / 2);
+    char* out = bytes.data() + start;
     for (;;) {
+        // The pairs of a line, then what lies between lines.
+        std::size_t pos = FPos;
+#if defined(__SSE2__)
+        for (; FSize - pos >= 16 && HexDigits16(FData + pos, out); pos += 16) out += 8;
+#endif
+        while (pos + 1 < FSize) {
+            const int hi = HexValue(FData[pos]), lo = HexValue(FData[pos + 1]);
+            if ((hi | lo) < 0) break;
+            *out++ = static_cast<char>(hi * 16 + lo);
+            pos += 2;
+        }
+        FPos = pos;
         SkipBlanks();
         if (FPos >= FSize || FData[FPos] == 0) ErrorAt("'}' expected", FPos);
         if (FData[FPos] == '}') {
@@ -357,10 +491,10 @@ void TParser::HexToBinary(TStream* stream) {
         int hi = HexValue(FData[FPos]);
         int lo = FPos + 1 < FSize ? HexValue(FData[FPos + 1]) : -1;
         if (hi < 0 || lo < 0) ErrorAt("Invalid binary value", hi < 0 ? FPos : FPos + 1);
-        bytes += static_cast<char>(hi * 16 + lo);
+        *out++ = static_cast<char>(hi * 16 + lo);
         FPos += 2;
     }
-    stream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     NextToken();
 }
 

@@ -3,6 +3,9 @@
 #include "Dsgnintf.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
 
 #include "Modules.h"
 
@@ -63,6 +66,50 @@ std::vector<TComponentEditorRegistration>& ComponentTable() {
     return table;
 }
 
+// The modules that hold what an entry points to (its type, component class, editor class and
+// editor factory; 0 for a null pointer or the program), found once when the entry is registered
+// and kept index for index beside the tables: when a package goes, its entries are found by
+// comparing handles, without asking the loader about every pointer of every entry again.
+using THolders = std::array<HMODULE, 4>;
+std::vector<THolders>& PropertyHolders() {
+    static std::vector<THolders> holders;
+    return holders;
+}
+std::vector<THolders>& ComponentHolders() {
+    static std::vector<THolders> holders;
+    return holders;
+}
+HMODULE HolderOf(const void* p) noexcept { return p ? System::FindHInstance(p) : 0; }
+
+// Appends the entry and its holders, both or neither.
+template <class Registration>
+void Append(std::vector<Registration>& table, std::vector<THolders>& holders, Registration entry,
+            const THolders& where) {
+    holders.push_back(where);
+    try {
+        table.push_back(std::move(entry));
+    } catch (...) {
+        holders.pop_back();
+        throw;
+    }
+}
+
+// Drops every entry for which `goes(entry, holders)` holds, from the table and its holders alike.
+template <class Registration, class Goes>
+void DropEntries(std::vector<Registration>& table, std::vector<THolders>& holders, Goes goes) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (goes(table[i], holders[i])) continue;
+        if (kept != i) {
+            table[kept] = std::move(table[i]);
+            holders[kept] = holders[i];
+        }
+        ++kept;
+    }
+    table.erase(table.begin() + static_cast<std::ptrdiff_t>(kept), table.end());
+    holders.resize(kept);
+}
+
 // Distance from a class to one of its ancestors; -1 when it is none.
 int ClassDistance(TClass cls, TClass ancestor) {
     int d = 0;
@@ -76,14 +123,19 @@ void RegisterPropertyEditor(const TTypeInfo* propertyType, TClass componentClass
                             const TPropertyEditorClass& editorClass) {
     if (!propertyType) throw Sysutils::EInvalidOperation("A property editor needs a property type");
     if (!editorClass || !editorClass.Create) throw Sysutils::EInvalidOperation("A property editor needs an editor class");
-    PropertyTable().push_back({propertyType, componentClass, propertyName, editorClass, Classes::RegisteringModule});
+    const THolders where{HolderOf(propertyType), HolderOf(componentClass), HolderOf(editorClass.Class),
+                         HolderOf(reinterpret_cast<const void*>(editorClass.Create))};
+    Append(PropertyTable(), PropertyHolders(),
+           {propertyType, componentClass, propertyName, editorClass, Classes::RegisteringModule}, where);
 }
 
 void RegisterComponentEditor(TClass componentClass, const TComponentEditorClass& editorClass) {
     if (!componentClass) throw Sysutils::EInvalidOperation("A component editor needs a component class");
     if (!editorClass || !editorClass.Create)
         throw Sysutils::EInvalidOperation("A component editor needs an editor class");
-    ComponentTable().push_back({componentClass, editorClass, Classes::RegisteringModule});
+    const THolders where{HolderOf(componentClass), HolderOf(editorClass.Class),
+                         HolderOf(reinterpret_cast<const void*>(editorClass.Create)), 0};
+    Append(ComponentTable(), ComponentHolders(), {componentClass, editorClass, Classes::RegisteringModule}, where);
 }
 
 const std::vector<TPropertyEditorRegistration>& PropertyEditorRegistrations() { return PropertyTable(); }
@@ -206,15 +258,11 @@ TComponentEditor* GetComponentEditor(TComponent* component, const IntfPtr<IFormD
 
 void UnregisterModuleEditors(HMODULE module) {
     if (module == 0) return;  // the program never goes
-    auto inModule = [&](const void* p) { return p && System::FindHInstance(p) == module; };
-    std::erase_if(PropertyTable(), [&](const TPropertyEditorRegistration& r) {
-        return r.Module == module || inModule(r.PropertyType) || inModule(r.ComponentClass) ||
-               inModule(r.EditorClass.Class) || inModule(reinterpret_cast<const void*>(r.EditorClass.Create));
-    });
-    std::erase_if(ComponentTable(), [&](const TComponentEditorRegistration& r) {
-        return r.Module == module || inModule(r.ComponentClass) || inModule(r.EditorClass.Class) ||
-               inModule(reinterpret_cast<const void*>(r.EditorClass.Create));
-    });
+    auto goes = [module](const auto& r, const THolders& holders) {
+        return r.Module == module || std::find(holders.begin(), holders.end(), module) != holders.end();
+    };
+    DropEntries(PropertyTable(), PropertyHolders(), goes);
+    DropEntries(ComponentTable(), ComponentHolders(), goes);
 }
 
 namespace {

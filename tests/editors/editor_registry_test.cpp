@@ -231,6 +231,39 @@ TEST(PackageEditors, RegistrationsOfAPackageLeaveWhenItIsUnloaded) {
               TCaptionProperty::StaticClass());
 }
 
+// Entries the program registers (no registering module) for a package's type, class or editor
+// leave when that package goes; the program's entries for its own parts stay. The second load
+// maps the package afresh, so the entries are checked against where it is now, not where it was.
+TEST(PackageEditors, EntriesPointingIntoAPackageLeaveWithItWhoeverRegisteredThem) {
+    RegisterPlatformEditors();
+    const TClass own = System::TMetaClass::CreateRuntimeClass("TStaysWithProgram", Classes::TComponent::StaticClass());
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        const std::size_t props = PropertyEditorRegistrations().size();
+        const std::size_t comps = ComponentEditorRegistrations().size();
+        HMODULE module = Sysutils::LoadPackage(test_packages::Path("testpkg_editors"));
+        RunRegistration(module, "EdUnit");
+        const TPropertyEditorClass packageEditor = PropertyEditorRegistrations()[props].EditorClass;
+        const TClass gauge = ComponentEditorRegistrations().back().ComponentClass;
+        const TTypeInfo* kind = Typinfo::GetPropInfo(gauge, "Kind")->PropType;
+        ASSERT_EQ(Classes::RegisteringModule, 0u);
+        RegisterPropertyEditor(kind, nullptr, "", P<TEdA>());                          // the package's type
+        RegisterPropertyEditor(Typinfo::TypeInfo<AnsiString>(), gauge, "", P<TEdB>());  // its class as filter
+        RegisterPropertyEditor(Typinfo::TypeInfo<AnsiString>(), nullptr, "Nowhere", packageEditor);  // its editor
+        RegisterPropertyEditor(Typinfo::TypeInfo<AnsiString>(), nullptr, "Stays", P<TEdC>());
+        RegisterComponentEditor(gauge, TComponentEditorClass::Of<TCompEdA>());
+        RegisterComponentEditor(own, TComponentEditorClass::Of<TCompEdB>());
+        ASSERT_EQ(PropertyEditorRegistrations().size(), props + 6);
+        ASSERT_EQ(ComponentEditorRegistrations().size(), comps + 3);
+
+        Sysutils::UnloadPackage(module);
+        ASSERT_EQ(PropertyEditorRegistrations().size(), props + 1);
+        EXPECT_EQ(PropertyEditorRegistrations().back().PropertyName, "Stays");
+        ASSERT_EQ(ComponentEditorRegistrations().size(), comps + 1);
+        EXPECT_EQ(ComponentEditorRegistrations().back().ComponentClass, own);
+    }
+}
+
 TEST(PackageEditors, RegistrationsOfAPackageWhoseStartUpFailsLeaveWithIt) {
     const std::size_t comps = ComponentEditorRegistrations().size();
     EXPECT_THROW(Sysutils::LoadPackage(test_packages::Path("testpkg_editorfail")), Sysutils::EPackageError);

@@ -32,6 +32,30 @@ TEST(Streams, MemoryStreamReadWriteSeek) {
     EXPECT_THROW(ro.WriteBuffer("a", 1), EWriteError);
 }
 
+// Appending, overwriting inside, overwriting across the end and writing after a seek past the
+// end (the gap reads as zeros); Memory() follows the stream as it grows.
+TEST(Streams, MemoryStreamWritesAtAnyPosition) {
+    TMemoryStream m;
+    std::string big(100000, 'x');
+    m.WriteBuffer(big.data(), static_cast<std::int64_t>(big.size()));
+    m.WriteBuffer("END", 3);
+    ASSERT_EQ(m.Size(), 100003);
+    m.SetPosition(1);
+    m.WriteBuffer("ab", 2);
+    m.SetPosition(100002);
+    m.WriteBuffer("YZ", 2);
+    m.Seek(2, TSeekOrigin::soEnd);
+    m.WriteBuffer("!", 1);
+    EXPECT_EQ(m.Size(), 100007);
+    EXPECT_EQ(m.Position(), 100007);
+    std::string expected = big + "END";
+    expected.replace(1, 2, "ab");
+    expected.replace(100002, 1, "YZ");
+    expected += std::string("\0\0!", 3);
+    EXPECT_EQ(m.ToString(), expected);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Memory()), 3), "xab");
+}
+
 TEST(Streams, FileStreamCreateOpenAndErrors) {
     std::string path = testing::TempDir() + "vostel_stream_test.bin";
     {
