@@ -14,6 +14,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ControlPaint.h"
+#include "Forms.h"
+#include "Graphics.h"
+#include "Menus.h"
+#include "Paint.h"
+#include "SysUtils.h"
+
+// X's headers come last: their macros (KeyPress, ...) would rename the platform's functions.
 #if defined(VOSTEL_SDL_X11)
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -22,13 +30,6 @@
 #define VOSTEL_X11 1
 #endif
 #endif
-
-#include "ControlPaint.h"
-#include "Forms.h"
-#include "Graphics.h"
-#include "Menus.h"
-#include "Paint.h"
-#include "SysUtils.h"
 
 namespace Sdlwin {
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 #include <string>
 #include <thread>
 
