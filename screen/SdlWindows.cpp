@@ -197,7 +197,12 @@ public:
         SDL_StartTextInput();
     }
     ~TSdlWindowSystem() override {
-        for (auto& [id, w] : FWindows) SDL_DestroyWindow(w->native);
+        for (auto& [id, w] : FWindows) {
+#if VOSTEL_X11
+            WindowGone(w->xwindow);
+#endif
+            SDL_DestroyWindow(w->native);
+        }
         FWindows.clear();
         for (auto& [kind, cursor] : FCursors) SDL_FreeCursor(cursor);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);  // closing the display may still report errors

@@ -53,7 +53,8 @@ struct Child {
 
 // Starts a virtual X server (no window manager) on a free display; gives its name (":N"), empty
 // when it could not. The server writes the number and then a line end, in two writes: the pipe
-// stays open until the line end came, or the second write fails and the server ends.
+// stays open until the line end came, or the second write fails and the server ends. It does
+// not reset when its last client goes (while it resets it refuses new ones).
 inline std::string StartXvfb(Child& server, std::string& why) {
     int fds[2];
     if (pipe(fds) != 0) return why = "no pipe", "";
@@ -64,7 +65,8 @@ inline std::string StartXvfb(Child& server, std::string& why) {
         dup2(null, 1);
         dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
+               nullptr);
         _exit(127);
     }
     close(fds[1]);
