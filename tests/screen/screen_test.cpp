@@ -2,10 +2,6 @@
 // on the tree and its popup menu, a splitter drag, Ctrl+C and Ctrl+V, then closing the window.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +10,10 @@
 
 #include "Graphics.h"
 #include "Paint.h"
+
+// After the platform's headers: X's macros (KeyPress, ...) would rename its functions.
+#include <X11/Xlib.h>
+
 #include "XServer.h"
 
 namespace {
