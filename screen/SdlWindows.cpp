@@ -3,10 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
-#include <vector>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "ControlPaint.h"
 #include "Forms.h"
@@ -14,6 +20,16 @@
 #include "Menus.h"
 #include "Paint.h"
 #include "SysUtils.h"
+
+// X's headers come last: their macros (KeyPress, ...) would rename the platform's functions.
+#if defined(VOSTEL_SDL_X11)
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <poll.h>
+#define VOSTEL_X11 1
+#endif
+#endif
 
 namespace Sdlwin {
 
@@ -25,6 +41,7 @@ using Winbridge::TNativeWindow;
 
 struct Window {
     SDL_Window* native = nullptr;
+    unsigned long xwindow = 0;  // the X window behind it, when SDL runs on X
     Forms::TCustomForm* form = nullptr;
     bool popup = false;
     bool dirty = true;
@@ -59,13 +76,11 @@ std::uint16_t VirtualKey(SDL_Keycode key) {
     }
 }
 
-TShiftState ShiftState() {
+TShiftState ShiftState(Uint16 mod, Uint32 buttons) {
     TShiftState s;
-    const SDL_Keymod mod = SDL_GetModState();
     if (mod & KMOD_SHIFT) s.Include(TShiftStateFlag::ssShift);
     if (mod & KMOD_CTRL) s.Include(TShiftStateFlag::ssCtrl);
     if (mod & KMOD_ALT) s.Include(TShiftStateFlag::ssAlt);
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     if (buttons & SDL_BUTTON_LMASK) s.Include(TShiftStateFlag::ssLeft);
     if (buttons & SDL_BUTTON_RMASK) s.Include(TShiftStateFlag::ssRight);
     if (buttons & SDL_BUTTON_MMASK) s.Include(TShiftStateFlag::ssMiddle);
@@ -98,21 +113,102 @@ SDL_SystemCursor SystemCursor(Controls::TCursor cursor) {
     }
 }
 
+#if VOSTEL_X11
+// Errors of the X protocol. Xlib's own handler prints the error and ends the program: one late
+// request for a window that is already gone would end a person's session with the edit unsaved.
+// While the window system is installed this handler takes them instead. A request that named one
+// of our windows after it was destroyed is dropped without a word (the window went on purpose);
+// any other error is told on stderr, once for each kind, and the program goes on.
+struct XErrorState {
+    std::mutex lock;
+    XErrorHandler previous = nullptr;
+    std::deque<unsigned long> gone;               // our X windows destroyed lately
+    std::set<std::tuple<int, int, int>> told;     // error code, request, minor request
+};
+
+XErrorState& XErrors() {
+    static XErrorState state;
+    return state;
+}
+
+int OnXError(Display* display, XErrorEvent* error) {
+    XErrorState& s = XErrors();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        std::find(s.gone.begin(), s.gone.end(), error->resourceid) != s.gone.end())
+        return 0;
+    if (!s.told.insert({error->error_code, error->request_code, error->minor_code}).second) return 0;
+    char what[128] = "", request[64] = "";
+    XGetErrorText(display, error->error_code, what, sizeof what);
+    const std::string number = std::to_string(error->request_code);
+    XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), request, sizeof request);
+    std::fprintf(stderr, "window system: X error %s in request %s (minor %d) on resource 0x%lx; the program goes on\n",
+                 what, request, error->minor_code, error->resourceid);
+    std::fflush(stderr);
+    return 0;
+}
+
+void InstallXErrorHandler() {
+    XErrorState& s = XErrors();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.previous = XSetErrorHandler(OnXError);
+}
+
+void UninstallXErrorHandler() {
+    XErrorState& s = XErrors();
+    std::lock_guard<std::mutex> guard(s.lock);
+    XSetErrorHandler(s.previous);
+    s.previous = nullptr;
+    s.gone.clear();
+    s.told.clear();
+}
+
+void WindowGone(unsigned long xwindow) {
+    if (!xwindow) return;
+    XErrorState& s = XErrors();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.gone.push_back(xwindow);
+    if (s.gone.size() > 64) s.gone.pop_front();
+}
+#endif
+
 class TSdlWindowSystem final : public Winbridge::IWindowSystem {
 public:
     TSdlWindowSystem() {
         // The painted buffer is copied as it is: a plain framebuffer, no GL behind it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw Sysutils::Exception(AnsiString("Cannot open the display: ") + SDL_GetError());
+        // A click that activates a window acts too, as a press does in every other window; SDL
+        // would drop a press it reads within a few milliseconds of the focus change otherwise,
+        // which on a busy machine is any press queued behind it.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+#if VOSTEL_X11
+        // Before SDL opens the display: SDL's own handler passes the errors on to this one.
+        InstallXErrorHandler();
+#endif
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            const AnsiString why = AnsiString("Cannot open the display: ") + SDL_GetError();
+#if VOSTEL_X11
+            UninstallXErrorHandler();
+#endif
+            throw Sysutils::Exception(why);
+        }
+        FX11 = std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") == 0;
         SDL_StartTextInput();
     }
     ~TSdlWindowSystem() override {
-        for (auto& [id, w] : FWindows) SDL_DestroyWindow(w->native);
+        for (auto& [id, w] : FWindows) {
+#if VOSTEL_X11
+            WindowGone(w->xwindow);
+#endif
+            SDL_DestroyWindow(w->native);
+        }
         FWindows.clear();
         for (auto& [kind, cursor] : FCursors) SDL_FreeCursor(cursor);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);  // closing the display may still report errors
+#if VOSTEL_X11
+        UninstallXErrorHandler();
+#endif
     }
 
     TNativeWindow CreateNativeWindow(Forms::TCustomForm* form, bool popup, const Windows::TRect& bounds) override {
@@ -128,6 +224,14 @@ public:
         w->native = native;
         w->form = form;
         w->popup = popup;
+#if VOSTEL_X11
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(native, &info) && info.subsystem == SDL_SYSWM_X11) {
+            w->xwindow = info.info.x11.window;
+            FXConnection = ConnectionNumber(info.info.x11.display);
+        }
+#endif
         const TNativeWindow id = SDL_GetWindowID(native);
         FWindows[id] = std::move(w);
         return id;
@@ -137,6 +241,9 @@ public:
         if (it == FWindows.end()) return;
         const bool popup = it->second->popup;
         Forms::TCustomForm* form = it->second->form;
+#if VOSTEL_X11
+        WindowGone(it->second->xwindow);
+#endif
         SDL_DestroyWindow(it->second->native);
         FWindows.erase(it);
         // The keyboard goes back to the form the popup was open over.
@@ -197,14 +304,41 @@ public:
     }
 
     void PumpEvents(bool wait) override {
-        SDL_Event e;
         // Waiting wakes up now and then: released forms and idle updates run in between.
-        if (wait && !AnyDirty() && SDL_WaitEventTimeout(&e, 100)) Dispatch(e);
+        if (wait && !AnyDirty()) WaitForInput(100);
+        SDL_Event e;
         while (SDL_PollEvent(&e)) Dispatch(e);
         PaintDirty();
     }
 
 private:
+    // Blocks until the window system has input or `ms` have passed. On X this never goes
+    // through SDL_WaitEventTimeout: SDL ends its wait by sending a message to one of the windows
+    // over a second connection to the X server, which the server may take after a request of
+    // the first connection that destroyed the window (a popup closed by the click that ended
+    // the wait): an X error for a window that is gone.
+    void WaitForInput(int ms) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+#if VOSTEL_X11
+        // SDL_PumpEvents read everything the connection had: what comes next makes it readable.
+        if (FXConnection >= 0) {
+            pollfd p{FXConnection, POLLIN, 0};
+            poll(&p, 1, ms);
+            return;
+        }
+#endif
+        if (!FX11) {
+            SDL_WaitEventTimeout(nullptr, ms);
+            return;
+        }
+        for (const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(ms); !SDL_TICKS_PASSED(SDL_GetTicks(), end);) {
+            SDL_Delay(5);
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+        }
+    }
+
     Window* Find(TNativeWindow id) {
         auto it = FWindows.find(id);
         return it == FWindows.end() ? nullptr : it->second.get();
@@ -231,10 +365,12 @@ private:
         switch (e.type) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (e.type == SDL_MOUSEBUTTONDOWN) FButtons |= SDL_BUTTON(e.button.button);
+                else FButtons &= ~SDL_BUTTON(e.button.button);
                 Forms::TCustomForm* form = Target(e.button.windowID, dx, dy);
                 Controls::TMouseButton button;
                 if (!form || !MouseButton(e.button.button, button)) return;
-                TShiftState shift = ShiftState();
+                TShiftState shift = Shift();
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
                     if (e.button.clicks >= 2 && e.button.clicks % 2 == 0) shift.Include(TShiftStateFlag::ssDouble);
                     form->HandleMouseDown(button, shift, e.button.x + dx, e.button.y + dy);
@@ -244,23 +380,29 @@ private:
                 break;
             }
             case SDL_MOUSEMOTION:
+                FButtons = e.motion.state;
                 if (Forms::TCustomForm* form = Target(e.motion.windowID, dx, dy))
-                    form->HandleMouseMove(ShiftState(), e.motion.x + dx, e.motion.y + dy);
+                    form->HandleMouseMove(Shift(), e.motion.x + dx, e.motion.y + dy);
                 break;
             case SDL_MOUSEWHEEL:
                 if (Forms::TCustomForm* form = Target(e.wheel.windowID, dx, dy)) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                    const int x = e.wheel.mouseX, y = e.wheel.mouseY;
+#else
                     int x = 0, y = 0;
                     SDL_GetMouseState(&x, &y);
-                    form->HandleMouseWheel(ShiftState(), e.wheel.y * Controls::WHEEL_DELTA, x + dx, y + dy);
+#endif
+                    form->HandleMouseWheel(Shift(), e.wheel.y * Controls::WHEEL_DELTA, x + dx, y + dy);
                 }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                FModifiers = e.key.keysym.mod;
                 if (Forms::TCustomForm* form = KeyTarget(e.key.windowID)) {
                     const std::uint16_t key = VirtualKey(e.key.keysym.sym);
                     if (!key) return;
-                    if (e.type == SDL_KEYDOWN) form->HandleKeyDown(key, ShiftState());
-                    else form->HandleKeyUp(key, ShiftState());
+                    if (e.type == SDL_KEYDOWN) form->HandleKeyDown(key, Shift());
+                    else form->HandleKeyUp(key, Shift());
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -333,8 +475,17 @@ private:
         }
     }
 
+    // The modifier keys and mouse buttons as of the event being dispatched. SDL's own state
+    // (SDL_GetModState, SDL_GetMouseState) is that after the last event it has read, and a busy
+    // program reads several at once: the Ctrl of Ctrl+C is already up when the C is handled.
+    TShiftState Shift() const { return ShiftState(FModifiers, FButtons); }
+
     std::unordered_map<TNativeWindow, std::unique_ptr<Window>> FWindows;
     std::unordered_map<int, SDL_Cursor*> FCursors;
+    Uint16 FModifiers = KMOD_NONE;
+    Uint32 FButtons = 0;
+    bool FX11 = false;      // SDL's video driver is X11
+    int FXConnection = -1;  // its display connection, once a window told it
 };
 
 }  // namespace

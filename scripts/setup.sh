@@ -41,10 +41,10 @@ if [ "$runtime" = 0 ]; then
   have_header gmock/gmock.h || missing+=(libgmock-dev)
   have_header benchmark/benchmark.h || missing+=(libbenchmark-dev)
   have_header boost/signals2.hpp || missing+=(libboost-dev)  # a benchmark's baseline
-  # The on-screen end-to-end test: a virtual X server, real X input events, window screenshots.
+  # The on-screen tests: a virtual X server and real X input events.
   have Xvfb || missing+=(xvfb)
   have xdotool || missing+=(xdotool)
-  have xwd || missing+=(x11-apps)
+  have xwd || missing+=(x11-apps)  # window dumps of the string-list editor's screen test
   if [ "${VOSTEL_NEED_CLANG:-0}" = 1 ]; then
     have clang++ || missing+=(clang)
     ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || missing+=(libclang-rt-dev)

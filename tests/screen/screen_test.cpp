@@ -2,173 +2,151 @@
 // on the tree and its popup menu, a splitter drag, Ctrl+C and Ctrl+V, then closing the window.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Graphics.h"
 #include "Paint.h"
 
+// After the platform's headers: X's macros (KeyPress, ...) would rename its functions.
+#include <X11/Xlib.h>
+
+#include "XServer.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using xtest::Child;
 
-bool OnPath(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A child process of the test, ended (and waited for) when it goes.
-struct Child {
-    pid_t pid = -1;
-    ~Child() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+// The test's own connection to the server: it finds the host's windows, waits for the host to
+// have handled what was sent to it, takes the screenshot and asks the window to close.
+class Screen {
+public:
+    explicit Screen(const std::string& display) : FDisplay(XOpenDisplay(display.c_str())) {
+        if (!FDisplay) return;
+        FProtocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+        FPing = XInternAtom(FDisplay, "_NET_WM_PING", False);
+        // A window's answer to a ping goes to the root window, to whoever listens there.
+        XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+        XSync(FDisplay, False);
     }
-    // The exit code, or -1 when it has not ended within `seconds`.
-    int Wait(double seconds) {
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-             std::chrono::steady_clock::now() < end;) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ~Screen() {
+        if (FDisplay) XCloseDisplay(FDisplay);
+    }
+    [[nodiscard]] Display* X() const { return FDisplay; }
+
+    // The window of that name, once it is on screen (0 when it did not come within `seconds`).
+    Window WaitForWindow(const char* name, double seconds) {
+        Window found = 0;
+        xtest::WaitUntil([&] {
+            const std::vector<Window> shown = xtest::ShownWindows(FDisplay, name);
+            if (!shown.empty()) found = shown.front();
+            return found != 0;
+        }, seconds);
+        return found;
+    }
+    // Whether the host has handled everything sent to `window` so far and painted what it
+    // changed. Its window system answers a ping when it reads it from the queue; in one turn of
+    // its loop it reads the queue at most twice before it handles and paints what it read, so the
+    // third answer comes from a later turn than the one that read what came before the first.
+    bool CaughtUp(Window window, double seconds = 60) {
+        for (int i = 0; i < 3; ++i)
+            if (!Ping(window, seconds)) return false;
+        return true;
+    }
+    // What a window manager does when the user clicks a window's close box.
+    void AskToClose(Window window) { Send(window, XInternAtom(FDisplay, "WM_DELETE_WINDOW", False), 0); }
+    [[nodiscard]] Window Focus() const {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(FDisplay, &focus, &revert);
+        return focus;
+    }
+
+private:
+    void Send(Window window, Atom protocol, long token) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = FProtocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(protocol);
+        e.xclient.data.l[1] = token;
+        e.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(FDisplay, window, False, NoEventMask, &e);
+        XFlush(FDisplay);
+    }
+    bool Ping(Window window, double seconds) {
+        const long token = ++FToken;
+        Send(window, FPing, token);
+        bool answered = false;
+        xtest::WaitUntil([&] {
+            while (!answered && XPending(FDisplay)) {
+                XEvent e;
+                XNextEvent(FDisplay, &e);
+                answered = e.type == ClientMessage && e.xclient.message_type == FProtocols &&
+                           e.xclient.data.l[0] == static_cast<long>(FPing) && e.xclient.data.l[1] == token;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
+            return answered;
+        }, seconds);
+        return answered;
     }
+
+    Display* FDisplay;
+    Atom FProtocols = 0, FPing = 0;
+    long FToken = 0;
 };
 
-// Starts a virtual X server on a free display; gives its name (":N"), empty when it could not.
-std::string StartXvfb(Child& server, std::string& why) {
-    int fds[2];
-    if (pipe(fds) != 0) return why = "no pipe", "";
-    server.pid = fork();
-    if (server.pid == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    std::string number;
-    if (poll(&p, 1, 10000) > 0) {
-        char buf[32] = {};
-        const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        if (n > 0) number.assign(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (number.empty()) why = "Xvfb did not start";
-    return number.empty() ? "" : ":" + number;
-}
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* f = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, f)) out += buf;
-        pclose(f);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-// An X window dump (xwd, 24-bit TrueColor ZPixmap) as a bitmap.
-bool ReadXwd(const std::string& file, Graphics::TBitmap& bitmap) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (d.size() < 100) return false;
-    const auto u32 = [&](std::size_t at) {
-        return (std::uint32_t(std::uint8_t(d[at])) << 24) | (std::uint32_t(std::uint8_t(d[at + 1])) << 16) |
-               (std::uint32_t(std::uint8_t(d[at + 2])) << 8) | std::uint32_t(std::uint8_t(d[at + 3]));
-    };
-    const std::uint32_t header = u32(0), width = u32(16), height = u32(20), byteOrder = u32(28), bpp = u32(44),
-                        perLine = u32(48), colors = u32(76);
-    const std::size_t start = header + colors * 12;
-    if (bpp != 32 || byteOrder != 0 || d.size() < start + std::size_t(perLine) * height) return false;
-    bitmap.SetSize(static_cast<int>(width), static_cast<int>(height));
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::size_t at = start + std::size_t(y) * perLine + x * 4;
-            const std::uint8_t b = std::uint8_t(d[at]), g = std::uint8_t(d[at + 1]), r = std::uint8_t(d[at + 2]);
-            bitmap.SetPixel(static_cast<int>(x), static_cast<int>(y), Graphics::TColor(r | (g << 8) | (b << 16)));
-        }
-    return true;
-}
-
-// What a window manager does when the user clicks a window's close box.
-void AskToClose(const std::string& display, unsigned long window) {
-    Display* d = XOpenDisplay(display.c_str());
-    ASSERT_NE(d, nullptr);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, window, False, NoEventMask, &e);
-    XFlush(d);
-    XCloseDisplay(d);
-}
-
 TEST(MenuDesignerOnScreen, APersonEditsAMenuWithMouseAndKeys) {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-        if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    for (const char* tool : {"Xvfb", "xdotool"})
+        if (!xtest::OnPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    xtest::TolerateXErrors();
     Child server;
     std::string why;
-    const std::string display = StartXvfb(server, why);
+    const std::string display = xtest::StartXvfb(server, why);
     if (display.empty()) GTEST_SKIP() << "no X server could start: " << why;
+    Screen screen(display);
+    ASSERT_NE(screen.X(), nullptr) << "cannot talk to the X server on " << display;
 
     const fs::path dir = fs::temp_directory_path() / ("vostel-screen-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const fs::path form = dir / "MenuForm.dfm", out = dir / "edited.dfm", painted = dir / "painted.png";
+    const fs::path form = dir / "MenuForm.dfm", out = dir / "edited.dfm", painted = dir / "painted.png",
+                   log = dir / "host.log";
     fs::copy_file(fs::path(VOSTEL_SOURCE_DIR) / "tools/vostel-host/demo/MenuForm.dfm", form,
                   fs::copy_options::overwrite_existing);
     Child host;
     host.pid = fork();
     if (host.pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
-        const int log = open((dir / "host.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, 1);
-        dup2(log, 2);
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
         const std::string exe = std::string(VOSTEL_BIN_DIR) + "/vostel-host";
         execl(exe.c_str(), exe.c_str(), "--edit-menu", form.c_str(), "MainMenu1", "--window", "--out", out.c_str(),
               "--window-png", painted.c_str(), nullptr);
         _exit(127);
     }
-    const std::string x = "DISPLAY=" + display + " ";
-    const std::string wid = Capture(x + "timeout 15 xdotool search --sync --onlyvisible --name 'Editing MainMenu1' | head -1");
-    ASSERT_FALSE(wid.empty()) << "the window did not appear";
+    const Window window = screen.WaitForWindow("Editing MainMenu1", 60);
+    ASSERT_NE(window, 0u) << "the window did not appear; the host's output is in " << log;
+    ASSERT_TRUE(screen.CaughtUp(window)) << "the host does not answer; its output is in " << log;
+    const std::string wid = std::to_string(window);
+    // Each step is real X input; the next one starts when the host has handled it.
     const auto run = [&](const std::string& args) {
-        ASSERT_EQ(std::system((x + "xdotool " + args).c_str()), 0) << args;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(std::system(("DISPLAY=" + display + " xdotool " + args).c_str()), 0) << args;
+        ASSERT_TRUE(screen.CaughtUp(window)) << "the host stopped answering after " << args << "; its output is in " << log;
     };
     const auto click = [&](int px, int py, int button = 1) {
         run("mousemove --window " + wid + " " + std::to_string(px) + " " + std::to_string(py) + " click " +
             std::to_string(button));
     };
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto key = [&](const std::string& keys) {
+        // Keys go where the X server has the keyboard: the host gives it to its window.
+        ASSERT_TRUE(xtest::WaitUntil([&] { return screen.Focus() == window; }, 10)) << "the window has no keyboard";
+        run("key " + keys);
+    };
     // The tree's rows are 17 pixels high from y 27; the list's entries 18 from y 28.
     const auto treeRow = [](int row) { return 27 + 17 * row + 8; };
     const auto listEntry = [](int entry) { return 28 + 18 * entry + 9; };
@@ -179,7 +157,9 @@ TEST(MenuDesignerOnScreen, APersonEditsAMenuWithMouseAndKeys) {
     // Right-click &Edit in the tree and pick Delete (the popup's fourth entry).
     click(40, treeRow(6));
     click(40, treeRow(6), 3);
+    ASSERT_EQ(xtest::ShownWindows(screen.X()).size(), 2u) << "the popup menu is not on screen";
     run("mousemove_relative 30 " + std::to_string(2 + 3 * 20 + 10) + " click 1");
+    ASSERT_EQ(xtest::ShownWindows(screen.X()).size(), 1u) << "the popup menu stayed";
     // Drag the splitter 40 pixels to the right.
     run("mousemove --window " + wid + " 194 150 mousedown 1");
     run("mousemove --window " + wid + " 214 150");
@@ -187,25 +167,25 @@ TEST(MenuDesignerOnScreen, APersonEditsAMenuWithMouseAndKeys) {
     // Copy &File from the list and paste it at the end: Ctrl+C, the append entry, Ctrl+V.
     click(20, treeRow(0));
     click(260, listEntry(0));
-    run("key ctrl+c");
+    key("ctrl+c");
     click(260, listEntry(2));
-    run("key ctrl+v");
+    key("ctrl+v");
     // The mouse rests where nothing reacts to it, then the screen is taken and the window closed.
     run("mousemove --window " + wid + " 300 230");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path shot = dir / "screen.xwd";
-    ASSERT_EQ(std::system((x + "xwd -silent -id " + wid + " > " + shot.string()).c_str()), 0);
-    AskToClose(display, std::stoul(wid));
-    ASSERT_EQ(host.Wait(15), 0) << "vostel-host ended badly; its output is in " << (dir / "host.log");
+    Graphics::TBitmap shot, expected;
+    ASSERT_TRUE(xtest::TakePicture(screen.X(), window, shot));
+    screen.AskToClose(window);
+    ASSERT_EQ(host.Wait(60), 0) << "vostel-host ended badly; its output is in " << log;
+    std::ifstream logIn(log);
+    const std::string logText((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logText.find("X error"), std::string::npos) << logText;
 
-    Graphics::TBitmap screen, expected;
-    ASSERT_TRUE(ReadXwd(shot.string(), screen));
     Paint::LoadPng(expected, painted.string());
     const fs::path pictures = fs::path(VOSTEL_PICTURES_DIR) / "screen";
     fs::create_directories(pictures);
-    Paint::SavePng(screen, (pictures / "menu-designer-window.png").string());
+    Paint::SavePng(shot, (pictures / "menu-designer-window.png").string());
     fs::copy_file(painted, pictures / "menu-designer-window-painted.png", fs::copy_options::overwrite_existing);
-    EXPECT_EQ(Paint::FirstDifference(expected, screen), "")
+    EXPECT_EQ(Paint::FirstDifference(expected, shot), "")
         << "the screen (" << (pictures / "menu-designer-window.png") << ") differs from the paint routines' picture ("
         << painted << ")";
 
