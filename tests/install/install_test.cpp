@@ -61,18 +61,32 @@ CommandRun Build(const fs::path& build, const std::string& target = "") {
 
 class InstalledPackage : public testing::Test {
 protected:
+    // A failure here is kept and failed in every test's SetUp: an assertion of the suite's own
+    // set-up would have ctest report the suite's tests as skipped, and a broken install pass.
     static void SetUpTestSuite() {
         std::string dir = testing::TempDir() + "vostel-install-XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        if (!mkdtemp(dir.data())) {
+            setupError = "cannot make " + dir;
+            return;
+        }
         root = dir;
         prefix = root / "prefix";
         const CommandRun install = Shell(CMake + " --install " + Quote(VOSTEL_BUILD_DIR) + " --prefix " + Quote(prefix));
-        ASSERT_EQ(install.exitCode, 0) << install.output;
+        if (install.exitCode != 0) {
+            setupError = "install failed:\n" + install.output;
+            return;
+        }
         example = root / "example";
         const CommandRun configure = Configure(fs::path(VOSTEL_SOURCE_DIR) / "examples/mybuttons", example, prefix);
-        ASSERT_EQ(configure.exitCode, 0) << configure.output;
+        if (configure.exitCode != 0) {
+            setupError = "configuring the example failed:\n" + configure.output;
+            return;
+        }
         const CommandRun build = Build(example);
-        ASSERT_EQ(build.exitCode, 0) << build.output;
+        if (build.exitCode != 0) setupError = "building the example failed:\n" + build.output;
+    }
+    void SetUp() override {
+        if (!setupError.empty()) FAIL() << setupError;
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -86,6 +100,7 @@ protected:
     }
 
     static inline fs::path root, prefix, example;
+    static inline std::string setupError;
 };
 
 TEST_F(InstalledPackage, LibrariesCarrySonamesAndHeadersOfEveryPlatformUnitAreInstalled) {
