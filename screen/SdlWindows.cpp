@@ -19,6 +19,8 @@
 #include "Graphics.h"
 #include "Menus.h"
 #include "Paint.h"
+#include "StdCtrls.h"
+#include "StdPaint.h"
 #include "SysUtils.h"
 
 // X's headers come last: their macros (KeyPress, ...) would rename the platform's functions.
@@ -353,7 +355,12 @@ private:
         Window* w = Find(windowID);
         dx = dy = 0;
         if (!w) return nullptr;
-        if (w->popup) {
+        if (Stdctrls::TComboBox* combo = Stdctrls::ComboBoxOfListWindow(windowID)) {
+            // A combo box's dropped list: (0, 0) is the list's corner below the box.
+            const Windows::TPoint o = combo->FormOrigin();
+            dx = o.X + combo->ListBounds().Left;
+            dy = o.Y + combo->ListBounds().Top;
+        } else if (w->popup) {
             dx = w->form->PopupOrigin().X;
             dy = w->form->PopupOrigin().Y;
         }
@@ -418,6 +425,8 @@ private:
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_CLOSE:
                             if (!w->popup) w->form->HandleCloseRequest();
+                            else if (Stdctrls::TComboBox* combo = Stdctrls::ComboBoxOfListWindow(e.window.windowID))
+                                combo->SetDroppedDown(false);
                             else w->form->ClosePopupMenu();
                             break;
                         case SDL_WINDOWEVENT_LEAVE:
@@ -461,7 +470,10 @@ private:
             const bool formChanged = !w->popup && (w->form->InvalidRegion().Right > w->form->InvalidRegion().Left);
             if (!w->dirty && !formChanged) continue;
             w->dirty = false;
-            if (w->popup) {
+            if (Stdctrls::TComboBox* combo = Stdctrls::ComboBoxOfListWindow(id)) {
+                Paint::PaintComboListWindow(*combo, w->picture);
+                if (w->picture.Width() == 0) continue;
+            } else if (w->popup) {
                 Menus::TPopupMenu* menu = w->form->ShownPopup();
                 if (!menu) continue;
                 const Menus::TPopupSize size = Menus::PopupMenuSize(*menu);

@@ -93,9 +93,10 @@ void PaintChildren(TCanvas& canvas, Controls::TWinControl& parent, int x, int y)
         Controls::TControl* child = parent.Controls(i);
         if (child && child->Visible()) PaintControl(canvas, *child, x + child->Left(), y + child->Top());
     }
-    // A combo box's dropped list lies over the controls below it.
+    // A combo box's dropped list lies over the controls below it (unless it has a window of its own).
     for (int i = 0; i < parent.ControlCount(); ++i)
-        if (auto* combo = dynamic_cast<Stdctrls::TComboBox*>(parent.Controls(i)); combo && combo->Visible())
+        if (auto* combo = dynamic_cast<Stdctrls::TComboBox*>(parent.Controls(i));
+            combo && combo->Visible() && !combo->ListWindow())
             PaintComboList(canvas, *combo, Bounds(x + combo->Left(), y + combo->Top(), combo->Width(), combo->Height()));
     // A splitter's drag line lies over its neighbours.
     for (int i = 0; i < parent.ControlCount(); ++i)
@@ -323,6 +324,11 @@ void PaintClient(Forms::TCustomForm& form, Graphics::TBitmap& picture, const TRe
         if (b.Right <= r.Left || b.Left >= r.Right || b.Bottom <= r.Top || b.Top >= r.Bottom) continue;
         PaintControl(canvas, *child, child->Left(), child->Top());
     }
+    // A combo box's dropped list without a window of its own lies over the controls below it.
+    for (int i = 0; i < form.ControlCount(); ++i)
+        if (auto* combo = dynamic_cast<Stdctrls::TComboBox*>(form.Controls(i));
+            combo && combo->Visible() && !combo->ListWindow())
+            PaintComboList(canvas, *combo, Bounds(combo->Left(), combo->Top(), combo->Width(), combo->Height()));
     for (int i = 0; i < form.ControlCount(); ++i)
         if (auto* splitter = dynamic_cast<Extctrls::TSplitter*>(form.Controls(i)); splitter && splitter->Visible())
             PaintSplitterLine(canvas, *splitter, Bounds(splitter->Left(), splitter->Top(), splitter->Width(), splitter->Height()));

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ControlPaint.h"
 #include "Dialogs.h"
 #include "StdPaint.h"
+#include "WinBridge.h"
 #include "pictures.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +157,148 @@ TEST(StandardControlPictures, TheMessageBoxMatchesItsReference) {
         vostel_test::ComparePicture(picture, fs::path(VOSTEL_SOURCE_DIR) / "docs/images/message-box.png",
                                     fs::path(VOSTEL_PICTURES_DIR) / "rendered/message-box.png");
     EXPECT_TRUE(failure.empty()) << failure;
+}
+
+// A window system that records the windows the platform asks for.
+struct RecordingWindows : Winbridge::IWindowSystem {
+    struct Made {
+        bool popup;
+        Windows::TRect bounds;
+        bool visible = false;
+        bool destroyed = false;
+        int invalidated = 0;
+    };
+    std::vector<Made> made;  // window n is made[n - 1]
+    Winbridge::TNativeWindow CreateNativeWindow(Forms::TCustomForm*, bool popup, const Windows::TRect& bounds) override {
+        made.push_back({popup, bounds});
+        return made.size();
+    }
+    void DestroyNativeWindow(Winbridge::TNativeWindow w) noexcept override { made[w - 1].destroyed = true; }
+    void SetCaption(Winbridge::TNativeWindow, const AnsiString&) override {}
+    void SetBounds(Winbridge::TNativeWindow, const Windows::TRect&) override {}
+    void SetVisible(Winbridge::TNativeWindow w, bool visible) override { made[w - 1].visible = visible; }
+    void Invalidate(Winbridge::TNativeWindow w) override { ++made[w - 1].invalidated; }
+    void Present(Winbridge::TNativeWindow, const Graphics::TBitmap&) override {}
+    void SetCapture(Winbridge::TNativeWindow, bool) override {}
+    void SetCursor(Winbridge::TNativeWindow, Controls::TCursor) override {}
+    void PumpEvents(bool) override {}
+};
+
+struct ComboForm {
+    std::unique_ptr<Forms::TForm> form = std::make_unique<Forms::TForm>(nullptr);
+    Stdctrls::TComboBox* combo = new Stdctrls::TComboBox(form.get());
+    Stdctrls::TEdit* edit = new Stdctrls::TEdit(form.get());
+    ComboForm() {
+        form->SetBounds(100, 50, 300, 200);
+        form->SetColor(Graphics::clBtnFace);
+        combo->SetParent(form.get());
+        combo->SetBounds(20, 30, 150, 21);
+        for (const char* s : {"Apple", "Banana", "Cherry"}) combo->Items()->Add(s);
+        edit->SetParent(form.get());
+        edit->SetBounds(20, 60, 150, 21);
+        form->Show();
+    }
+    void Click(int x, int y) {
+        form->HandleMouseDown(Controls::TMouseButton::mbLeft, {}, x, y);
+        form->HandleMouseUp(Controls::TMouseButton::mbLeft, {}, x, y);
+    }
+};
+
+// Under a window system the dropped list is a popup window of its own just below the box on the
+// screen; the form's surface no longer shows it, and the list's window draws what the form drew.
+// A click in the list (the backend sends it in the form's coordinates) takes the item and the
+// window goes; so do Esc and leaving the box. Headless nothing of this changes.
+TEST(ComboBoxList, UnderAWindowSystemTheDroppedListIsAPopupWindowBelowTheBox) {
+    TBitmap headlessForm, headlessList;
+    {
+        ComboForm h;
+        h.Click(20 + 150 - 5, 40);  // the button
+        ASSERT_TRUE(h.combo->DroppedDown());
+        EXPECT_EQ(h.combo->ListWindow(), 0u);
+        Paint::PaintClient(*h.form, headlessForm);
+        Paint::PaintComboListWindow(*h.combo, headlessList);
+    }
+    RecordingWindows windows;
+    Winbridge::SetWindowSystem(&windows);
+    {
+        ComboForm c;
+        ASSERT_EQ(windows.made.size(), 1u) << "the form's own window";
+        TBitmap closed;
+        Paint::PaintClient(*c.form, closed);
+        c.Click(20 + 150 - 5, 40);
+        ASSERT_TRUE(c.combo->DroppedDown());
+        ASSERT_EQ(windows.made.size(), 2u);
+        const RecordingWindows::Made& list = windows.made[1];
+        EXPECT_TRUE(list.popup);
+        EXPECT_TRUE(list.visible);
+        const Windows::TRect l = c.combo->ListBounds();
+        EXPECT_EQ(list.bounds.Left, 100 + 20);
+        EXPECT_EQ(list.bounds.Top, 50 + 30 + 21);
+        EXPECT_EQ(list.bounds.Right - list.bounds.Left, 150);
+        EXPECT_EQ(list.bounds.Bottom - list.bounds.Top, l.Bottom - l.Top);
+        EXPECT_EQ(c.combo->ListWindow(), 2u);
+        EXPECT_EQ(Stdctrls::ComboBoxOfListWindow(2), c.combo);
+        EXPECT_EQ(Stdctrls::ComboBoxOfListWindow(1), nullptr);
+
+        // The form draws the box (its button pressed) but not the list; the list's window
+        // shows the headless list pixel for pixel.
+        TBitmap dropped, inWindow;
+        Paint::PaintClient(*c.form, dropped);
+        for (int y = 0; y < 200 - 30 && y < dropped.Height(); y += 7)
+            EXPECT_EQ(dropped.Pixel(60, 30 + 21 + 5 + y % 40), closed.Pixel(60, 30 + 21 + 5 + y % 40)) << y;
+        EXPECT_NE(Paint::FirstDifference(headlessForm, dropped), "") << "headless, the list is in the form";
+        Paint::PaintComboListWindow(*c.combo, inWindow);
+        EXPECT_EQ(Paint::FirstDifference(headlessList, inWindow), "");
+
+        // Moving over the list repaints its window; a click on the third row takes Cherry.
+        const int before = windows.made[1].invalidated;
+        const int row3 = 30 + 21 + 1 + 2 * Stdctrls::ComboItemHeight + 4;
+        c.form->HandleMouseMove({}, 40, row3);
+        EXPECT_GT(windows.made[1].invalidated, before);
+        EXPECT_EQ(c.combo->ListIndex(), 2);
+        c.Click(40, row3);
+        EXPECT_EQ(c.combo->Text(), "Cherry");
+        EXPECT_FALSE(c.combo->DroppedDown());
+        EXPECT_TRUE(windows.made[1].destroyed);
+        EXPECT_EQ(c.combo->ListWindow(), 0u);
+        EXPECT_EQ(Stdctrls::ComboBoxOfListWindow(2), nullptr);
+
+        // F4 drops it again in a new window, Esc closes it; leaving the box closes another.
+        c.combo->SetFocus();
+        c.form->HandleKeyDown(std::uint16_t(0x73), {});
+        ASSERT_EQ(windows.made.size(), 3u);
+        c.form->HandleKeyDown(Windows::VK_ESCAPE, {});
+        EXPECT_TRUE(windows.made[2].destroyed);
+        c.form->HandleKeyDown(std::uint16_t(0x73), {});
+        ASSERT_EQ(windows.made.size(), 4u);
+        c.edit->SetFocus();
+        EXPECT_TRUE(windows.made[3].destroyed);
+        EXPECT_FALSE(c.combo->DroppedDown());
+        // A box destroyed while its list is down takes the list's window with it.
+        c.combo->SetFocus();
+        c.form->HandleKeyDown(std::uint16_t(0x73), {});
+        ASSERT_EQ(windows.made.size(), 5u);
+        delete c.combo;
+        EXPECT_TRUE(windows.made[4].destroyed);
+        EXPECT_EQ(Stdctrls::ComboBoxOfListWindow(5), nullptr);
+    }
+    Winbridge::SetWindowSystem(nullptr);
+}
+
+// A window system removed while a list is down destroyed its windows itself: the box forgets
+// its list's window without asking anyone to destroy it again.
+TEST(ComboBoxList, AWindowSystemRemovedUnderADroppedListIsNotCalledAgain) {
+    auto windows = std::make_unique<RecordingWindows>();
+    Winbridge::SetWindowSystem(windows.get());
+    ComboForm c;
+    c.combo->SetDroppedDown(true);
+    ASSERT_NE(c.combo->ListWindow(), 0u);
+    Winbridge::SetWindowSystem(nullptr);
+    windows.reset();  // any call now would reach a destroyed object
+    c.combo->SetDroppedDown(false);
+    EXPECT_EQ(c.combo->ListWindow(), 0u);
+    c.combo->SetDroppedDown(true);
+    EXPECT_EQ(c.combo->ListWindow(), 0u) << "headless again: drawn into the form";
 }
 
 }  // namespace
