@@ -272,6 +272,9 @@ public:
                 }
             } else {
                 SDL_HideWindow(w->native);
+                // The keyboard goes to the form that is active now (a dialog a message box was
+                // shown over), once the platform has chosen it.
+                if (!w->popup) FRefocus = true;
             }
             w->dirty = true;
         }
@@ -310,6 +313,7 @@ public:
         if (wait && !AnyDirty()) WaitForInput(100);
         SDL_Event e;
         while (SDL_PollEvent(&e)) Dispatch(e);
+        if (FRefocus) Refocus();
         PaintDirty();
     }
 
@@ -338,6 +342,17 @@ private:
             SDL_Delay(5);
             SDL_PumpEvents();
             if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+        }
+    }
+
+    // Without a window manager nobody gives the keyboard back when a window goes.
+    void Refocus() {
+        FRefocus = false;
+        Forms::TCustomForm* active = Forms::Screen ? Forms::Screen->ActiveForm() : nullptr;
+        if (!active || !active->Visible()) return;
+        if (Window* w = Find(active->NativeWindow()); w && !w->popup) {
+            SDL_RaiseWindow(w->native);
+            SDL_SetWindowInputFocus(w->native);
         }
     }
 
@@ -497,6 +512,7 @@ private:
     Uint16 FModifiers = KMOD_NONE;
     Uint32 FButtons = 0;
     bool FX11 = false;      // SDL's video driver is X11
+    bool FRefocus = false;  // a form's window was hidden: the keyboard goes to the active form
     int FXConnection = -1;  // its display connection, once a window told it
 };
 

@@ -127,6 +127,7 @@ void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TWinControl::MouseDown(button, shift, x, y);
     if (button != TMouseButton::mbLeft) return;
     FPressed = true;
+    FDoublePress = Has(shift, TShiftStateFlag::ssDouble);
     SetDown(true);
 }
 
@@ -138,8 +139,15 @@ void TButton::MouseMove(TShiftState shift, int x, int y) {
 void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TWinControl::MouseUp(button, shift, x, y);
     if (button != TMouseButton::mbLeft) return;
+    const bool inside = FPressed && x >= 0 && y >= 0 && x < Width() && y < Height();
     FPressed = false;
     SetDown(false);
+    // The form clicks no double click's release: the button clicks itself.
+    if (FDoublePress && inside) {
+        FDoublePress = false;
+        Click();
+    }
+    FDoublePress = false;
 }
 
 void TButton::KeyDowned(std::uint16_t& key, TShiftState shift) {

@@ -64,7 +64,8 @@ private:
 
 // A push button. A click (the mouse released over it, Space while it has the focus, Enter on
 // it, its '&' hot key) runs OnClick, then hands ModalResult to its form; Enter anywhere on the
-// form reaches the Default button and Esc the Cancel button.
+// form reaches the Default button and Esc the Cancel button. The second press of a double
+// click is a click of its own: two quick clicks click twice.
 class TButton : public TWinControl {
     CCL_PLATFORM_CLASS(TButton, TWinControl)
 public:
@@ -94,6 +95,7 @@ private:
     bool FCancel = false;
     bool FDown = false;
     bool FPressed = false;  // the left button went down on it
+    bool FDoublePress = false;  // ... as the second press of a double click
     Forms::TModalResult FModalResult = Forms::mrNone;
 };
 
