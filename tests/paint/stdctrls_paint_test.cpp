@@ -3,15 +3,21 @@
 // bar, check boxes in each state, buttons (default, pressed, disabled), a page control and a
 // scroll box, compared with docs/images/standard-controls.png pixel for pixel; and what the
 // picture must show whatever the reference holds.
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Colnedit.h"
 #include "ControlPaint.h"
 #include "Dialogs.h"
+#include "Picedit.h"
+#include "Stredit.h"
 #include "StdPaint.h"
 #include "WinBridge.h"
 #include "pictures.h"
@@ -156,6 +162,94 @@ TEST(StandardControlPictures, TheMessageBoxMatchesItsReference) {
     const std::string failure =
         vostel_test::ComparePicture(picture, fs::path(VOSTEL_SOURCE_DIR) / "docs/images/message-box.png",
                                     fs::path(VOSTEL_PICTURES_DIR) / "rendered/message-box.png");
+    EXPECT_TRUE(failure.empty()) << failure;
+}
+
+// The file dialogs as they are shown, on a folder of their own: drawn while they run and
+// compared with their reference pictures. The caption names the folder, which differs from one
+// machine to the next: the pictures show it as a fixed one.
+TEST(StandardControlPictures, TheFileDialogsMatchTheirReferences) {
+    const fs::path folder = fs::temp_directory_path() / ("vostel-dialog-pictures-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "images");
+    for (const char* name : {"about.bmp", "logo.bmp", "splash.bmp", "readme.txt"}) std::ofstream(folder / name) << "x";
+    struct Case {
+        bool save;
+        const char* caption;
+        const char* picture;
+    };
+    for (const Case c : {Case{false, "Open - /home/user/project", "open-dialog.png"},
+                         Case{true, "Save As - /home/user/project", "save-dialog.png"}}) {
+        TBitmap picture;
+        auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
+            auto* list = System::As<Comctrls::TListView>(form.FindComponent("FileList"));
+            ASSERT_EQ(list->Items()->Count(), 5) << "../, images/ and the three bitmaps";
+            if (c.save) {
+                for (char ch : std::string("new-logo")) form.HandleKeyPress(ch);
+            } else {
+                // A click on logo.bmp puts its name into the path box.
+                const Windows::TPoint o = list->FormOrigin();
+                for (int y = 4; y < list->Height(); ++y)
+                    if (Comctrls::TListItem* item = list->GetItemAt(10, y); item && item->Caption() == "logo.bmp") {
+                        form.HandleMouseDown(Controls::TMouseButton::mbLeft, {}, o.X + 10, o.Y + y + 2);
+                        form.HandleMouseUp(Controls::TMouseButton::mbLeft, {}, o.X + 10, o.Y + y + 2);
+                        break;
+                    }
+                EXPECT_EQ(System::As<Stdctrls::TEdit>(form.FindComponent("PathEdit"))->Text(), "logo.bmp");
+            }
+            form.SetCaption(c.caption);
+            Paint::PaintForm(form, picture);
+            form.HandleKeyDown(Windows::VK_ESCAPE, {});
+        });
+        Dialogs::TFileDialogOptions o;
+        o.FileName = folder.string();
+        o.Filter = "Bitmaps (*.bmp)|*.bmp|All files (*.*)|*.*";
+        EXPECT_FALSE(c.save ? Dialogs::SaveFileDialog(o) : Dialogs::OpenFileDialog(o));
+        Forms::SetModalDriver(old);
+        const std::string failure =
+            vostel_test::ComparePicture(picture, fs::path(VOSTEL_SOURCE_DIR) / "docs/images" / c.picture,
+                                        fs::path(VOSTEL_PICTURES_DIR) / "rendered" / c.picture);
+        EXPECT_TRUE(failure.empty()) << failure;
+    }
+    fs::remove_all(folder);
+}
+
+// The companion package's picture editor with a bitmap loaded, its string-list editor with
+// three lines and its collection editor with an item chosen, compared with their reference
+// pictures.
+TEST(StandardControlPictures, TheCompanionEditorsMatchTheirReferences) {
+    TBitmap picture;
+    Graphics::TPicture edited;
+    edited.LoadFromFile(std::string(VOSTEL_SOURCE_DIR) + "/tests/data/bmp/orpheus-bold-24bpp.bmp");
+    auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
+        Paint::PaintForm(form, picture);
+        form.HandleKeyDown(Windows::VK_ESCAPE, {});
+    });
+    EXPECT_FALSE(Picedit::PictureEditorDialog(&edited));
+    std::string failure =
+        vostel_test::ComparePicture(picture, fs::path(VOSTEL_SOURCE_DIR) / "docs/images/picture-editor.png",
+                                    fs::path(VOSTEL_PICTURES_DIR) / "rendered/picture-editor.png");
+    EXPECT_TRUE(failure.empty()) << failure;
+    Classes::TStringList lines;
+    for (const char* line : {"Apple", "Banana", "Cherry"}) lines.Add(line);
+    EXPECT_FALSE(Stredit::StringListDialog("ComboBox1.Items", &lines));
+    Forms::SetModalDriver(old);
+    failure = vostel_test::ComparePicture(picture, fs::path(VOSTEL_SOURCE_DIR) / "docs/images/string-list-editor.png",
+                                          fs::path(VOSTEL_PICTURES_DIR) / "rendered/string-list-editor.png");
+    EXPECT_TRUE(failure.empty()) << failure;
+
+    Classes::TComponent holder(nullptr);
+    holder.SetName("ListView1");
+    Classes::TCollection columns(Classes::TCollectionItemClass::Of<Classes::TCollectionItem>());
+    for (int i = 0; i < 3; ++i) columns.Add();
+    auto window = std::make_unique<Colnedit::TCollectionEditor>(nullptr);
+    window->Edit(nullptr, &holder, &columns, "Columns");
+    window->Show();
+    window->SetItemIndex(1);
+    window->ItemList()->SetFocus();
+    Paint::PaintForm(*window, picture);
+    failure = vostel_test::ComparePicture(picture, fs::path(VOSTEL_SOURCE_DIR) / "docs/images/collection-editor.png",
+                                          fs::path(VOSTEL_PICTURES_DIR) / "rendered/collection-editor.png");
     EXPECT_TRUE(failure.empty()) << failure;
 }
 
