@@ -253,6 +253,54 @@ TEST(StandardControlPictures, TheCompanionEditorsMatchTheirReferences) {
     EXPECT_TRUE(failure.empty()) << failure;
 }
 
+// An image control puts its picture where DestRect says: at the corner, in the middle, scaled
+// to fill, or shrunk to fit keeping its shape; the pixels drawn there are the picture's.
+TEST(ImagePictures, ThePictureGoesWhereDestRectSaysAndIsScaledThere) {
+    struct Case {
+        bool center, stretch, proportional;
+        int width, height;  // the control's size; the picture is 20 x 10
+        Windows::TRect dest;
+    };
+    const Case cases[] = {
+        {false, false, false, 60, 40, Windows::Rect(0, 0, 20, 10)},
+        {true, false, false, 60, 40, Windows::Rect(20, 15, 40, 25)},
+        {false, true, false, 60, 40, Windows::Rect(0, 0, 60, 40)},
+        {false, true, true, 60, 40, Windows::Rect(0, 0, 60, 30)},
+        {true, false, true, 10, 40, Windows::Rect(0, 17, 10, 22)},  // larger than the control: shrunk
+        {true, false, true, 60, 40, Windows::Rect(20, 15, 40, 25)},  // smaller: its own size
+    };
+    TBitmap source;
+    source.SetSize(20, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) source.SetPixel(x, y, x < 10 ? Graphics::TColor(0x0000FF) : Graphics::TColor(0x00FF00));
+    for (const Case& c : cases) {
+        Extctrls::TImage image(nullptr);
+        image.SetBounds(0, 0, c.width, c.height);
+        image.SetCenter(c.center);
+        image.SetStretch(c.stretch);
+        image.SetProportional(c.proportional);
+        image.Picture()->Assign(&source);
+        const Windows::TRect d = image.DestRect();
+        EXPECT_EQ(std::vector<int>({d.Left, d.Top, d.Right, d.Bottom}),
+                  std::vector<int>({c.dest.Left, c.dest.Top, c.dest.Right, c.dest.Bottom}))
+            << c.center << c.stretch << c.proportional << " " << c.width << "x" << c.height;
+        TBitmap shown;
+        shown.SetSize(c.width, c.height);
+        Paint::TCanvas canvas(shown);
+        canvas.Brush.Color = Graphics::clWhite;
+        canvas.FillRect(Paint::Rect(0, 0, c.width, c.height));
+        Paint::PaintImage(canvas, image, Paint::Rect(0, 0, c.width, c.height));
+        // The left half red, the right half green, nothing outside.
+        EXPECT_EQ(shown.Pixel(d.Left, d.Top), Graphics::TColor(0x0000FF));
+        EXPECT_EQ(shown.Pixel(d.Right - 1, d.Bottom - 1), Graphics::TColor(0x00FF00));
+        if (d.Right < c.width) EXPECT_EQ(shown.Pixel(d.Right, d.Top), Paint::ColorToRGB(Graphics::clWhite));
+        if (d.Top > 0) EXPECT_EQ(shown.Pixel(d.Left, d.Top - 1), Paint::ColorToRGB(Graphics::clWhite));
+    }
+    Extctrls::TImage empty(nullptr);
+    const Windows::TRect none = empty.DestRect();
+    EXPECT_TRUE(none.Right <= none.Left) << "an empty picture goes nowhere";
+}
+
 // A window system that records the windows the platform asks for.
 struct RecordingWindows : Winbridge::IWindowSystem {
     struct Made {
@@ -340,7 +388,10 @@ TEST(ComboBoxList, UnderAWindowSystemTheDroppedListIsAPopupWindowBelowTheBox) {
         Paint::PaintClient(*c.form, dropped);
         for (int y = 0; y < 200 - 30 && y < dropped.Height(); y += 7)
             EXPECT_EQ(dropped.Pixel(60, 30 + 21 + 5 + y % 40), closed.Pixel(60, 30 + 21 + 5 + y % 40)) << y;
-        EXPECT_NE(Paint::FirstDifference(headlessForm, dropped), "") << "headless, the list is in the form";
+        // Headless the form's own picture holds the list below the box, as its window shows it.
+        for (int y = 0; y < headlessList.Height(); ++y)
+            for (int x = 0; x < headlessList.Width(); ++x)
+                ASSERT_EQ(headlessForm.Pixel(20 + x, 30 + 21 + y), headlessList.Pixel(x, y)) << x << "," << y;
         Paint::PaintComboListWindow(*c.combo, inWindow);
         EXPECT_EQ(Paint::FirstDifference(headlessList, inWindow), "");
 
