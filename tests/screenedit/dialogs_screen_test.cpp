@@ -208,6 +208,15 @@ TEST_F(DialogsOnScreen, TheOpenDialogTakesAFileClickedInASubfolder) {
             if (!before.count(id)) popup = id;
         return !popup.empty();
     })) << "no window for the dropped list";
+    // Right below the box on the screen.
+    const auto origin = [&](const std::string& id) {
+        std::istringstream in(Capture(x + "xdotool getwindowgeometry --shell " + id));
+        std::map<std::string, int> v;
+        for (std::string line; std::getline(in, line);)
+            if (const std::size_t eq = line.find('='); eq != std::string::npos) v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        return std::make_pair(v["X"], v["Y"]);
+    };
+    EXPECT_EQ(origin(popup), std::make_pair(origin(wid).first + combo.x, origin(wid).second + combo.y + combo.h));
     Graphics::TBitmap list, drawn;
     ASSERT_TRUE(Settle(popup, list));
     ASSERT_TRUE(Painted(drawn));
