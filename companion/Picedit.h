@@ -8,8 +8,9 @@
 
 namespace Picedit {
 
-// The host's picture dialog: asks for a picture file and answers false when the user cancels.
-// Without one, where forms can be shown modally, the platform's open dialog asks (bitmaps).
+// The host's picture file dialog: asks for a picture file and answers false when the user
+// cancels. The picture editor's Load asks it; without one the platform's open dialog asks
+// (bitmaps).
 using TOpenPictureProc = bool (*)(AnsiString& fileName);
 extern TOpenPictureProc OpenPictureProc;
 
