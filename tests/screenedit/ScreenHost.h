@@ -69,21 +69,29 @@ inline std::string StartXvfb(Child& server, std::string& why) {
         dup2(null, 1);
         dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
+               nullptr);
         _exit(127);
     }
     close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
+    // The server writes the number and the line end in two writes: the pipe stays open until
+    // the line end came, else the second write fails and the server ends.
     std::string number;
-    if (poll(&p, 1, 10000) > 0) {
-        char buf[32] = {};
-        const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        if (n > 0) number.assign(buf, static_cast<std::size_t>(n));
+    for (auto end = Clock::now() + std::chrono::seconds(30); number.find('\n') == std::string::npos && Clock::now() < end;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) continue;
+        char buf[32];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;  // the server ended
+        number.append(buf, static_cast<std::size_t>(n));
     }
     close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (number.empty()) why = "Xvfb did not start";
-    return number.empty() ? "" : ":" + number;
+    if (number.find('\n') == std::string::npos) {
+        why = "Xvfb did not start";
+        return "";
+    }
+    number.erase(number.find('\n'));
+    return ":" + number;
 }
 
 inline std::string Capture(const std::string& command) {

@@ -101,16 +101,12 @@ protected:
                 places[line.substr(0, mid)] = {std::stoi(line.substr(mid + 1)), std::stoi(line.substr(end + 1)), 1, 1};
                 continue;
             }
-            std::istringstream f(line);
-            std::string name;
-            Place p;
-            f >> name >> p.x >> p.y >> p.w >> p.h;
             // A caption may hold spaces: the numbers are the last four words.
             std::istringstream words(line);
             std::vector<std::string> w;
             for (std::string word; words >> word;) w.push_back(word);
             if (w.size() < 5) continue;
-            name.clear();
+            std::string name;
             for (std::size_t i = 0; i + 4 < w.size(); ++i) name += (i ? " " : "") + w[i];
             places[name] = {std::stoi(w[w.size() - 4]), std::stoi(w[w.size() - 3]), std::stoi(w[w.size() - 2]),
                             std::stoi(w[w.size() - 1])};
