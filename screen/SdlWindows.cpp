@@ -482,6 +482,12 @@ private:
         for (TNativeWindow id : ids) {
             Window* w = Find(id);
             if (!w) continue;
+            // A combo box's list whose form went out of sight closes with it.
+            if (Stdctrls::TComboBox* combo = w->popup ? Stdctrls::ComboBoxOfListWindow(id) : nullptr;
+                combo && !w->form->Visible()) {
+                combo->SetDroppedDown(false);
+                continue;
+            }
             const bool formChanged = !w->popup && (w->form->InvalidRegion().Right > w->form->InvalidRegion().Left);
             if (!w->dirty && !formChanged) continue;
             w->dirty = false;
