@@ -19,6 +19,8 @@
 #include "Graphics.h"
 #include "Menus.h"
 #include "Paint.h"
+#include "StdCtrls.h"
+#include "StdPaint.h"
 #include "SysUtils.h"
 
 // X's headers come last: their macros (KeyPress, ...) would rename the platform's functions.
@@ -270,6 +272,9 @@ public:
                 }
             } else {
                 SDL_HideWindow(w->native);
+                // The keyboard goes to the form that is active now (a dialog a message box was
+                // shown over), once the platform has chosen it.
+                if (!w->popup) FRefocus = true;
             }
             w->dirty = true;
         }
@@ -308,6 +313,7 @@ public:
         if (wait && !AnyDirty()) WaitForInput(100);
         SDL_Event e;
         while (SDL_PollEvent(&e)) Dispatch(e);
+        if (FRefocus) Refocus();
         PaintDirty();
     }
 
@@ -339,6 +345,17 @@ private:
         }
     }
 
+    // Without a window manager nobody gives the keyboard back when a window goes.
+    void Refocus() {
+        FRefocus = false;
+        Forms::TCustomForm* active = Forms::Screen ? Forms::Screen->ActiveForm() : nullptr;
+        if (!active || !active->Visible()) return;
+        if (Window* w = Find(active->NativeWindow()); w && !w->popup) {
+            SDL_RaiseWindow(w->native);
+            SDL_SetWindowInputFocus(w->native);
+        }
+    }
+
     Window* Find(TNativeWindow id) {
         auto it = FWindows.find(id);
         return it == FWindows.end() ? nullptr : it->second.get();
@@ -353,7 +370,12 @@ private:
         Window* w = Find(windowID);
         dx = dy = 0;
         if (!w) return nullptr;
-        if (w->popup) {
+        if (Stdctrls::TComboBox* combo = Stdctrls::ComboBoxOfListWindow(windowID)) {
+            // A combo box's dropped list: (0, 0) is the list's corner below the box.
+            const Windows::TPoint o = combo->FormOrigin();
+            dx = o.X + combo->ListBounds().Left;
+            dy = o.Y + combo->ListBounds().Top;
+        } else if (w->popup) {
             dx = w->form->PopupOrigin().X;
             dy = w->form->PopupOrigin().Y;
         }
@@ -418,6 +440,8 @@ private:
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_CLOSE:
                             if (!w->popup) w->form->HandleCloseRequest();
+                            else if (Stdctrls::TComboBox* combo = Stdctrls::ComboBoxOfListWindow(e.window.windowID))
+                                combo->SetDroppedDown(false);
                             else w->form->ClosePopupMenu();
                             break;
                         case SDL_WINDOWEVENT_LEAVE:
@@ -458,10 +482,19 @@ private:
         for (TNativeWindow id : ids) {
             Window* w = Find(id);
             if (!w) continue;
+            // A combo box's list whose form went out of sight closes with it.
+            if (Stdctrls::TComboBox* combo = w->popup ? Stdctrls::ComboBoxOfListWindow(id) : nullptr;
+                combo && !w->form->Visible()) {
+                combo->SetDroppedDown(false);
+                continue;
+            }
             const bool formChanged = !w->popup && (w->form->InvalidRegion().Right > w->form->InvalidRegion().Left);
             if (!w->dirty && !formChanged) continue;
             w->dirty = false;
-            if (w->popup) {
+            if (Stdctrls::TComboBox* combo = Stdctrls::ComboBoxOfListWindow(id)) {
+                Paint::PaintComboListWindow(*combo, w->picture);
+                if (w->picture.Width() == 0) continue;
+            } else if (w->popup) {
                 Menus::TPopupMenu* menu = w->form->ShownPopup();
                 if (!menu) continue;
                 const Menus::TPopupSize size = Menus::PopupMenuSize(*menu);
@@ -485,6 +518,7 @@ private:
     Uint16 FModifiers = KMOD_NONE;
     Uint32 FButtons = 0;
     bool FX11 = false;      // SDL's video driver is X11
+    bool FRefocus = false;  // a form's window was hidden: the keyboard goes to the active form
     int FXConnection = -1;  // its display connection, once a window told it
 };
 

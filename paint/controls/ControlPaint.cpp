@@ -93,9 +93,10 @@ void PaintChildren(TCanvas& canvas, Controls::TWinControl& parent, int x, int y)
         Controls::TControl* child = parent.Controls(i);
         if (child && child->Visible()) PaintControl(canvas, *child, x + child->Left(), y + child->Top());
     }
-    // A combo box's dropped list lies over the controls below it.
+    // A combo box's dropped list lies over the controls below it (unless it has a window of its own).
     for (int i = 0; i < parent.ControlCount(); ++i)
-        if (auto* combo = dynamic_cast<Stdctrls::TComboBox*>(parent.Controls(i)); combo && combo->Visible())
+        if (auto* combo = dynamic_cast<Stdctrls::TComboBox*>(parent.Controls(i));
+            combo && combo->Visible() && !combo->ListWindow())
             PaintComboList(canvas, *combo, Bounds(x + combo->Left(), y + combo->Top(), combo->Width(), combo->Height()));
     // A splitter's drag line lies over its neighbours.
     for (int i = 0; i < parent.ControlCount(); ++i)
@@ -323,6 +324,11 @@ void PaintClient(Forms::TCustomForm& form, Graphics::TBitmap& picture, const TRe
         if (b.Right <= r.Left || b.Left >= r.Right || b.Bottom <= r.Top || b.Top >= r.Bottom) continue;
         PaintControl(canvas, *child, child->Left(), child->Top());
     }
+    // A combo box's dropped list without a window of its own lies over the controls below it.
+    for (int i = 0; i < form.ControlCount(); ++i)
+        if (auto* combo = dynamic_cast<Stdctrls::TComboBox*>(form.Controls(i));
+            combo && combo->Visible() && !combo->ListWindow())
+            PaintComboList(canvas, *combo, Bounds(combo->Left(), combo->Top(), combo->Width(), combo->Height()));
     for (int i = 0; i < form.ControlCount(); ++i)
         if (auto* splitter = dynamic_cast<Extctrls::TSplitter*>(form.Controls(i)); splitter && splitter->Visible())
             PaintSplitterLine(canvas, *splitter, Bounds(splitter->Left(), splitter->Top(), splitter->Width(), splitter->Height()));
@@ -358,6 +364,8 @@ void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
         PaintListView(canvas, *list, bounds);
     } else if (auto* splitter = dynamic_cast<Extctrls::TSplitter*>(&control)) {
         PaintSplitter(canvas, *splitter, bounds);
+    } else if (auto* image = dynamic_cast<Extctrls::TImage*>(&control)) {
+        PaintImage(canvas, *image, bounds);
     } else if (dynamic_cast<Toolwin::TToolButton*>(&control)) {
         // Drawn by its tool bar.
     } else {
@@ -369,6 +377,37 @@ void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
         canvas.TextOut(bounds.Left + 4, bounds.Top + 3, control.Caption());
         if (auto* win = dynamic_cast<Controls::TWinControl*>(&control)) PaintChildren(canvas, *win, x, y);
     }
+}
+
+void PaintImage(TCanvas& canvas, Extctrls::TImage& image, const TRect& bounds) {
+    const ClipScope clip(canvas, bounds);
+    Graphics::TGraphic* graphic = image.Picture()->Graphic();
+    auto* bitmap = dynamic_cast<Graphics::TBitmap*>(graphic);
+    if (!bitmap || bitmap->Empty()) {
+        if (image.ComponentState().Contains(Classes::TComponentStateFlag::csDesigning)) {
+            for (int x = bounds.Left; x < bounds.Right; ++x)
+                if ((x - bounds.Left) % 4 < 2) {
+                    canvas.SetPixel(x, bounds.Top, Graphics::clBlack);
+                    canvas.SetPixel(x, bounds.Bottom - 1, Graphics::clBlack);
+                }
+            for (int y = bounds.Top; y < bounds.Bottom; ++y)
+                if ((y - bounds.Top) % 4 < 2) {
+                    canvas.SetPixel(bounds.Left, y, Graphics::clBlack);
+                    canvas.SetPixel(bounds.Right - 1, y, Graphics::clBlack);
+                }
+        }
+        return;
+    }
+    const Windows::TRect d = image.DestRect();
+    const int w = d.Right - d.Left, h = d.Bottom - d.Top;
+    if (w == bitmap->Width() && h == bitmap->Height()) {
+        canvas.Draw(bounds.Left + d.Left, bounds.Top + d.Top, *bitmap);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            canvas.SetPixel(bounds.Left + d.Left + x, bounds.Top + d.Top + y,
+                            bitmap->Pixel(x * bitmap->Width() / w, y * bitmap->Height() / h));
 }
 
 void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& bounds) {

@@ -51,6 +51,9 @@ void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& boun
 void PaintTreeView(TCanvas& canvas, Comctrls::TTreeView& treeView, const TRect& bounds);
 void PaintListView(TCanvas& canvas, Comctrls::TListView& listView, const TRect& bounds);
 void PaintSplitter(TCanvas& canvas, Extctrls::TSplitter& splitter, const TRect& bounds);
+// An image control's picture where its DestRect says (scaled by nearest pixels when stretched);
+// at design time an empty one shows a dashed frame so that it can be found.
+void PaintImage(TCanvas& canvas, Extctrls::TImage& image, const TRect& bounds);
 // The line of a splitter being dragged whose neighbour is resized at the release.
 void PaintSplitterLine(TCanvas& canvas, Extctrls::TSplitter& splitter, const TRect& bounds);
 

@@ -313,6 +313,17 @@ void PaintComboList(TCanvas& canvas, Stdctrls::TComboBox& combo, const TRect& bo
     }
 }
 
+void PaintComboListWindow(Stdctrls::TComboBox& combo, Graphics::TBitmap& picture) {
+    if (!combo.DroppedDown()) {
+        picture.SetSize(0, 0);
+        return;
+    }
+    const Windows::TRect l = combo.ListBounds();
+    picture.SetSize(l.Right - l.Left, l.Bottom - l.Top);
+    TCanvas canvas(picture);
+    PaintComboList(canvas, combo, Bounds(-l.Left, -l.Top, combo.Width(), combo.Height()));
+}
+
 void PaintPageControl(TCanvas& canvas, Comctrls::TPageControl& pages, const TRect& bounds) {
     const Clip clip(canvas, bounds);
     canvas.Brush.Color = pages.Color();

@@ -17,6 +17,9 @@ void PaintMemo(TCanvas& canvas, Stdctrls::TMemo& memo, const TRect& bounds);
 // The box; a dropped list is drawn by PaintComboList, over the controls below the box.
 void PaintComboBox(TCanvas& canvas, Stdctrls::TComboBox& combo, const TRect& bounds);
 void PaintComboList(TCanvas& canvas, Stdctrls::TComboBox& combo, const TRect& bounds);
+// The dropped list alone into `picture`, sized as the list (what its popup window shows);
+// an empty picture when the list is not down.
+void PaintComboListWindow(Stdctrls::TComboBox& combo, Graphics::TBitmap& picture);
 // The frame, the tabs and the active sheet with its controls.
 void PaintPageControl(TCanvas& canvas, Comctrls::TPageControl& pages, const TRect& bounds);
 void PaintScrollBox(TCanvas& canvas, Stdctrls::TScrollBox& box, const TRect& bounds);

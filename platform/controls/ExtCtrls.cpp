@@ -137,9 +137,65 @@ CCL_PUBLISHED(TSplitter) {
     Property("OnMoved", &TSplitter::OnMoved);
 }
 
+// ---------------------------------------------------------------------------
+// TImage
+// ---------------------------------------------------------------------------
+
+TImage::TImage(TComponent* owner) : TControl(owner), FPicture(new Graphics::TPicture) {
+    SetBounds(0, 0, 105, 105);
+    FPicture->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+TImage::~TImage() { delete FPicture; }
+
+void TImage::SetCenter(bool value) {
+    FCenter = value;
+    Invalidate();
+}
+
+void TImage::SetStretch(bool value) {
+    FStretch = value;
+    Invalidate();
+}
+
+void TImage::SetProportional(bool value) {
+    FProportional = value;
+    Invalidate();
+}
+
+Windows::TRect TImage::DestRect() const {
+    const int pw = FPicture->Width(), ph = FPicture->Height();
+    if (pw <= 0 || ph <= 0) return Windows::Rect(0, 0, 0, 0);
+    int w = pw, h = ph;
+    if (FStretch || (FProportional && (pw > Width() || ph > Height()))) {
+        if (FProportional) {
+            // The larger scale that still fits, in whole pixels.
+            if (static_cast<long long>(Width()) * ph <= static_cast<long long>(Height()) * pw) {
+                w = Width();
+                h = std::max(1, static_cast<int>(static_cast<long long>(ph) * Width() / pw));
+            } else {
+                h = Height();
+                w = std::max(1, static_cast<int>(static_cast<long long>(pw) * Height() / ph));
+            }
+        } else {
+            w = Width();
+            h = Height();
+        }
+    }
+    const int x = FCenter ? (Width() - w) / 2 : 0, y = FCenter ? (Height() - h) / 2 : 0;
+    return Windows::Rect(x, y, x + w, y + h);
+}
+
+CCL_PUBLISHED(TImage) {
+    Property("Center", &TImage::Center, &TImage::SetCenter, false);
+    Property("Picture", &TImage::Picture, &TImage::SetPicture);
+    Property("Proportional", &TImage::Proportional, &TImage::SetProportional, false);
+    Property("Stretch", &TImage::Stretch, &TImage::SetStretch, false);
+}
+
 namespace {
 const bool registered = [] {
-    Classes::RegisterClasses({TSplitter::StaticClass()});
+    Classes::RegisterClasses({TSplitter::StaticClass(), TImage::StaticClass()});
     return true;
 }();
 }  // namespace
@@ -151,4 +207,5 @@ const bool registered = [] {
 namespace Extctrls {
 CCL_DEFINE_ENUM(TResizeStyle);
 CCL_DEFINE_CLASS(TSplitter);
+CCL_DEFINE_CLASS(TImage);
 }  // namespace Extctrls

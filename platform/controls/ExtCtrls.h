@@ -1,8 +1,10 @@
-// ExtCtrls: the splitter that divides a form between two aligned controls, headless.
+// ExtCtrls: the splitter that divides a form between two aligned controls, and the image
+// control that shows a picture; headless.
 #pragma once
 
 #include "Classes.h"
 #include "Controls.h"
+#include "Graphics.h"
 #include "TypInfo.h"
 
 namespace Extctrls {
@@ -53,6 +55,33 @@ private:
     bool FDragging = false;
     int FDragStart = 0;   // the mouse's position in the parent at the press (or the last move)
     int FDragOffset = 0;
+};
+
+// A control that shows a picture: at its top-left corner, in its middle (Center), or scaled to
+// fill it (Stretch; Proportional keeps the picture's shape, never larger than it is unless it
+// must fill the control). A change of the picture paints it again.
+class TImage : public Controls::TControl {
+    CCL_PLATFORM_CLASS(TImage, Controls::TControl)
+public:
+    explicit TImage(TComponent* owner);
+    ~TImage() override;
+
+    [[nodiscard]] Graphics::TPicture* Picture() const noexcept { return FPicture; }
+    void SetPicture(Graphics::TPicture* value) { FPicture->Assign(value); }
+    [[nodiscard]] bool Center() const noexcept { return FCenter; }
+    void SetCenter(bool value);
+    [[nodiscard]] bool Stretch() const noexcept { return FStretch; }
+    void SetStretch(bool value);
+    [[nodiscard]] bool Proportional() const noexcept { return FProportional; }
+    void SetProportional(bool value);
+    // Where the picture is drawn, in the control's coordinates (empty for an empty picture).
+    [[nodiscard]] Windows::TRect DestRect() const;
+
+private:
+    Graphics::TPicture* FPicture;
+    bool FCenter = false;
+    bool FStretch = false;
+    bool FProportional = false;
 };
 
 }  // namespace Extctrls

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "Clipbrd.h"
 #include "PageCtrl.h"
 #include "SysUtils.h"
+#include "WinBridge.h"
 
 namespace Stdctrls {
 
@@ -125,6 +127,7 @@ void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TWinControl::MouseDown(button, shift, x, y);
     if (button != TMouseButton::mbLeft) return;
     FPressed = true;
+    FDoublePress = Has(shift, TShiftStateFlag::ssDouble);
     SetDown(true);
 }
 
@@ -136,8 +139,15 @@ void TButton::MouseMove(TShiftState shift, int x, int y) {
 void TButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TWinControl::MouseUp(button, shift, x, y);
     if (button != TMouseButton::mbLeft) return;
+    const bool inside = FPressed && x >= 0 && y >= 0 && x < Width() && y < Height();
     FPressed = false;
     SetDown(false);
+    // The form clicks no double click's release: the button clicks itself.
+    if (FDoublePress && inside) {
+        FDoublePress = false;
+        Click();
+    }
+    FDoublePress = false;
 }
 
 void TButton::KeyDowned(std::uint16_t& key, TShiftState shift) {
@@ -622,7 +632,63 @@ TComboBox::TComboBox(TComponent* owner) : TCustomEdit(owner), FItems(new Classes
     };
 }
 
-TComboBox::~TComboBox() { delete FItems; }
+TComboBox::~TComboBox() {
+    CloseListWindow();
+    delete FItems;
+}
+
+namespace {
+// The combo boxes whose lists are down in windows of their own.
+std::vector<TComboBox*>& ListWindowCombos() {
+    static std::vector<TComboBox*> combos;
+    return combos;
+}
+}  // namespace
+
+TComboBox* ComboBoxOfListWindow(std::uintptr_t window) noexcept {
+    if (!window) return nullptr;
+    for (TComboBox* combo : ListWindowCombos())
+        if (combo->ListWindow() == window) return combo;
+    return nullptr;
+}
+
+void TComboBox::OpenListWindow(Forms::TCustomForm* form) {
+    Winbridge::IWindowSystem* ws = Winbridge::WindowSystem();
+    if (!ws || !form || !form->NativeWindow()) return;
+    // The list's place on the screen: below the box, in the form's client area at (Left, Top).
+    const Windows::TPoint o = FormOrigin();
+    const Windows::TRect list = ListBounds();
+    const int x = form->Left() + o.X + list.Left, y = form->Top() + o.Y + list.Top;
+    FListWindow = ws->CreateNativeWindow(form, true, Windows::Rect(x, y, x + list.Right - list.Left, y + list.Bottom - list.Top));
+    if (!FListWindow) return;
+    FListSystem = ws;
+    ListWindowCombos().push_back(this);
+    ws->SetVisible(FListWindow, true);
+}
+
+void TComboBox::CloseListWindow() noexcept {
+    if (!FListWindow) return;
+    auto& combos = ListWindowCombos();
+    combos.erase(std::remove(combos.begin(), combos.end(), this), combos.end());
+    // A window system removed meanwhile destroyed its windows itself.
+    if (Winbridge::IWindowSystem* ws = Winbridge::WindowSystem(); ws && ws == FListSystem)
+        ws->DestroyNativeWindow(FListWindow);
+    FListWindow = 0;
+    FListSystem = nullptr;
+}
+
+void TComboBox::InvalidateList() {
+    if (!FDroppedDown) return;
+    if (FListWindow) {
+        if (Winbridge::IWindowSystem* ws = Winbridge::WindowSystem(); ws && ws == FListSystem) ws->Invalidate(FListWindow);
+        return;
+    }
+    if (Forms::TCustomForm* form = Controls::GetParentForm(this)) {
+        const Windows::TPoint o = FormOrigin();
+        const Windows::TRect list = ListBounds();
+        form->InvalidateRect(Windows::Rect(o.X + list.Left, o.Y + list.Top, o.X + list.Right, o.Y + list.Bottom));
+    }
+}
 
 void TComboBox::SetStyle(TComboBoxStyle value) {
     FStyle = value;
@@ -668,6 +734,7 @@ void TComboBox::SetListIndex(int index) {
         if (FListIndex >= FListTop + rows) FListTop = FListIndex - rows + 1;
     }
     Invalidate();
+    InvalidateList();
 }
 
 void TComboBox::SetDroppedDown(bool value) {
@@ -680,10 +747,12 @@ void TComboBox::SetDroppedDown(bool value) {
     FDroppedDown = value;
     if (value) {
         FListTop = 0;
+        OpenListWindow(form);
         SetListIndex(FItemIndex);
         if (form) form->SetMouseCapture(this);
         OnDropDown(this);
     } else {
+        CloseListWindow();
         if (form && form->MouseCapture() == this) form->SetMouseCapture(nullptr);
         OnCloseUp(this);
     }
@@ -752,6 +821,7 @@ bool TComboBox::MouseWheel(TShiftState shift, int delta, int x, int y) {
         const int rows = std::max(1, std::min(FDropDownCount, FItems->Count()));
         FListTop = std::clamp(FListTop + step, 0, std::max(0, FItems->Count() - rows));
         Invalidate();
+        InvalidateList();
         return true;
     }
     SetItemIndex(std::clamp(FItemIndex + step, 0, FItems->Count() - 1));

@@ -64,7 +64,8 @@ private:
 
 // A push button. A click (the mouse released over it, Space while it has the focus, Enter on
 // it, its '&' hot key) runs OnClick, then hands ModalResult to its form; Enter anywhere on the
-// form reaches the Default button and Esc the Cancel button.
+// form reaches the Default button and Esc the Cancel button. The second press of a double
+// click is a click of its own: two quick clicks click twice.
 class TButton : public TWinControl {
     CCL_PLATFORM_CLASS(TButton, TWinControl)
 public:
@@ -94,6 +95,7 @@ private:
     bool FCancel = false;
     bool FDown = false;
     bool FPressed = false;  // the left button went down on it
+    bool FDoublePress = false;  // ... as the second press of a double click
     Forms::TModalResult FModalResult = Forms::mrNone;
 };
 
@@ -296,6 +298,9 @@ inline constexpr int ComboItemHeight = 16;
 // list down under the box (the box holds the mouse meanwhile): Up/Down move through it,
 // Enter or a click takes an item, Esc or a click outside closes it. ItemIndex is the item
 // whose text the box shows (-1: none); OnChange fires once for each change of the text.
+// Under a window system, in a form that has its window, the dropped list is a popup window of
+// its own (ListWindow) over the form, whose input the backend sends to the form as a popup
+// menu's; headless it is drawn into the form's surface over the controls below the box.
 class TComboBox : public TCustomEdit {
     CCL_PLATFORM_CLASS(TComboBox, TCustomEdit)
 public:
@@ -322,6 +327,8 @@ public:
     // The dropped list in the combo box's coordinates (below the box).
     [[nodiscard]] Windows::TRect ListBounds() const;
     [[nodiscard]] int ButtonWidth() const noexcept { return 17; }
+    // The popup window showing the dropped list (0: none, the list is drawn into the form).
+    [[nodiscard]] std::uintptr_t ListWindow() const noexcept { return FListWindow; }
 
     void MouseDown(Controls::TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
@@ -343,6 +350,9 @@ protected:
 private:
     void TakeListItem(int index);
     void SetListIndex(int index);
+    void InvalidateList();
+    void OpenListWindow(Forms::TCustomForm* form);
+    void CloseListWindow() noexcept;
     Classes::TStringList* FItems;
     TComboBoxStyle FStyle = TComboBoxStyle::csDropDown;
     int FItemIndex = -1;
@@ -351,7 +361,13 @@ private:
     int FListTop = 0;
     bool FDroppedDown = false;
     bool FSettingIndex = false;
+    std::uintptr_t FListWindow = 0;
+    void* FListSystem = nullptr;  // the window system that made FListWindow
 };
+
+// The combo box whose dropped list shows in `window` (nullptr: none), for a window system's
+// backend that paints the list and sends its input.
+[[nodiscard]] TComboBox* ComboBoxOfListWindow(std::uintptr_t window) noexcept;
 
 // A container whose children may reach past its bounds: it scrolls them (the wheel, or
 // ScrollBy) and shows scroll bars for the sides that overflow.

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "ControlsFixtures.h"
+#include "ExtCtrls.h"
 #include "Graphics.h"
 
 using Classes::TComponent;
@@ -120,4 +121,27 @@ TEST(Picture, BrokenDataIsAReadErrorAndChangesNothing) {
         EXPECT_THROW(ReadInto(c.bytes, &target), Sysutils::Exception);
         EXPECT_TRUE(target.Picture()->Bitmap()->SameImage(*kept));
     }
+}
+
+// The image control streams its picture and its placement, and reads them back the same.
+TEST(ImageControl, ItsPictureAndPlacementRoundTrip) {
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* image = new Extctrls::TImage(owner.get());
+    image->SetName("Image1");
+    image->SetCenter(true);
+    image->SetProportional(true);
+    auto bitmap = Checker(5, 4);
+    image->Picture()->SetGraphic(bitmap.get());
+    const std::string bytes = Write(image);
+    Extctrls::TImage back(nullptr);
+    ReadInto(bytes, &back);
+    EXPECT_TRUE(back.Center());
+    EXPECT_TRUE(back.Proportional());
+    EXPECT_FALSE(back.Stretch());
+    ASSERT_EQ(back.Picture()->Width(), 5);
+    auto* read = dynamic_cast<TBitmap*>(back.Picture()->Graphic());
+    ASSERT_NE(read, nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(read->Pixel(x, y), bitmap->Pixel(x, y));
+    EXPECT_NE(Classes::GetClass("TImage"), nullptr) << "registered, so form files carrying one load";
 }

@@ -304,6 +304,17 @@ TEST(ButtonsAndCheckBox, ClicksSpaceAndTheDialogKeys) {
     EXPECT_FALSE(d.ok->Down());
     d.form->HandleMouseUp(TMouseButton::mbLeft, None, 10, 10);
     EXPECT_EQ(clicks, 1);
+    // Two quick clicks are two clicks (the second press comes as a double click); a double
+    // click released elsewhere is none.
+    const TShiftState doubled{Controls::TShiftStateFlag::ssDouble};
+    d.Click(210, 270);
+    d.form->HandleMouseDown(TMouseButton::mbLeft, doubled, 210, 270);
+    d.form->HandleMouseUp(TMouseButton::mbLeft, None, 210, 270);
+    EXPECT_EQ(clicks, 3);
+    d.form->HandleMouseDown(TMouseButton::mbLeft, doubled, 210, 270);
+    d.form->HandleMouseUp(TMouseButton::mbLeft, None, 10, 10);
+    EXPECT_EQ(clicks, 3);
+    d.form->SetModalResult(Forms::mrNone);
     // Enter in the edit reaches the default button, Esc the cancel button.
     d.edit->SetFocus();
     d.Key(Windows::VK_RETURN);

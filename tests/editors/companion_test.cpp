@@ -8,11 +8,14 @@
 #include <link.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "Colnedit.h"
 #include "ComCtrls.h"
 #include "StdCtrls.h"
 #include "ControlPaint.h"
+#include "Dialogs.h"
+#include "ExtCtrls.h"
 #include "EditorFixtures.h"
 #include "Modules.h"
 #include "Picedit.h"
@@ -294,23 +297,119 @@ TEST_F(CompanionEditors, TheGraphicEditorOpensTheFirstPictureOrElseSelects) {
 }
 
 }  // namespace
-// Without a host dialog the picture editor asks through the platform's open dialog.
-TEST_F(CompanionEditors, ThePictureEditorChoosesItsFileInThePlatformsOpenDialog) {
-    std::vector<std::string> captions;
+// Where forms can be modal the picture and graphic editors open the picture editor: Load asks
+// for a file through the platform's open dialog and previews it, Clear empties the preview, OK
+// assigns it, Cancel (Esc) leaves the property alone, and a file that is no picture is refused
+// with a message box while the preview keeps what it showed.
+TEST_F(CompanionEditors, ThePictureEditorPreviewsLoadsClearsAndConfirms) {
+    std::string broken = std::string(VOSTEL_BIN_DIR) + "/editors-picture-broken.bmp";
+    if (FILE* f = std::fopen(broken.c_str(), "wb")) {
+        std::fputs("BM not a bitmap", f);
+        std::fclose(f);
+    }
+    Graphics::TPicture expected;
+    expected.LoadFromFile(bmpPath);
+    std::string typed;  // what the open dialog gets typed into its path box
+    std::vector<std::string> messages;
+    // Each time the editor shows, the next script runs in it.
+    std::vector<std::function<void(Forms::TCustomForm&)>> scripts;
+    std::size_t next = 0;
+    const auto click = [](Forms::TCustomForm& form, const char* name) {
+        auto* c = System::As<Controls::TControl>(form.FindComponent(name));
+        const Windows::TPoint o = c->FormOrigin();
+        form.HandleMouseDown(Controls::TMouseButton::mbLeft, {}, o.X + c->Width() / 2, o.Y + c->Height() / 2);
+        form.HandleMouseUp(Controls::TMouseButton::mbLeft, {}, o.X + c->Width() / 2, o.Y + c->Height() / 2);
+    };
+    const auto sizeText = [](Forms::TCustomForm& form) {
+        return std::string(System::As<Stdctrls::TLabel>(form.FindComponent("SizeLabel"))->Caption());
+    };
     auto old = Forms::SetModalDriver([&](Forms::TCustomForm& form) {
-        captions.push_back(form.Caption().substr(0, form.Caption().find(" - ")));
-        for (char c : bmpPath) form.HandleKeyPress(c);  // into the path box
-        form.HandleKeyDown(Windows::VK_RETURN, {});
+        if (&form == Dialogs::ShownFileDialog()) {
+            for (char c : typed) form.HandleKeyPress(c);
+            form.HandleKeyDown(Windows::VK_RETURN, {});
+        } else if (&form == Dialogs::ShownMessageBox()) {
+            messages.push_back(System::As<Stdctrls::TLabel>(form.Controls(0))->Caption());
+            form.HandleKeyDown(Windows::VK_RETURN, {});
+        } else if (&form == Picedit::ShownPictureEditor() && next < scripts.size()) {
+            EXPECT_EQ(form.Caption(), "Picture Editor");
+            scripts[next++](form);
+        } else {
+            ADD_FAILURE() << "unexpected form " << form.Name();
+            form.HandleKeyDown(Windows::VK_ESCAPE, {});
+        }
     });
+    const std::string size = std::to_string(expected.Width()) + " x " + std::to_string(expected.Height());
+    scripts = {
+        // Empty at first; a file loaded shows in the preview with its size; OK.
+        [&](Forms::TCustomForm& form) {
+            EXPECT_EQ(sizeText(form), "(None)");
+            typed = bmpPath;
+            click(form, "LoadButton");
+            EXPECT_EQ(sizeText(form), size);
+            auto* image = System::As<Extctrls::TImage>(form.FindComponent("Preview"));
+            // The preview draws the picture's own pixels where it says it puts them.
+            Graphics::TBitmap shown;
+            Paint::PaintClient(form, shown);
+            const Windows::TRect d = image->DestRect();
+            const Windows::TPoint o = image->FormOrigin();
+            auto* bitmap = System::As<Graphics::TBitmap>(expected.Graphic());
+            ASSERT_EQ(d.Right - d.Left, expected.Width()) << "a small picture is shown at its own size";
+            for (int y = 0; y < expected.Height(); y += 3)
+                for (int x = 0; x < expected.Width(); x += 3)
+                    ASSERT_EQ(shown.Pixel(o.X + d.Left + x, o.Y + d.Top + y), Paint::ColorToRGB(bitmap->Pixel(x, y)))
+                        << x << "," << y;
+            EXPECT_EQ(d.Left, (image->Width() - expected.Width()) / 2) << "in the middle";
+            click(form, "OKButton");
+        },
+        // Cleared, then cancelled: nothing changes.
+        [&](Forms::TCustomForm& form) {
+            EXPECT_EQ(sizeText(form), size) << "the editor opens on the property's picture";
+            click(form, "ClearButton");
+            EXPECT_EQ(sizeText(form), "(None)");
+            form.HandleKeyDown(Windows::VK_ESCAPE, {});
+        },
+        // A broken file is refused: a message, and the preview keeps the picture; Cleared, OK.
+        [&](Forms::TCustomForm& form) {
+            typed = broken;
+            click(form, "LoadButton");
+            EXPECT_EQ(messages.size(), 1u);
+            EXPECT_EQ(sizeText(form), size);
+            click(form, "ClearButton");
+            click(form, "OKButton");
+        },
+        // The glyph: loaded and confirmed, then cleared and confirmed.
+        [&](Forms::TCustomForm& form) {
+            typed = bmpPath;
+            click(form, "LoadButton");
+            click(form, "OKButton");
+        },
+        [&](Forms::TCustomForm& form) {
+            EXPECT_EQ(sizeText(form), size);
+            click(form, "ClearButton");
+            click(form, "OKButton");
+        },
+    };
     Editor("Picture")->Edit();
-    EXPECT_EQ(captions, (std::vector<std::string>{"Load Picture"}));
     EXPECT_EQ(Editor("Picture")->GetValue(), "(TBitmap)");
+    EXPECT_EQ(gallery->Picture()->Width(), expected.Width());
     EXPECT_EQ(rec->ModifiedCount, 1);
-    Forms::SetModalDriver([](Forms::TCustomForm& form) { form.HandleKeyDown(Windows::VK_ESCAPE, {}); });
+    Editor("Picture")->Edit();
+    EXPECT_EQ(gallery->Picture()->Width(), expected.Width()) << "cancelled";
+    EXPECT_EQ(rec->ModifiedCount, 1);
+    Editor("Picture")->Edit();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("editors-picture-broken.bmp"), std::string::npos) << messages[0];
+    EXPECT_TRUE(gallery->Picture()->Empty());
+    EXPECT_EQ(rec->ModifiedCount, 2);
     Editor("Glyph")->Edit();
-    EXPECT_TRUE(gallery->Glyph()->Empty()) << "cancelled";
-    EXPECT_EQ(rec->ModifiedCount, 1);
+    EXPECT_EQ(gallery->Glyph()->Width(), expected.Width());
+    Editor("Glyph")->Edit();
+    EXPECT_TRUE(gallery->Glyph()->Empty());
+    EXPECT_EQ(rec->ModifiedCount, 4);
+    EXPECT_EQ(next, scripts.size());
+    EXPECT_EQ(Picedit::ShownPictureEditor(), nullptr);
     Forms::SetModalDriver(old);
+    std::remove(broken.c_str());
 }
 
 // Where forms can be modal the collection editor opens its dialog: the items listed, the chosen

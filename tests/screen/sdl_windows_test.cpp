@@ -13,6 +13,7 @@
 
 #include "Forms.h"
 #include "SdlWindows.h"
+#include "StdCtrls.h"
 #include "WinBridge.h"
 
 // After the platform's headers: X's macros (KeyPress, ...) would rename its functions.
@@ -227,6 +228,31 @@ TEST_F(SdlWindows, XErrorsAreSurvivedAndToldUnlessTheirWindowWasOurs) {
     }
     PumpFor(50);  // still running, and its windows too
     EXPECT_NE(OnScreen("SDL window test"), 0u);
+}
+
+// A combo box's dropped list is a window of its own; it goes when the list
+// closes, and when its form is hidden while the list is down.
+TEST_F(SdlWindows, AComboBoxListIsAWindowOfItsOwnThatGoesWithItsForm) {
+    auto* combo = new Stdctrls::TComboBox(FForm);
+    combo->SetParent(FForm);
+    combo->SetBounds(10, 20, 120, 21);
+    for (const char* s : {"one", "two", "three"}) combo->Items()->Add(s);
+    const std::size_t before = xtest::ShownWindows(X()).size();
+    for (bool hideForm : {false, true}) {
+        if (hideForm) {
+            FForm->Show();
+            ASSERT_TRUE(PumpUntil([&] { return !xtest::ShownWindows(X(), "SDL window test").empty(); }));
+        }
+        combo->SetDroppedDown(true);
+        ASSERT_NE(combo->ListWindow(), 0u);
+        ASSERT_TRUE(PumpUntil([&] { return xtest::ShownWindows(X()).size() == before + 1; })) << "no list window";
+        if (hideForm) FForm->Hide();
+        else combo->SetDroppedDown(false);
+        EXPECT_TRUE(PumpUntil([&] { return xtest::ShownWindows(X()).size() == before - (hideForm ? 1 : 0); }))
+            << (hideForm ? "the form hidden" : "the list closed") << ": the list's window stayed";
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(combo->ListWindow(), 0u);
+    }
 }
 
 }  // namespace
