@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Classes.h"
@@ -32,7 +34,7 @@ bool LibraryIsOpen(const std::string& path) {
 }
 
 TEST(LoadPackage, FailuresNameTheFileAndTheReasonAndLeaveNothingOpen) {
-    std::string text = testing::TempDir() + "/not-a-library.so";
+    std::string text = testing::TempDir() + "/not-a-library-" + std::to_string(::getpid()) + ".so";
     std::ofstream(text) << std::string(200, 'x') << "\n";
     struct Case {
         std::string file;
@@ -115,7 +117,7 @@ TEST(LoadPackage, AFileCutShortAtAnyLengthIsRefusedOrLoadsWhole) {
     }
     for (std::size_t c = 97; c < whole.size(); c += whole.size() / 40) cuts.push_back(c);
     cuts.push_back(whole.size());
-    const std::string file = testing::TempDir() + "/cut-package.so";
+    const std::string file = testing::TempDir() + "/cut-package-" + std::to_string(::getpid()) + ".so";
     for (std::size_t cut : cuts) {
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
         WriteFile(file, whole.substr(0, cut));
@@ -165,7 +167,7 @@ TEST(LoadPackage, DamagedOrForeignHeadersAreRefusedBeforeLoading) {
         {"segment offset wraps", patched(firstLoad + offsetof(Elf64_Phdr, p_offset), ~std::uint64_t{0} - 4095), "runs past the end"},
         {"segment size wraps", patched(firstLoad + offsetof(Elf64_Phdr, p_filesz), ~std::uint64_t{0}), "runs past the end"},
     };
-    const std::string file = testing::TempDir() + "/damaged-package.so";
+    const std::string file = testing::TempDir() + "/damaged-package-" + std::to_string(::getpid()) + ".so";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(file, c.bytes);

@@ -1,4 +1,6 @@
 // Memory and file streams.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,7 +59,7 @@ TEST(Streams, MemoryStreamWritesAtAnyPosition) {
 }
 
 TEST(Streams, FileStreamCreateOpenAndErrors) {
-    std::string path = testing::TempDir() + "vostel_stream_test.bin";
+    std::string path = testing::TempDir() + "vostel_stream_test-" + std::to_string(::getpid()) + ".bin";
     {
         TFileStream f(path, fmCreate);
         f.WriteBuffer("hello", 5);

@@ -1,4 +1,6 @@
 // Components written and read back through their published properties.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -438,7 +440,7 @@ TEST(ComponentStream, FormResourcesCarryTheResourceHeader) {
         EXPECT_EQ(DumpTree(again.get()), DumpTree(f.form.get()));
         again.reset();
         // A stream that is not in memory is read through one copy of its rest.
-        std::string path = testing::TempDir() + "vostel_form_resource.dfm";
+        std::string path = testing::TempDir() + "vostel_form_resource-" + std::to_string(::getpid()) + ".dfm";
         {
             TFileStream out(path, fmCreate);
             out.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
