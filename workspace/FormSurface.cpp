@@ -10,6 +10,7 @@
 #include "PageCtrl.h"
 #include "Paint.h"
 #include "StdCtrls.h"
+#include "TypInfo.h"
 
 namespace Workspace {
 
@@ -328,8 +329,15 @@ void TFormSurface::CreateAt(TClass cls, TRect r, TShiftState shift) {
     try {
         TComponent* c = FDesigner->CreateComponent(cls, parent ? static_cast<TComponent*>(parent) : FRoot,
                                                    left, top, width, height);
-        if (c && !System::DynCast<TControl>(c)) {
-            // A non-visual component's place is the surface's to give: one more change.
+        if (auto* control = System::DynCast<TControl>(c)) {
+            // A new control that publishes its text shows its name in it, as people expect.
+            if (control->Text().empty() &&
+                (Typinfo::GetPropInfo(control, "Caption") || Typinfo::GetPropInfo(control, "Text"))) {
+                control->SetText(control->Name());
+                Modified();
+            }
+        } else if (c) {
+            // A non-visual component's place is the surface's to give.
             Place(c, r);
             Modified();
         }

@@ -15,6 +15,7 @@
 #include "FormSurface.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "TypInfo.h"
 
 namespace surface_test {
 
@@ -113,6 +114,8 @@ protected:
         auto* c = new T(Designed);
         c->SetName(name);
         c->SetParent(parent);
+        c->SetBounds(l, t, w, h);
+        if (Typinfo::GetPropInfo(c, "Caption") || Typinfo::GetPropInfo(c, "Text")) c->SetText(name);
         c->SetBounds(l, t, w, h);
         return c;
     }

@@ -204,6 +204,7 @@ TEST_F(SurfaceTest, WithAClassChosenAClickOrADragCreatesItInTheContainerUnderThe
         EXPECT_EQ(manager->ComponentClass(), r.multi ? r.cls : nullptr) << "the choice stays only for several";
         EXPECT_GT(ModifiedCount(), before);
         if (auto* control = System::DynCast<Controls::TControl>(made)) {
+            EXPECT_EQ(control->Text(), r.name) << "a new control shows its name";
             ASSERT_NE(control->Parent(), nullptr);
             EXPECT_EQ(control->Parent()->Name(), r.parent);
             if (r.bounds) EXPECT_EQ(BoundsText(control), r.bounds);
