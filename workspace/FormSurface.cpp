@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "Clipbrd.h"
 #include "ControlPaint.h"
@@ -256,13 +257,15 @@ bool TFormSurface::IsSelected(TComponent* c) const {
 
 std::vector<TComponent*> TFormSurface::TopSelected() const {
     const std::vector<TComponent*> sel = SelectedComponents();
+    const std::unordered_set<const TComponent*> chosen(sel.begin(), sel.end());
+    std::unordered_set<const TComponent*> taken;
     std::vector<TComponent*> out;
     for (TComponent* c : sel) {
-        if (c == FRoot || std::find(out.begin(), out.end(), c) != out.end()) continue;
+        if (c == FRoot || !taken.insert(c).second) continue;
         bool underSelected = false;
         if (auto* control = System::DynCast<TControl>(c))
-            for (TControl* p = control->Parent(); p && p != FRoot; p = p->Parent())
-                if (std::find(sel.begin(), sel.end(), static_cast<TComponent*>(p)) != sel.end()) underSelected = true;
+            for (TControl* p = control->Parent(); p && p != FRoot && !underSelected; p = p->Parent())
+                underSelected = chosen.contains(p);
         if (!underSelected) out.push_back(c);
     }
     return out;
@@ -490,7 +493,8 @@ void TFormSurface::MouseDown(Controls::TMouseButton button, TShiftState shift, i
     const bool container = System::DynCast<TWinControl>(target) && ContainerAt(x, y) == target;
     if (target == FRoot || (Has(shift, TShiftStateFlag::ssCtrl) && container)) {
         FMode = TMode::mdBand;
-        FBandParent = target == FRoot ? System::DynCast<TWinControl>(FRoot) : static_cast<TWinControl*>(target);
+        FBandOnRoot = target == FRoot;
+        FBandParent = FBandOnRoot ? System::DynCast<TWinControl>(FRoot) : static_cast<TWinControl*>(target);
         if (!Has(shift, TShiftStateFlag::ssShift) && target == FRoot) Select({FRoot});
         return;
     }
@@ -551,18 +555,19 @@ void TFormSurface::FinishBand(TShiftState shift) {
         sel = Selection();
         std::erase(sel, static_cast<TPersistent*>(FRoot));
     }
+    std::unordered_set<const TPersistent*> in(sel.begin(), sel.end());
     const auto add = [&](TComponent* c) {
-        if (std::find(sel.begin(), sel.end(), c) == sel.end()) sel.push_back(c);
+        if (in.insert(c).second) sel.push_back(c);
     };
     if (FBandParent)
         for (int i = 0; i < FBandParent->ControlCount(); ++i) {
             TControl* c = FBandParent->Controls(i);
             if (c->Owner() == FRoot && c->Visible() && Intersect(BoundsOf(c), band)) add(c);
         }
-    if (FBandParent == FRoot)
+    if (FBandOnRoot)
         for (TComponent* c : NonVisual())
             if (Intersect(BoundsOf(c), band)) add(c);
-    if (sel.empty()) sel.push_back(FBandParent ? static_cast<TComponent*>(FBandParent) : FRoot);
+    if (sel.empty()) sel.push_back(FBandOnRoot || !FBandParent ? FRoot : static_cast<TComponent*>(FBandParent));
     Select(sel);
 }
 

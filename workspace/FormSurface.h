@@ -147,7 +147,8 @@ private:
     Windows::TPoint FCurrent;
     bool FDragMoved = false;
     int FHandle = -1;
-    Controls::TWinControl* FBandParent = nullptr;
+    Controls::TWinControl* FBandParent = nullptr;  // whose controls the band selects
+    bool FBandOnRoot = false;                      // and the icons too
     std::vector<TDragged> FDragged;
 };
 
