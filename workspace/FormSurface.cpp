@@ -490,6 +490,14 @@ void TFormSurface::MouseDown(Controls::TMouseButton button, TShiftState shift, i
         FDragged.push_back({c, BoundsOf(c)});
         return;
     }
+    // A tab of a page control brings its sheet to the front, as at run time.
+    if (auto* pages = System::DynCast<Comctrls::TPageControl>(target)) {
+        const Windows::TPoint o = pages->FormOrigin();
+        if (Comctrls::TTabSheet* sheet = pages->TabAt(x - o.X, y - o.Y); sheet && sheet != pages->ActivePage()) {
+            pages->SetActivePage(sheet);
+            Modified();
+        }
+    }
     const bool container = System::DynCast<TWinControl>(target) && ContainerAt(x, y) == target;
     if (target == FRoot || (Has(shift, TShiftStateFlag::ssCtrl) && container)) {
         FMode = TMode::mdBand;
@@ -656,6 +664,8 @@ void TFormSurface::Render(Graphics::TBitmap& picture) {
     if (!form) {
         canvas.Brush.Color = Graphics::clBtnFace;
         canvas.FillRect(Paint::Rect(0, 0, picture.Width(), picture.Height()));
+    } else if (GridSize > 1) {
+        PaintGrid(canvas, *form);
     }
     // Non-visual components: a raised button face with the class's palette bitmap.
     for (TComponent* c : NonVisual()) {
@@ -683,6 +693,26 @@ void TFormSurface::Render(Graphics::TBitmap& picture) {
         const TRect band = Normalized(FStart, FCurrent);
         if (band.Right > band.Left && band.Bottom > band.Top) DashedFrame(canvas, band);
     }
+}
+
+void TFormSurface::PaintGrid(Paint::TCanvas& canvas, Forms::TCustomForm& form) const {
+    // A dot on every grid point of the form's own face, none on its controls.
+    const int g = GridSize;
+    const int columns = canvas.Surface().Width() / g + 1, rows = canvas.Surface().Height() / g + 1;
+    std::vector<bool> covered(static_cast<std::size_t>(columns) * rows, false);
+    const Windows::TPoint inside = form.ChildOrigin();
+    for (int i = 0; i < form.ControlCount(); ++i) {
+        const TControl* c = form.Controls(i);
+        if (!c->Visible()) continue;
+        const int left = c->Left() + inside.X, top = c->Top() + inside.Y;
+        const int c0 = std::max(0, (left + g - 1) / g), c1 = std::min(columns - 1, (left + c->Width() - 1) / g);
+        const int r0 = std::max(0, (top + g - 1) / g), r1 = std::min(rows - 1, (top + c->Height() - 1) / g);
+        for (int r = r0; r <= r1; ++r)
+            for (int col = c0; col <= c1; ++col) covered[static_cast<std::size_t>(r) * columns + col] = true;
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < columns; ++col)
+            if (!covered[static_cast<std::size_t>(r) * columns + col]) canvas.SetPixel(col * g, r * g, Graphics::clBlack);
 }
 
 void TFormSurface::Paint() {

@@ -4,6 +4,7 @@
 
 #include "Dsgnintf.h"
 #include "Menus.h"
+#include "PageCtrl.h"
 #include "Paint.h"
 #include "Windows.h"
 
@@ -384,4 +385,31 @@ TEST(SurfaceOfAModule, IconsAreSelectedMovedAndBandedWithoutAForm) {
     designer = nullptr;
     delete module;
     Dsnctrl::UnitInfo.Finalize();
+}
+
+TEST_F(SurfaceTest, ATabBringsItsSheetToTheFrontAndNewControlsGoOnTheSheetShown) {
+    auto* pages = Make<Comctrls::TPageControl>("PageControl1", Designed, 16, 120, 160, 100);
+    Comctrls::TTabSheet* sheets[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        sheets[i] = new Comctrls::TTabSheet(Designed);
+        sheets[i]->SetName("TabSheet" + std::to_string(i + 1));
+        sheets[i]->SetCaption("TabSheet" + std::to_string(i + 1));
+        sheets[i]->SetPageControl(pages);
+    }
+    Comctrls::TTabSheet* first = sheets[0];
+    Comctrls::TTabSheet* second = sheets[1];
+    pages->SetActivePage(first);
+    const Windows::TRect tab = pages->TabRect(1);
+    const Windows::TPoint o = pages->FormOrigin();
+    Click(o.X + (tab.Left + tab.Right) / 2, o.Y + (tab.Top + tab.Bottom) / 2);
+    EXPECT_EQ(pages->ActivePage(), second);
+    EXPECT_EQ(Selected(), Names{"PageControl1"});
+    EXPECT_EQ(ModifiedCount(), 1);
+
+    Dsnctrl::DsnManager->SetComponentClass(Stdctrls::TButton::StaticClass());
+    const Windows::TRect display = pages->DisplayRect();
+    Click(o.X + display.Left + 10, o.Y + display.Top + 10);
+    auto* made = System::DynCast<Controls::TControl>(Designed->FindComponent("Button2"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Parent(), second);
 }
