@@ -320,6 +320,11 @@ void TFormSurface::CreateAt(TClass cls, TRect r, TShiftState shift) {
     if (!FDesigner || !FRoot) return;
     const bool isControl = cls->InheritsFrom(TControl::StaticClass());
     TWinControl* parent = isControl ? ContainerAt(r.Left, r.Top) : nullptr;
+    if (isControl && !parent) {
+        // A root that is no form holds no controls.
+        if (Dsnctrl::DsnManager) Dsnctrl::DsnManager->ResetCmpClass();
+        return;
+    }
     // On the grid of the container the component goes into.
     const Windows::TPoint origin = ClientOrigin(parent);
     const int left = Snap(r.Left - origin.X, shift), top = Snap(r.Top - origin.Y, shift);

@@ -375,6 +375,18 @@ TEST(SurfaceOfAModule, IconsAreSelectedMovedAndBandedWithoutAForm) {
     host->HandleMouseUp(TMouseButton::mbLeft, {}, 2, 2);
     EXPECT_EQ(selected(), (Names{"TickerA", "TickerB"}));
 
+    // No control can go onto it; a non-visual component can.
+    const int count = module->ComponentCount();
+    Dsnctrl::DsnManager->SetComponentClass(Stdctrls::TButton::StaticClass());
+    host->HandleMouseDown(TMouseButton::mbLeft, {}, 200, 150);
+    host->HandleMouseUp(TMouseButton::mbLeft, {}, 200, 150);
+    EXPECT_EQ(module->ComponentCount(), count);
+    Dsnctrl::DsnManager->SetComponentClass(TTicker::StaticClass());
+    host->HandleMouseDown(TMouseButton::mbLeft, {}, 200, 150);
+    host->HandleMouseUp(TMouseButton::mbLeft, {}, 200, 150);
+    EXPECT_EQ(module->ComponentCount(), count + 1);
+    EXPECT_EQ(selected(), Names{"Ticker1"});
+
     Graphics::TBitmap picture;
     surface->Render(picture);
     EXPECT_EQ(picture.Width(), surface->Width());
