@@ -142,7 +142,8 @@ private:
 
     TComponent* FRoot;
     IntfPtr<Dsgnintf::IFormDesigner> FDesigner;
-    IntfPtr<IUnknown> FListener;
+    IntfPtr<IUnknown> FListener;  // the reference the manager was given
+    TListener* FListenerObject;
     Menus::TPopupMenu* FVerbMenu;
     std::unique_ptr<Dsgnintf::TComponentEditor> FVerbEditor;
     Graphics::TBitmap FBuffer;
