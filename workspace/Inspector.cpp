@@ -1,6 +1,7 @@
 #include "Inspector.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "ControlPaint.h"
@@ -245,9 +246,9 @@ void TObjectInspector::ShowObjects(const std::vector<Classes::TPersistent*>& obj
                                    const IntfPtr<Dsgnintf::IFormDesigner>& designer) {
     const bool same = objects == FObjects && designer.get() == FDesigner.get();
     // Components shown are watched: one freed leaves the rows at once, whoever frees it.
+    const std::unordered_set<Classes::TPersistent*> kept(objects.begin(), objects.end());
     for (Classes::TPersistent* p : FObjects)
-        if (auto* c = System::DynCast<Classes::TComponent>(p); c && c != this &&
-                                                              std::find(objects.begin(), objects.end(), p) == objects.end())
+        if (auto* c = System::DynCast<Classes::TComponent>(p); c && c != this && !kept.count(p))
             c->RemoveFreeNotification(this);
     for (Classes::TPersistent* p : objects)
         if (auto* c = System::DynCast<Classes::TComponent>(p); c && c != this) c->FreeNotification(this);

@@ -41,6 +41,38 @@ CCL_PUBLISHED(TInspectedForm) {
     Method<&TInspectedForm::KeyTyped>("KeyTyped");
 }
 
+// A component whose one property has an editor that changes the designer's state while it
+// runs: the value it sets tells the designer (ItemsModified), then it selects another
+// component (SelectionChanged), and only then returns.
+class TProbed : public Classes::TComponent {
+    CCL_CLASS(TProbed, Classes::TComponent)
+public:
+    explicit TProbed(Classes::TComponent* owner) : TComponent(owner) {}
+    std::int32_t Probe = 0;
+};
+
+CCL_PUBLISHED(TProbed) { Property("Probe", &TProbed::Probe); }
+
+class TProbeProperty : public Dsgnintf::TIntegerProperty {
+    CCL_CLASS(TProbeProperty, Dsgnintf::TIntegerProperty)
+public:
+    using TIntegerProperty::TIntegerProperty;
+    ~TProbeProperty() override {
+        if (Running) FreedWhileRunning = true;
+    }
+    void SetValue(const AnsiString& value) override {
+        Running = true;
+        TIntegerProperty::SetValue(value);
+        if (SelectNext) Designer()->SelectComponent(SelectNext);
+        Running = false;
+        Returned = GetName();  // the editor is still whole here
+    }
+    static inline bool Running = false;
+    static inline bool FreedWhileRunning = false;
+    static inline AnsiString Returned;
+    static inline Classes::TPersistent* SelectNext = nullptr;
+};
+
 namespace {
 
 using Controls::TMouseButton;
@@ -513,6 +545,37 @@ TEST_F(InspectorWindow, RowsBeyondTheWindowScrollIntoView) {
     EXPECT_EQ(inspector->TopRow(kProps), 0);
     Click(middle);
     EXPECT_EQ(inspector->CurrentRow(kProps), inspector->VisibleRows() - 1);
+}
+
+TEST_F(InspectorWindow, DesignerEventsWhileAnEditorRunsRefreshOnceItReturns) {
+    static const bool registered = [] {
+        Dsgnintf::RegisterPropertyEditor(Typinfo::TypeInfo<std::int32_t>(), TProbed::StaticClass(), "Probe",
+                                         Dsgnintf::TPropertyEditorClass::Of<TProbeProperty>());
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    auto* probed = new TProbed(form);
+    probed->SetName("Probed1");
+    designer->SelectComponent(probed);
+    ASSERT_EQ(inspector->Row(kProps, RowOf(kProps, "Probe")).Editor->ClassType(), TProbeProperty::StaticClass());
+    TProbeProperty::FreedWhileRunning = false;
+    TProbeProperty::Returned.clear();
+    TProbeProperty::SelectNext = nullptr;
+    Enter(kProps, "Probe", "5");
+    EXPECT_EQ(probed->Probe, 5);
+    EXPECT_FALSE(TProbeProperty::FreedWhileRunning) << "ItemsModified while SetValue ran freed its editor";
+    EXPECT_EQ(TProbeProperty::Returned, "Probe");
+    EXPECT_EQ(Shown(kProps, "Probe"), "5");
+
+    TProbeProperty::SelectNext = button1;
+    Enter(kProps, "Probe", "6");
+    EXPECT_EQ(probed->Probe, 6);
+    EXPECT_FALSE(TProbeProperty::FreedWhileRunning) << "SelectionChanged while SetValue ran freed its editor";
+    EXPECT_EQ(TProbeProperty::Returned, "Probe");
+    // Once it returned, the inspector shows the new selection.
+    EXPECT_EQ(inspector->Objects(), (std::vector<Classes::TPersistent*>{button1}));
+    EXPECT_EQ(Shown(kProps, "Name"), "Button1");
+    TProbeProperty::SelectNext = nullptr;
 }
 
 // ---------------------------------------------------------------------------
