@@ -38,15 +38,16 @@ struct TInspectorRow {
 };
 
 // The object inspector. It registers itself with the manager as a client and shows the
-// selection of the manager's active designer: SelectionChanged gives the objects, ItemsModified
-// (and ActiveDesignerChanged) refresh what the rows show. Editors come from
+// selection of the manager's active designer: SelectionChanged and ActiveDesignerChanged read
+// that selection again, ItemsModified refreshes what the rows show, and a shown component
+// that is freed (however) leaves the rows at once. Editors come from
 // GetComponentProperties, so a multiple selection shows only the properties whose editors
 // allow it (paMultiSelect) and a value only where all the objects agree.
 //
 // What a person does, through the form's input functions:
 // - a click on a row selects it; its value cell then holds an edit box (a combo box with the
 //   editor's values for paValueList, sorted for paSortList) and, for paDialog, a "..." button;
-//   read-only rows (paReadOnly) hold no box;
+//   the box of a read-only row (paReadOnly) takes no typing;
 // - Enter in the box calls SetValue with the text: a refusal shows its message in the
 //   platform's message box and the row keeps the value it had; Esc puts the shown value back;
 //   Up and Down move to the row above or below (setting a changed text first); picking an

@@ -545,6 +545,14 @@ TEST_F(InspectorWindow, RowsBeyondTheWindowScrollIntoView) {
     EXPECT_EQ(inspector->TopRow(kProps), 0);
     Click(middle);
     EXPECT_EQ(inspector->CurrentRow(kProps), inspector->VisibleRows() - 1);
+
+    // A taller window shows more rows, each where a click finds it.
+    const int shown = inspector->VisibleRows();
+    inspector->SetBounds(0, 0, inspector->Width(), inspector->Height() + 10 * TObjectInspector::RowHeight);
+    EXPECT_EQ(inspector->VisibleRows(), shown + 10);
+    Click(inspector->ValuePoint(kProps, shown + 5));
+    EXPECT_EQ(inspector->CurrentRow(kProps), shown + 5);
+    EXPECT_TRUE(inspector->ValueEdit()->Visible() || inspector->ValueCombo()->Visible());
 }
 
 TEST_F(InspectorWindow, DesignerEventsWhileAnEditorRunsRefreshOnceItReturns) {
