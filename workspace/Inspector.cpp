@@ -123,6 +123,7 @@ TObjectInspector::TObjectInspector(Classes::TComponent* owner, Dsnctrl::TDesigne
     FCombo->OnKeyPress = [this](TObject*, char&) { FPicked = false; };
     FCombo->OnMouseDown = [this](TObject*, Controls::TMouseButton, Controls::TShiftState, int, int) { FPicked = false; };
     FCombo->OnCloseUp = [this](TObject*) { FPicked = true; };
+    FCombo->OnDropDown = [this](TObject*) { KeepListInView(); };
     // An entry taken from the list is set at once.
     FCombo->OnChange = [this](TObject*) {
         if (!FPicked || FPlacing) return;
@@ -575,6 +576,21 @@ void TObjectInspector::PlaceEditor() {
         focus->SetFocus();
         if (auto* edit = System::DynCast<Stdctrls::TCustomEdit>(focus)) edit->SelectAll();
     }
+}
+
+void TObjectInspector::KeepListInView() {
+    const int page = Index(ActivePage());
+    const int row = FCurrent[page];
+    if (row < 0 || FCombo->Parent() != FSheets[page]) return;
+    // The rows scroll up until the list fits under the box (past the last row if need be).
+    const int below = (FCombo->ListBounds().Bottom - FCombo->Height() + RowHeight - 1) / RowHeight;
+    const int top = std::max(std::min(row, row + 1 + below - VisibleRows()), FTop[page]);
+    if (top == FTop[page]) return;
+    FTop[page] = top;
+    ShowRows(page);
+    const int y = (row - top) * RowHeight;
+    FCombo->SetTop(y);
+    FEllipsis->SetTop(y);
 }
 
 AnsiString TObjectInspector::EditorText() const {

@@ -137,6 +137,8 @@ private:
     // The value cell's box and button, over the selected row of the active page.
     void PlaceEditor();
     void HideEditor();
+    // Scrolls the rows so that the combo box's dropped list fits below it.
+    void KeepListInView();
     void SelectRow(int page, int row);
     void ToggleRow(int page, int row);
     // Sets the typed text (true when there was nothing to set or it was taken).

@@ -372,9 +372,14 @@ TEST_F(InspectorWindow, AValueListRowDropsDownTheEditorsValues) {
     const Windows::TPoint o = combo->FormOrigin();
     Click({o.X + combo->Width() - 5, o.Y + combo->Height() / 2});
     ASSERT_TRUE(combo->DroppedDown());
+    // The rows scrolled so that the list fits in the window under the box.
+    const Windows::TPoint at = combo->FormOrigin();
+    Comctrls::TTabSheet* sheet = inspector->Pages()->ActivePage();
+    EXPECT_LE(at.Y + combo->ListBounds().Bottom, sheet->FormOrigin().Y + sheet->Height());
+    EXPECT_EQ(inspector->Row(kProps, inspector->CurrentRow(kProps)).Path, "ModalResult");
     const int cancel = combo->Items()->IndexOf("mrCancel");
     const int listTop = combo->ListBounds().Top + 1 - combo->ListTop() * Stdctrls::ComboItemHeight;
-    Click({o.X + 10, o.Y + listTop + cancel * Stdctrls::ComboItemHeight + Stdctrls::ComboItemHeight / 2});
+    Click({at.X + 10, at.Y + listTop + cancel * Stdctrls::ComboItemHeight + Stdctrls::ComboItemHeight / 2});
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(button1->ModalResult(), Forms::mrCancel);
 
@@ -626,6 +631,25 @@ TEST_F(InspectorWindow, ThePictureShowsTheRowsAndTheValueBox) {
     EXPECT_EQ(Paint::ColorToRGB(picture.Pixel(o.X + box->Width() - 2, o.Y + box->Height() / 2)),
               Paint::ColorToRGB(Graphics::clWindow));
     EXPECT_EQ(ComparePicture(picture, std::filesystem::path(VOSTEL_SOURCE_DIR) / "tests/workspace/inspector-window.png"),
+              "");
+}
+
+TEST_F(InspectorWindow, ADroppedValueListIsDrawnOverTheRowsBelow) {
+    designer->SelectComponent(button1);
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "ModalResult")));
+    Stdctrls::TComboBox* combo = inspector->ValueCombo();
+    ASSERT_EQ(Box(), combo);
+    Key(Windows::VK_DOWN, {TShiftStateFlag::ssAlt});
+    Key(Windows::VK_DOWN);
+    ASSERT_TRUE(combo->DroppedDown());
+    Graphics::TBitmap picture;
+    Paint::PaintClient(*inspector, picture);
+    // The highlighted entry of the list lies where the rows below the box are.
+    const Windows::TPoint o = combo->FormOrigin();
+    const int y = o.Y + combo->ListBounds().Top + 1 + (combo->ListIndex() - combo->ListTop()) * Stdctrls::ComboItemHeight +
+                  Stdctrls::ComboItemHeight / 2;
+    EXPECT_EQ(Paint::ColorToRGB(picture.Pixel(o.X + 2, y)), Paint::ColorToRGB(Graphics::clHighlight));
+    EXPECT_EQ(ComparePicture(picture, std::filesystem::path(VOSTEL_SOURCE_DIR) / "tests/workspace/inspector-value-list.png"),
               "");
 }
 
