@@ -246,6 +246,13 @@ void TObjectInspector::DesignerActivated() {
 void TObjectInspector::ShowObjects(const std::vector<Classes::TPersistent*>& objects,
                                    const IntfPtr<Dsgnintf::IFormDesigner>& designer) {
     const bool same = objects == FObjects && designer.get() == FDesigner.get();
+    // A text typed and not yet set is set before the objects go, unless they are being freed.
+    if (!same && !FBusy && EditorText() != FShownText &&
+        std::none_of(FObjects.begin(), FObjects.end(), [](Classes::TPersistent* p) {
+            auto* c = System::DynCast<Classes::TComponent>(p);
+            return c && c->ComponentState().Contains(Classes::TComponentStateFlag::csDestroying);
+        }))
+        Apply();
     // Components shown are watched: one freed leaves the rows at once, whoever frees it.
     const std::unordered_set<Classes::TPersistent*> kept(objects.begin(), objects.end());
     for (Classes::TPersistent* p : FObjects)

@@ -293,7 +293,6 @@ TEST_F(InspectorWindow, ATypedValueIsSetWithEnter) {
     EXPECT_EQ(Modified(), 2);
 
     // Esc puts the shown value back; Down sets a changed text and moves to the next row.
-    Enter(kProps, "Top", "");
     const int top = RowOf(kProps, "Top");
     Click(inspector->ValuePoint(kProps, top));
     Type("99");
@@ -307,6 +306,22 @@ TEST_F(InspectorWindow, ATypedValueIsSetWithEnter) {
     Key(Windows::VK_UP);
     EXPECT_EQ(inspector->CurrentRow(kProps), top);
     EXPECT_EQ(inspector->ValueEdit()->EditText(), "77");
+
+    // A text typed and left is set when another selection comes; not when its object goes.
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Caption")));
+    Type("Left typed");
+    designer->SelectComponent(button2);
+    EXPECT_EQ(button1->Caption(), "Left typed");
+    EXPECT_EQ(inspector->Objects(), (std::vector<Classes::TPersistent*>{button2}));
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Caption")));
+    Type("Gone");
+    const int modified = Modified();
+    delete button2;
+    button2 = nullptr;
+    EXPECT_TRUE(inspector->Objects().empty());
+    EXPECT_EQ(Modified(), modified);
+    for (const TBox& b : boxes) ADD_FAILURE() << b.Text;
+    designer->SelectComponent(button1);
 
     // A new name is the component's and the header's at once.
     Enter(kProps, "Name", "Accept");
