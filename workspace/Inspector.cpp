@@ -116,6 +116,7 @@ TObjectInspector::TObjectInspector(Classes::TComponent* owner, Dsnctrl::TDesigne
     }
     FEdit->SetBorderStyle(Stdctrls::TBorderStyle::bsNone);
     FEdit->OnKeyDown = [this](TObject*, std::uint16_t& key, Controls::TShiftState shift) { BoxKeyDown(key, shift); };
+    FEdit->OnChange = [this](TObject*) { AutoUpdate(); };
     FCombo->OnKeyDown = [this](TObject*, std::uint16_t& key, Controls::TShiftState shift) {
         FPicked = false;
         if (!FCombo->DroppedDown()) BoxKeyDown(key, shift);
@@ -301,7 +302,12 @@ void TObjectInspector::Refresh() {
     }
     for (int p = 0; p < 2; ++p)
         if (FCurrent[p] >= 0 && FCurrent[p] < static_cast<int>(FRows[p].size())) FCurrentPath[p] = FRows[p][FCurrent[p]].Path;
-    HideEditor();
+    const int active = Index(ActivePage());
+    const int placedAt = FCurrent[active], placedTop = FTop[active];
+    // While a person types into a row that is set at every change, the box stays as it is
+    // (its text, caret and focus) when the row is still where it was.
+    const bool keep = FKeepBox;
+    if (!keep) HideEditor();
     BuildRows();
     for (int p = 0; p < 2; ++p) {
         FCurrent[p] = -1;
@@ -312,6 +318,7 @@ void TObjectInspector::Refresh() {
         ShowRows(p);
     }
     ShowHeader();
+    if (keep && FCurrent[active] == placedAt && FTop[active] == placedTop && placedAt >= 0) return;
     PlaceEditor();
 }
 
@@ -623,7 +630,24 @@ void TObjectInspector::ShowError(const Sysutils::Exception& e) {
     Windows::MessageBoxA(0, e.Message().c_str(), "Error", Windows::MB_OK | Windows::MB_ICONERROR);
 }
 
-bool TObjectInspector::Apply() {
+void TObjectInspector::AutoUpdate() {
+    const int page = Index(ActivePage());
+    const int row = FCurrent[page];
+    if (FPlacing || FBusy || row < 0 || row >= static_cast<int>(FRows[page].size())) return;
+    const Dsgnintf::TPropertyAttributes a = FRows[page][row].Attributes;
+    if (!a.Contains(TPropertyAttribute::paAutoUpdate) || a.Contains(TPropertyAttribute::paReadOnly)) return;
+    // A text on its way may not be a value yet: a refusal waits for Enter to be shown.
+    FKeepBox = true;
+    try {
+        Apply(true);
+    } catch (...) {
+        FKeepBox = false;
+        throw;
+    }
+    FKeepBox = false;
+}
+
+bool TObjectInspector::Apply(bool quiet) {
     if (FBusy) return true;
     const int page = Index(ActivePage());
     const int row = FCurrent[page];
@@ -639,7 +663,7 @@ bool TObjectInspector::Apply() {
                 editor->SetValue(text);
             } catch (const Sysutils::Exception& e) {
                 taken = false;
-                ShowError(e);
+                if (!quiet) ShowError(e);
             }
             // Shown again either way: the value as the editor writes it, or the one kept.
             FRefreshPending = true;
@@ -647,7 +671,7 @@ bool TObjectInspector::Apply() {
     } catch (...) {
         taken = false;
     }
-    if (!taken) {
+    if (!taken && !quiet) {
         // The value stays what it was: the box shows it again.
         RevertText();
     }
@@ -735,10 +759,17 @@ void TObjectInspector::BoxKeyDown(std::uint16_t& key, Controls::TShiftState shif
             if (ctrl) EditRow(page, FCurrent[page]);
             else Apply();
             return;
-        case Windows::VK_ESCAPE:
+        case Windows::VK_ESCAPE: {
             key = 0;
+            const int row = FCurrent[page];
+            const bool live = row >= 0 && row < static_cast<int>(FRows[page].size()) &&
+                              FRows[page][row].Attributes.Contains(TPropertyAttribute::paAutoUpdate);
+            const AnsiString shown = FShownText;
             RevertText();
+            // A row set while typing gets the value back that it had when the box came.
+            if (live && EditorText() == shown) Apply();
             return;
+        }
         case Windows::VK_UP:
         case Windows::VK_DOWN: {
             if (shift.Contains(Controls::TShiftStateFlag::ssAlt)) return;  // the combo box's list

@@ -49,7 +49,9 @@ struct TInspectorRow {
 //   editor's values for paValueList, sorted for paSortList) and, for paDialog, a "..." button;
 //   the box of a read-only row (paReadOnly) takes no typing;
 // - Enter in the box calls SetValue with the text: a refusal shows its message in the
-//   platform's message box and the row keeps the value it had; Esc puts the shown value back;
+//   platform's message box and the row keeps the value it had; a paAutoUpdate row (a caption)
+//   is set at every change of the text as well; Esc puts the value back that the row had when
+//   the box came;
 //   Up and Down move to the row above or below (setting a changed text first); picking an
 //   entry of the combo box's list sets it at once;
 // - the "..." button, Ctrl+Enter and a double click on the value call Edit (a dialog, or the
@@ -141,8 +143,11 @@ private:
     void KeepListInView();
     void SelectRow(int page, int row);
     void ToggleRow(int page, int row);
-    // Sets the typed text (true when there was nothing to set or it was taken).
-    bool Apply();
+    // Sets the typed text (true when there was nothing to set or it was taken); `quiet` shows
+    // no refusal and leaves the text as typed.
+    bool Apply(bool quiet = false);
+    // The text of a paAutoUpdate row is set at every change.
+    void AutoUpdate();
     void EditRow(int page, int row);
     void RevertText();
     void ShowError(const Sysutils::Exception& e);
@@ -184,6 +189,7 @@ private:
     bool FRefreshPending = false;
     bool FPicked = false;       // the combo box's list just closed
     bool FPlacing = false;
+    bool FKeepBox = false;      // a refresh leaves the box as it is
 };
 
 }  // namespace Workspace

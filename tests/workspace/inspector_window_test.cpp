@@ -304,12 +304,12 @@ TEST_F(InspectorWindow, ATypedValueIsSetWithEnter) {
     EXPECT_EQ(inspector->ValueEdit()->EditText(), "77");
 
     // A text typed and left is set when another selection comes; not when its object goes.
-    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Caption")));
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Hint")));
     Type("Left typed");
     designer->SelectComponent(button2);
-    EXPECT_EQ(button1->Caption(), "Left typed");
+    EXPECT_EQ(button1->Hint(), "Left typed");
     EXPECT_EQ(inspector->Objects(), (std::vector<Classes::TPersistent*>{button2}));
-    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Caption")));
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Hint")));
     Type("Gone");
     const int modified = Modified();
     delete button2;
@@ -323,6 +323,43 @@ TEST_F(InspectorWindow, ATypedValueIsSetWithEnter) {
     Enter(kProps, "Name", "Accept");
     EXPECT_EQ(button1->Name(), "Accept");
     EXPECT_EQ(inspector->SelectionLabel()->Caption(), "Accept: TButton");
+}
+
+TEST_F(InspectorWindow, ACaptionIsSetAtEveryChangeOfItsText) {
+    // A form's caption is a TCaption, whose editor asks for it (paAutoUpdate); the box stays
+    // as typed meanwhile.
+    form->SetCaption("Form1");
+    designer->SelectComponent(form);
+    const int row = RowOf(kProps, "Caption");
+    ASSERT_TRUE(inspector->Row(kProps, row).Attributes.Contains(Dsgnintf::TPropertyAttribute::paAutoUpdate));
+    Click(inspector->ValuePoint(kProps, row));
+    Type("Ma");
+    EXPECT_EQ(form->Caption(), "Ma");
+    EXPECT_EQ(Shown(kProps, "Caption"), "Ma");
+    EXPECT_TRUE(inspector->ValueEdit()->Focused());
+    EXPECT_EQ(inspector->ValueEdit()->CaretPos(), 2);
+    Type("in");
+    EXPECT_EQ(form->Caption(), "Main");
+    EXPECT_EQ(Modified(), 4) << "one for each change";
+    Key(Windows::VK_RETURN);
+    EXPECT_EQ(form->Caption(), "Main");
+    EXPECT_EQ(Modified(), 4);
+    // Esc puts back the caption the row had when the box came (again, at Enter).
+    Key(Windows::VK_END);
+    Type("!!");
+    EXPECT_EQ(form->Caption(), "Main!!");
+    Key(Windows::VK_ESCAPE);
+    EXPECT_EQ(form->Caption(), "Main");
+    EXPECT_EQ(inspector->ValueEdit()->EditText(), "Main");
+
+    // Other rows are set at Enter, not before.
+    const int modified = Modified();
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Hint")));
+    Type("Press");
+    EXPECT_EQ(form->Hint(), "");
+    Key(Windows::VK_RETURN);
+    EXPECT_EQ(form->Hint(), "Press");
+    EXPECT_EQ(Modified(), modified + 1);
 }
 
 TEST_F(InspectorWindow, ARefusedValueShowsTheErrorAndKeepsTheOldValue) {
