@@ -212,14 +212,27 @@ void TObjectInspector::DesignerItemsModified() {
 
 void TObjectInspector::DesignerItemDeleted(Classes::TPersistent* item) {
     if (!item || std::find(FObjects.begin(), FObjects.end(), item) == FObjects.end()) return;
-    // The rows' editors point at the object: they go before anything reads them again.
     std::erase(FObjects, item);
     if (FBusy) {
         // An editor is running: its rows stay until it returns, then the refresh drops them.
         FRefreshPending = true;
         return;
     }
-    Refresh();
+    // The rows' editors point at the object: they go at once. The rows of the objects left
+    // come back with the next designer event (a designer that deletes says Modified), click or
+    // key: freeing many shown components one by one then costs one rebuild, not one each.
+    HideEditor();
+    for (int p = 0; p < 2; ++p) {
+        if (FCurrent[p] >= 0 && FCurrent[p] < static_cast<int>(FRows[p].size())) FCurrentPath[p] = FRows[p][FCurrent[p]].Path;
+        FRows[p].clear();
+        ShowRows(p);
+    }
+    FStale = !FObjects.empty();
+    ShowHeader();
+}
+
+void TObjectInspector::RefreshIfStale() {
+    if (FStale && !FBusy) Refresh();
 }
 
 void TObjectInspector::Notification(Classes::TComponent* c, Classes::TOperation op) {
@@ -308,6 +321,7 @@ void TObjectInspector::Refresh() {
     // (its text, caret and focus) when the row is still where it was.
     const bool keep = FKeepBox;
     if (!keep) HideEditor();
+    FStale = false;
     BuildRows();
     for (int p = 0; p < 2; ++p) {
         FCurrent[p] = -1;
@@ -472,6 +486,7 @@ void TObjectInspector::ShowHeader() {
     } else if (FObjects.size() > 1) {
         text = Sysutils::Format("%d objects selected", {static_cast<int>(FObjects.size())});
     }
+    if (FStale) text.clear();
     FHeader->SetCaption(text);
 }
 
@@ -716,6 +731,10 @@ void TObjectInspector::SelectRow(int page, int row) {
 
 void TObjectInspector::CellMouseDown(int page, Controls::TMouseButton button, Controls::TShiftState shift, int x,
                                      int y) {
+    if (FStale) {
+        RefreshIfStale();
+        return;  // the rows under the mouse were not there to be seen
+    }
     FDown[page] = {x, y};
     // The second press of a double click is the double click's.
     if (button != Controls::TMouseButton::mbLeft || y < 0 || shift.Contains(Controls::TShiftStateFlag::ssDouble)) return;
@@ -741,6 +760,7 @@ void TObjectInspector::CellDblClick(int page) {
 }
 
 bool TObjectInspector::Wheel(int page, int delta) {
+    RefreshIfStale();
     const int last = std::max(0, static_cast<int>(FRows[page].size()) - VisibleRows());
     const int top = std::clamp(FTop[page] - delta / Controls::WHEEL_DELTA * 3, 0, last);
     if (top == FTop[page]) return true;

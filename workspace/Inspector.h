@@ -40,7 +40,8 @@ struct TInspectorRow {
 // The object inspector. It registers itself with the manager as a client and shows the
 // selection of the manager's active designer: SelectionChanged and ActiveDesignerChanged read
 // that selection again, ItemsModified refreshes what the rows show, and a shown component
-// that is freed (however) leaves the rows at once. Editors come from
+// that is freed (however) takes the rows with it at once; those of the objects left come back
+// with the next designer event or click. Editors come from
 // GetComponentProperties, so a multiple selection shows only the properties whose editors
 // allow it (paMultiSelect) and a value only where all the objects agree.
 //
@@ -131,6 +132,8 @@ private:
     [[nodiscard]] const std::vector<TInspectorRow>& Rows(TInspectorPage page) const { return FRows[Index(page)]; }
     [[nodiscard]] Comctrls::TTabSheet* Sheet(TInspectorPage page) const { return FSheets[Index(page)]; }
     void BuildRows();
+    // Builds the rows dropped when a shown object was freed.
+    void RefreshIfStale();
     void AddRow(int page, std::unique_ptr<Dsgnintf::TPropertyEditor> editor, const std::string& prefix, int depth);
     void Layout();
     // Puts the rows in view into the labels of the page.
@@ -190,6 +193,7 @@ private:
     bool FPicked = false;       // the combo box's list just closed
     bool FPlacing = false;
     bool FKeepBox = false;      // a refresh leaves the box as it is
+    bool FStale = false;        // rows dropped for a freed object, not yet built for the rest
 };
 
 }  // namespace Workspace

@@ -245,6 +245,16 @@ TEST_F(InspectorWindow, FollowsTheSelectionAndShowsEachPropertyWithItsValue) {
     EXPECT_TRUE(inspector->Objects().empty());
     EXPECT_EQ(inspector->RowCount(kProps), 0);
     EXPECT_EQ(inspector->SelectionLabel()->Caption(), "");
+    // One of several: its rows go at once, those of the others come with the designer's next
+    // event (or a click).
+    Select({button1, button2});
+    delete button2;
+    button2 = nullptr;
+    EXPECT_EQ(inspector->Objects(), (std::vector<Classes::TPersistent*>{button1}));
+    EXPECT_EQ(inspector->RowCount(kProps), 0);
+    designer->Modified();
+    EXPECT_EQ(Shown(kProps, "Name"), "Button1");
+    EXPECT_EQ(inspector->SelectionLabel()->Caption(), "Button1: TButton");
 
     // A designer made active shows its own selection; a closed one leaves nothing shown.
     designer->SelectComponent(memo);
