@@ -578,6 +578,9 @@ TEST_F(InspectorWindow, TheEventsTabListsTheEventsAndBindsHandlers) {
     EXPECT_GE(combo->Items()->IndexOf("ButtonClicked"), 0);
     EXPECT_GE(combo->Items()->IndexOf("OtherClicked"), 0);
     EXPECT_EQ(combo->Items()->IndexOf("KeyTyped"), -1);
+    if (inspector->Row(kEvents, row).Attributes.Contains(Dsgnintf::TPropertyAttribute::paSortList))
+        for (int i = 1; i < combo->Items()->Count(); ++i)
+            EXPECT_LE(Sysutils::CompareText(combo->Items()->Get(i - 1), combo->Items()->Get(i)), 0);
     Enter(kEvents, "OnClick", "ButtonClicked");
     EXPECT_EQ(button1->OnClick.Method().Code, Typinfo::MethodAddress(form, "ButtonClicked").Code);
     EXPECT_EQ(Shown(kEvents, "OnClick"), "ButtonClicked");
