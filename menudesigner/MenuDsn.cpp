@@ -128,6 +128,12 @@ TMenuDsnWnd::TMenuDsnWnd(TComponent* owner) : TDesignWindow(owner) {
         view->OnMouseUp = [this](TObject* sender, Controls::TMouseButton button, Controls::TShiftState shift, int x,
                                  int y) { ViewMouseUp(sender, button, shift, x, y); };
     }
+    // The list may hold a selection made while the tree had the focus (by another tool
+    // window, or a move): once the list has the focus, the designer's selection is that one.
+    if (ListView)
+        ListView->OnEnter = [this](TObject*) {
+            if (!ListView->Items()->SelectedItems().empty() && FBusy == 0) SetSelections();
+        };
 }
 
 TMenuDsnWnd::~TMenuDsnWnd() {
