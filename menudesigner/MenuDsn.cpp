@@ -803,7 +803,9 @@ void TMenuDsnWnd::Drop(Controls::TControl* source, int x, int y) {
 }
 
 void TMenuDsnWnd::FormModified() {
-    UpadteCaptions();
+    // The window's own report (a move, a paste) changes no caption the views show: the views
+    // are up to date already, and the refresh would be a pass over the whole menu.
+    if (FBusy == 0) UpadteCaptions();
     TDesignWindow::FormModified();
 }
 

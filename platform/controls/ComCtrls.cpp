@@ -219,6 +219,14 @@ TTreeNode* TTreeNodes::InsertObject(TTreeNode* sibling, const AnsiString& text, 
 }
 
 std::size_t TTreeNodes::OrderPlace(const TTreeNode* parent, int position) const {
+    // At the end when it becomes the last child of the last node so far or of one of that
+    // node's ancestors (what any depth-first fill does).
+    if (position == parent->Count()) {
+        if (parent == FRoot.get() || FOrder.empty()) return FOrder.size();
+        const TTreeNode* n = FOrder.back();
+        while (n->FLevel > parent->FLevel) n = n->FParent;
+        if (n == parent) return FOrder.size();
+    }
     // Before the sibling it goes before; else after the parent's subtree, that is where the
     // node after that subtree stands (the next sibling of the parent or of its nearest
     // ancestor that has one), or at the end.
@@ -277,8 +285,8 @@ void TTreeNodes::Delete(TTreeNode* node) {
 void TTreeNodes::Clear() {
     const bool hadSelection = FOwner && FOwner->FSelected;
     if (hadSelection) FOwner->FSelected = nullptr;
-    std::vector<TTreeNode*> top;
-    top.swap(FRoot->FChildren);
+    std::vector<TTreeNode*> top(FRoot->FChildren.begin(), FRoot->FChildren.end());
+    FRoot->FChildren.clear();
     FRoot->FChildNumbered = 0;
     for (TTreeNode* n : top) FreeSubtree(n);
     FCount = 0;
@@ -489,8 +497,8 @@ void TListItems::Delete(int index) {
 }
 
 void TListItems::Clear() {
-    std::vector<TListItem*> gone;
-    gone.swap(FItems);
+    std::vector<TListItem*> gone(FItems.begin(), FItems.end());
+    FItems.clear();
     FNumbered = 0;
     FSelectedItems.clear();
     for (TListItem* item : gone) delete item;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "GapVector.h"
 #include "Controls.h"
 #include "ImgList.h"
 #include "TypInfo.h"
@@ -99,7 +100,7 @@ private:
 
     TTreeNodes* FOwner;
     TTreeNode* FParent = nullptr;  // the nodes' hidden root for a top-level node
-    std::vector<TTreeNode*> FChildren;
+    System::TGapVector<TTreeNode*> FChildren;
     // FChildren[i]->FIndex == i for i below this; the later ones are numbered when asked for,
     // so that an insert or delete among many siblings does not visit every later one.
     mutable std::size_t FChildNumbered = 0;
@@ -180,7 +181,7 @@ private:
     int FCount = 0;
     int FUpdateCount = 0;
     bool FSilent = false;               // the view is being destroyed: no events
-    mutable std::vector<TTreeNode*> FOrder;  // full order, when FOrderValid
+    mutable System::TGapVector<TTreeNode*> FOrder;  // full order, when FOrderValid
     mutable bool FOrderValid = true;
     mutable std::size_t FNumbered = 0;  // FOrder[i]->FAbsIndex == i for i below this
 };
@@ -387,7 +388,7 @@ private:
     friend class TListItem;
 
     TListView* FOwner;
-    std::vector<TListItem*> FItems;  // owned
+    System::TGapVector<TListItem*> FItems;  // owned
     // FItems[i]->FIndex == i for i below this; later entries are numbered when asked for, so
     // that an insert or delete near the front does not visit every entry after it.
     mutable std::size_t FNumbered = 0;
