@@ -7,6 +7,9 @@ namespace Comctrls {
 using Classes::TOperation;
 
 namespace {
+// A place in the full order that is not known cheaply.
+constexpr std::size_t NoPlace = static_cast<std::size_t>(-1);
+
 void Adopt(TCustomImageList*& slot, TCustomImageList* value, TComponent* view) {
     if (slot == value) return;
     slot = value;
@@ -166,6 +169,11 @@ TTreeNode* TTreeNodes::Attach(TTreeNode* parent, int position, const AnsiString&
     // The node's place in full order, and room first, so that nothing can fail once the
     // node is linked in.
     const std::size_t place = FOrderValid ? OrderPlace(parent, position) : 0;
+    if (place == NoPlace) {
+        FOrderValid = false;
+        FOrder.clear();
+        FNumbered = 0;
+    }
     if (FOrderValid && FOrder.size() == FOrder.capacity()) FOrder.reserve(FOrder.size() * 2 + 16);
     if (parent->FChildren.size() == parent->FChildren.capacity())
         parent->FChildren.reserve(parent->FChildren.size() * 2 + 4);
@@ -230,11 +238,32 @@ std::size_t TTreeNodes::OrderPlace(const TTreeNode* parent, int position) const 
     // Before the sibling it goes before; else after the parent's subtree, that is where the
     // node after that subtree stands (the next sibling of the parent or of its nearest
     // ancestor that has one), or at the end.
-    if (position < parent->Count())
-        return static_cast<std::size_t>(IndexOfNode(parent->FChildren[static_cast<std::size_t>(position)]));
-    for (const TTreeNode* n = parent; n != FRoot.get(); n = n->FParent)
-        if (const TTreeNode* next = n->GetNextSibling()) return static_cast<std::size_t>(IndexOfNode(next));
-    return FOrder.size();
+    // Found from far away, or far from the last edit of the order (a breadth-first fill),
+    // the order is left to be rebuilt once instead.
+    std::size_t place = FOrder.size();
+    if (position < parent->Count()) {
+        place = CheapIndexOf(parent->FChildren[static_cast<std::size_t>(position)]);
+    } else {
+        for (const TTreeNode* n = parent; n != FRoot.get(); n = n->FParent)
+            if (const TTreeNode* next = n->GetNextSibling()) {
+                place = CheapIndexOf(next);
+                break;
+            }
+    }
+    if (place == NoPlace || FOrder.MoveCost(place) > std::max<std::size_t>(4096, FOrder.size() / 64))
+        return NoPlace;
+    return place;
+}
+
+std::size_t TTreeNodes::CheapIndexOf(const TTreeNode* node) const {
+    const auto at = static_cast<std::size_t>(node->FAbsIndex);
+    if (at < FOrder.size() && FOrder[at] == node) return at;
+    for (int budget = 1024; budget > 0 && FNumbered < FOrder.size(); --budget) {
+        const std::size_t i = FNumbered++;
+        FOrder[i]->FAbsIndex = static_cast<int>(i);
+        if (FOrder[i] == node) return i;
+    }
+    return NoPlace;
 }
 
 int TTreeNodes::FreeSubtree(TTreeNode* node) noexcept {

@@ -169,8 +169,11 @@ public:
 private:
     TTreeNode* Attach(TTreeNode* parent, int position, const AnsiString& text, void* data);
     void EnsureOrder() const;
-    // The place in full order of a node that becomes the child at `position` of `parent`.
+    // The place in full order of a node that becomes the child at `position` of `parent`,
+    // when it is found and made cheaply; else none (all bits set), and the order is rebuilt when next asked.
     [[nodiscard]] std::size_t OrderPlace(const TTreeNode* parent, int position) const;
+    // The absolute index of a node if at most a few stale nodes have to be numbered for it.
+    [[nodiscard]] std::size_t CheapIndexOf(const TTreeNode* node) const;
     int FreeSubtree(TTreeNode* node) noexcept;  // the number of nodes freed
     void Silence() noexcept { FSilent = true; }
     friend class TTreeView;

@@ -53,6 +53,10 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return FBuf.size() - (FGapEnd - FGapBegin); }
     [[nodiscard]] bool empty() const noexcept { return size() == 0; }
     [[nodiscard]] std::size_t capacity() const noexcept { return FBuf.size(); }
+    // How many elements an insert or erase at `at` moves first.
+    [[nodiscard]] std::size_t MoveCost(std::size_t at) const noexcept {
+        return at < FGapBegin ? FGapBegin - at : at - FGapBegin;
+    }
 
     [[nodiscard]] const T& operator[](std::size_t i) const noexcept {
         return FBuf[i < FGapBegin ? i : i + (FGapEnd - FGapBegin)];
