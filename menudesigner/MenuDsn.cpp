@@ -115,7 +115,8 @@ TMenuDsnWnd::TMenuDsnWnd(TComponent* owner) : TDesignWindow(owner) {
     ReadFormResource();
     BindComponents();
     // Moving items: Ctrl+Up/Down and dragging, in both views.
-    for (Controls::TWinControl* view : {static_cast<Controls::TWinControl*>(TreeView), static_cast<Controls::TWinControl*>(ListView)}) {
+    Controls::TWinControl* views[] = {TreeView, ListView};
+    for (Controls::TWinControl* view : views) {
         if (!view) continue;
         view->OnKeyDown = [this](TObject* sender, std::uint16_t& key, Controls::TShiftState shift) {
             ViewKeyDown(sender, key, shift);
@@ -195,13 +196,13 @@ TTreeNode* TMenuDsnWnd::NodeOf(const TMenuItem* item) const {
     return it == FNodes.end() ? nullptr : it->second;
 }
 
-TTreeNode* TMenuDsnWnd::AddNode(TMenuItem* item, TTreeNode* parent, TTreeNode* before) {
+TTreeNode* TMenuDsnWnd::AddNode(TMenuItem* item, TTreeNode* parent, TTreeNode* before, bool watch) {
     Comctrls::TTreeNodes* nodes = TreeView->Items();
     TTreeNode* node = before ? nodes->Insert(before, GetItemTreeCaption(item))
                              : nodes->AddChild(parent, GetItemTreeCaption(item));
     node->SetData(item);
     FNodes[item] = node;
-    Watch(item);
+    if (watch) Watch(item);
     return node;
 }
 
@@ -215,8 +216,8 @@ void TMenuDsnWnd::DeleteNode(TTreeNode* node) {
     node->Delete();
 }
 
-TTreeNode* TMenuDsnWnd::AddSubtree(TMenuItem* item, TTreeNode* parent, TTreeNode* before) {
-    TTreeNode* top = AddNode(item, parent, before);
+TTreeNode* TMenuDsnWnd::AddSubtree(TMenuItem* item, TTreeNode* parent, TTreeNode* before, bool watch) {
+    TTreeNode* top = AddNode(item, parent, before, watch);
     struct TStep {
         TMenuItem* Item;
         TTreeNode* Node;
@@ -229,7 +230,7 @@ TTreeNode* TMenuDsnWnd::AddSubtree(TMenuItem* item, TTreeNode* parent, TTreeNode
         step.Node->SetSelectedIndex(step.Item->ImageIndex());
         for (int i = 0, n = step.Item->Count(); i < n; ++i) {
             TMenuItem* child = step.Item->Items(i);
-            stack.push_back({child, AddNode(child, step.Node, nullptr)});
+            stack.push_back({child, AddNode(child, step.Node, nullptr, watch)});
         }
         step.Node->Expand(false);
     }
@@ -623,6 +624,7 @@ void TMenuDsnWnd::MoveItems(const std::vector<TMenuItem*>& items, TMenuItem* par
     for (TMenuItem* item : moved) {
         // Out of the views first, then out of its old place; the old nodes go with their
         // subtree and new ones are made under the new parent, expanded as a rebuild does.
+        const bool watched = NodeOf(item) != nullptr;
         if (TTreeNode* node = NodeOf(item)) {
             TStateHold tree(FUpdateStates, TUpdateState::usTree);
             DeleteNode(node);
@@ -637,7 +639,7 @@ void TMenuDsnWnd::MoveItems(const std::vector<TMenuItem*>& items, TMenuItem* par
         if (TTreeNode* parentNode = NodeOf(parent)) {
             TStateHold tree(FUpdateStates, TUpdateState::usTree);
             TTreeNode* before = anchor ? NodeOf(anchor) : nullptr;
-            AddSubtree(item, before ? nullptr : parentNode, before);
+            AddSubtree(item, before ? nullptr : parentNode, before, !watched);
             parentNode->Expand(false);
         }
         if (parent == FSelParentItem && ListView->Items()->Count() > 0) {

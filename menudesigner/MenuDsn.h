@@ -144,11 +144,14 @@ private:
     // touch it again.
     void ItemFreed(TMenuItem* item);
     // Adds a node for `item` under `parent` (or before `before`) and keeps the map in step.
-    Comctrls::TTreeNode* AddNode(TMenuItem* item, Comctrls::TTreeNode* parent, Comctrls::TTreeNode* before);
+    Comctrls::TTreeNode* AddNode(TMenuItem* item, Comctrls::TTreeNode* parent, Comctrls::TTreeNode* before,
+                                 bool watch = true);
     void DeleteNode(Comctrls::TTreeNode* node);
     void ForgetSubtree(Comctrls::TTreeNode* node);
-    // Adds nodes for `item` and its whole subtree, expanded as a rebuild leaves them.
-    Comctrls::TTreeNode* AddSubtree(TMenuItem* item, Comctrls::TTreeNode* parent, Comctrls::TTreeNode* before);
+    // Adds nodes for `item` and its whole subtree, expanded as a rebuild leaves them; `watch`
+    // false for items that are watched already (they had nodes before a move).
+    Comctrls::TTreeNode* AddSubtree(TMenuItem* item, Comctrls::TTreeNode* parent, Comctrls::TTreeNode* before,
+                                    bool watch);
     // A list entry for `item` at `index`, filled as RebuildList fills it (under usList).
     Comctrls::TListItem* AddEntry(TMenuItem* item, int index);
     void RemoveEntry(const TMenuItem* item);

@@ -33,7 +33,10 @@ public:
         const_iterator& operator++() { ++FI; return *this; }
         const_iterator operator++(int) { const_iterator r = *this; ++FI; return r; }
         const_iterator& operator--() { --FI; return *this; }
-        const_iterator& operator+=(difference_type n) { FI = static_cast<std::size_t>(static_cast<difference_type>(FI) + n); return *this; }
+        const_iterator& operator+=(difference_type n) {
+            FI = static_cast<std::size_t>(static_cast<difference_type>(FI) + n);
+            return *this;
+        }
         const_iterator operator+(difference_type n) const { const_iterator r = *this; return r += n; }
         const_iterator operator-(difference_type n) const { const_iterator r = *this; return r += -n; }
         difference_type operator-(const const_iterator& o) const {
@@ -74,7 +77,8 @@ public:
         const std::size_t tail = FBuf.size() - FGapEnd;
         std::vector<T> grown(n);
         std::copy(FBuf.begin(), FBuf.begin() + static_cast<std::ptrdiff_t>(FGapBegin), grown.begin());
-        std::copy(FBuf.end() - static_cast<std::ptrdiff_t>(tail), FBuf.end(), grown.end() - static_cast<std::ptrdiff_t>(tail));
+        const auto tailSize = static_cast<std::ptrdiff_t>(tail);
+        std::copy(FBuf.end() - tailSize, FBuf.end(), grown.end() - tailSize);
         FBuf.swap(grown);
         FGapEnd = FBuf.size() - tail;
     }
@@ -89,7 +93,9 @@ public:
     void pop_back() noexcept { erase(size() - 1, 1); }
 
     void erase(const_iterator at) noexcept { erase(at.Index(), 1); }
-    void erase(const_iterator first, const_iterator last) noexcept { erase(first.Index(), last.Index() - first.Index()); }
+    void erase(const_iterator first, const_iterator last) noexcept {
+        erase(first.Index(), last.Index() - first.Index());
+    }
     void erase(std::size_t at, std::size_t count) noexcept {
         MoveGap(at);
         FGapEnd += count;
