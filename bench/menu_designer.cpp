@@ -161,6 +161,36 @@ void BM_CreateItem(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 
+// A new item before the first of the root's children with the list focused, in a flat menu
+// of 1,000 to 100,000 items; taken out again untimed.
+void BM_CreateItemAtFront(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), false);
+    s.W->SetActiveControl(s.W->ListView);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.W->ListView->SetSelected(s.W->ListView->Items()->Item(0));
+        state.ResumeTiming();
+        s.W->CreateItem("");
+        state.PauseTiming();
+        s.W->Delete();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The first of the root's children moved one down and back up (Ctrl+Down, Ctrl+Up), with
+// the list focused.
+void BM_MoveItemDownAndUp(benchmark::State& state) {
+    TMenuSetup s(static_cast<int>(state.range(0)), false);
+    s.W->SetActiveControl(s.W->ListView);
+    s.W->ListView->SetSelected(s.W->ListView->Items()->Item(0));
+    for (auto _ : state) {
+        s.W->MoveSelection(1);
+        s.W->MoveSelection(-1);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The text of a designed form whose main menu has `count` items, each named and captioned as
 // a designer writes them: flat (every item a child of the root) or nested (ten children per
 // item, breadth first, written depth first as the form file holds them).
@@ -328,6 +358,8 @@ BENCHMARK(BM_DeleteOneItem)->Apply(MenuSizes);
 BENCHMARK(BM_OtherComponentOnForm_OwnedItems)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteOneItem_OwnedByForm)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateItem)->Arg(0)->Arg(1)->ArgName("front")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateItemAtFront)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveItemDownAndUp)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreeMenuForm)->Apply(MenuSizes);
 BENCHMARK(BM_FreeMenuForm_DesignerOpen)->Apply(MenuSizes);
 BENCHMARK(BM_EditMenuLike)->Arg(20000)->Arg(200000)->ArgName("items")->Unit(benchmark::kMillisecond);
@@ -351,6 +383,7 @@ int main(int argc, char** argv) {
         std::printf("%-34s %12.1f %12.1f %10.2f  (per item: %.2f)\n", "BM_Baseline_WalkCaptions", walkSmall / 1e3,
                     walkLarge / 1e3, walkLarge / walkSmall, (walkLarge / 100000) / (walkSmall / 1000));
     for (const std::string& name : {std::string("BM_DeleteOneItem/items:%d/nested:0"), std::string("BM_DeleteOneItem_OwnedByForm/items:%d"),
+                                   std::string("BM_CreateItemAtFront/items:%d"), std::string("BM_MoveItemDownAndUp/items:%d"),
                                    std::string("BM_OtherComponentOnForm_OwnedItems/items:%d")}) {
         char a[128], b[128];
         std::snprintf(a, sizeof a, name.c_str(), 1000);

@@ -39,6 +39,18 @@ private:
     TUpdateState FState;
 };
 
+// Counts a command or a push of the window's own in progress, exceptions included.
+class TBusy {
+public:
+    explicit TBusy(int& count) : FCount(count) { ++FCount; }
+    ~TBusy() { --FCount; }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+private:
+    int& FCount;
+};
+
 template <class Items>
 class TUpdateBracket {
 public:
@@ -102,6 +114,27 @@ void TMenuDsnWnd::DropWatches() { FWatches.clear(); }
 TMenuDsnWnd::TMenuDsnWnd(TComponent* owner) : TDesignWindow(owner) {
     ReadFormResource();
     BindComponents();
+    // Moving items: Ctrl+Up/Down and dragging, in both views.
+    Controls::TWinControl* views[] = {TreeView, ListView};
+    for (Controls::TWinControl* view : views) {
+        if (!view) continue;
+        view->OnKeyDown = [this](TObject* sender, std::uint16_t& key, Controls::TShiftState shift) {
+            ViewKeyDown(sender, key, shift);
+        };
+        view->OnMouseDown = [this](TObject* sender, Controls::TMouseButton button, Controls::TShiftState shift, int x,
+                                   int y) { ViewMouseDown(sender, button, shift, x, y); };
+        view->OnMouseMove = [this](TObject* sender, Controls::TShiftState shift, int x, int y) {
+            ViewMouseMove(sender, shift, x, y);
+        };
+        view->OnMouseUp = [this](TObject* sender, Controls::TMouseButton button, Controls::TShiftState shift, int x,
+                                 int y) { ViewMouseUp(sender, button, shift, x, y); };
+    }
+    // The list may hold a selection made while the tree had the focus (by another tool
+    // window, or a move): once the list has the focus, the designer's selection is that one.
+    if (ListView)
+        ListView->OnEnter = [this](TObject*) {
+            if (!ListView->Items()->SelectedItems().empty() && FBusy == 0) SetSelections();
+        };
 }
 
 TMenuDsnWnd::~TMenuDsnWnd() {
@@ -163,13 +196,13 @@ TTreeNode* TMenuDsnWnd::NodeOf(const TMenuItem* item) const {
     return it == FNodes.end() ? nullptr : it->second;
 }
 
-TTreeNode* TMenuDsnWnd::AddNode(TMenuItem* item, TTreeNode* parent, TTreeNode* before) {
+TTreeNode* TMenuDsnWnd::AddNode(TMenuItem* item, TTreeNode* parent, TTreeNode* before, bool watch) {
     Comctrls::TTreeNodes* nodes = TreeView->Items();
     TTreeNode* node = before ? nodes->Insert(before, GetItemTreeCaption(item))
                              : nodes->AddChild(parent, GetItemTreeCaption(item));
     node->SetData(item);
     FNodes[item] = node;
-    Watch(item);
+    if (watch) Watch(item);
     return node;
 }
 
@@ -181,6 +214,50 @@ void TMenuDsnWnd::ForgetSubtree(TTreeNode* node) {
 void TMenuDsnWnd::DeleteNode(TTreeNode* node) {
     ForgetSubtree(node);
     node->Delete();
+}
+
+TTreeNode* TMenuDsnWnd::AddSubtree(TMenuItem* item, TTreeNode* parent, TTreeNode* before, bool watch) {
+    TTreeNode* top = AddNode(item, parent, before, watch);
+    struct TStep {
+        TMenuItem* Item;
+        TTreeNode* Node;
+    };
+    std::vector<TStep> stack{{item, top}};
+    while (!stack.empty()) {
+        TStep step = stack.back();
+        stack.pop_back();
+        step.Node->SetImageIndex(step.Item->ImageIndex());
+        step.Node->SetSelectedIndex(step.Item->ImageIndex());
+        for (int i = 0, n = step.Item->Count(); i < n; ++i) {
+            TMenuItem* child = step.Item->Items(i);
+            stack.push_back({child, AddNode(child, step.Node, nullptr, watch)});
+        }
+        step.Node->Expand(false);
+    }
+    return top;
+}
+
+TListItem* TMenuDsnWnd::AddEntry(TMenuItem* item, int index) {
+    TListItem* entry = ListView->Items()->Insert(index);
+    entry->SetData(item);
+    entry->SetCaption(GetItemTreeCaption(item));
+    entry->SetImageIndex(item->ImageIndex());
+    entry->SetStateIndex(-1);
+    FEntries[item] = entry;
+    return entry;
+}
+
+TListItem* TMenuDsnWnd::EntryOf(const TMenuItem* item) const {
+    auto it = FEntries.find(item);
+    return it == FEntries.end() ? nullptr : it->second;
+}
+
+void TMenuDsnWnd::RemoveEntry(const TMenuItem* item) {
+    auto it = FEntries.find(item);
+    if (it == FEntries.end()) return;
+    TListItem* entry = it->second;
+    FEntries.erase(it);
+    entry->Delete();
 }
 
 void TMenuDsnWnd::RebuildTree() {
@@ -223,7 +300,7 @@ void TMenuDsnWnd::RebuildList() {
     Comctrls::TListItems* entries = ListView->Items();
     TUpdateBracket bracket(entries);
     entries->Clear();
-    FListed.clear();
+    FEntries.clear();
     if (!FSelParentItem) return;
     for (int i = 0, n = FSelParentItem->Count(); i < n; ++i) {
         TMenuItem* child = FSelParentItem->Items(i);
@@ -233,7 +310,7 @@ void TMenuDsnWnd::RebuildList() {
         entry->SetCaption(GetItemTreeCaption(child));
         entry->SetImageIndex(child->ImageIndex());
         entry->SetStateIndex(-1);
-        FListed.insert(child);
+        FEntries[child] = entry;
     }
     // The append entry: selecting it means "after the last child".
     TListItem* append = entries->Add();
@@ -294,12 +371,9 @@ IntfPtr<IDesignerSelections> TMenuDsnWnd::GetSelList() {
     IntfPtr<IDesignerSelections> result = NewSelList();
     TDesignerSelectionList* list = ListOf(result);
     if (ListActive()) {
-        Comctrls::TListItems* entries = ListView->Items();
-        for (int i = 0, n = entries->Count(); i < n; ++i) {
-            TListItem* entry = entries->Item(i);
-            if (entry->Selected())
-                if (TMenuItem* item = ItemOf(entry)) list->Add(item);
-        }
+        // The selected entries in list order, without a walk over the whole list.
+        for (TListItem* entry : ListView->Items()->SelectedItems())
+            if (TMenuItem* item = ItemOf(entry)) list->Add(item);
     } else if (TreeActive()) {
         // The tree selects one node at most: the walk over every node for the selected ones
         // would find just the tree's selected node.
@@ -316,7 +390,10 @@ void TMenuDsnWnd::SetSelections() {
         else
             ListOf(list)->Add(FSelParentItem);
     }
-    if (Designer()) Designer()->SetSelections(list);
+    if (Designer()) {
+        TBusy busy(FBusy);
+        Designer()->SetSelections(list);
+    }
     SetEnabling();
 }
 
@@ -357,6 +434,7 @@ AnsiString TMenuDsnWnd::UniqueName(TComponent* component) {
 
 void TMenuDsnWnd::CreateItem(const AnsiString& caption) {
     if (!FSelParentItem) return;
+    TBusy busy(FBusy);
     auto* item = new TMenuItem(Designer() ? Designer()->GetRoot() : nullptr);
     item->SetCaption(caption);
     item->SetName(UniqueName(item));
@@ -385,8 +463,22 @@ void TMenuDsnWnd::CreateItem(const AnsiString& caption) {
         }
     }
     if (node) node->SetData(item);
-    RebuildList();
-    ListView->SetSelected(ListView->Items()->Item(position));
+    // The list gets the new entry in place: it ends as a refill would leave it, nothing else
+    // selected, and selecting the new entry pushes it to the designer.
+    Comctrls::TListItems* entries = ListView->Items();
+    if (entries->Count() == 0 || FEntries.size() + 1 != static_cast<std::size_t>(entries->Count()) ||
+        FEntries.size() + 1 != static_cast<std::size_t>(FSelParentItem->Count())) {
+        RebuildList();
+        ListView->SetSelected(entries->Item(position));
+        return;
+    }
+    TListItem* entry = nullptr;
+    {
+        TStateHold list(FUpdateStates, TUpdateState::usList);
+        ListView->SetSelected(nullptr);
+        entry = AddEntry(item, position);
+    }
+    ListView->SetSelected(entry);
 }
 
 void TMenuDsnWnd::Delete() {
@@ -401,14 +493,19 @@ void TMenuDsnWnd::Delete() {
         items.push_back(item);
     }
     if (items.empty()) return;
+    TBusy busy(FBusy);
 
     int position = -1;
     const bool listActive = ListActive();
     const bool treeActive = TreeActive();
     Comctrls::TListItems* entries = ListView->Items();
-    for (int i = entries->Count() - 1; i >= 0; --i) {
-        if (!doomed.contains(ItemOf(entries->Item(i)))) continue;
-        FListed.erase(ItemOf(entries->Item(i)));
+    // The doomed entries, found through their items, from the last to the first.
+    std::vector<int> doomedEntries;
+    for (TMenuItem* item : items)
+        if (TListItem* entry = EntryOf(item)) doomedEntries.push_back(entry->Index());
+    std::sort(doomedEntries.begin(), doomedEntries.end(), std::greater<>());
+    for (int i : doomedEntries) {
+        FEntries.erase(ItemOf(entries->Item(i)));
         entries->Delete(i);
         if (listActive && position == -1) position = i;
     }
@@ -464,11 +561,110 @@ void TMenuDsnWnd::Cut() {
 
 void TMenuDsnWnd::Paste() {
     if (!FSelParentItem) return;
+    TBusy busy(FBusy);
     IntfPtr<IDesignerSelections> selection = NewSelList();
     PasteComponents(FMenu ? FMenu->Owner() : nullptr, FSelParentItem, ListOf(selection));
     RebuildTree();
     RebuildList();
     if (ListOf(selection)->Count() > 0 && Designer()) Designer()->Modified();
+}
+
+void TMenuDsnWnd::MoveSelection(int delta) {
+    if (delta == 0) return;
+    std::vector<TMenuItem*> items;
+    TMenuItem* parent = nullptr;
+    if (ListActive()) {
+        for (TListItem* entry : ListView->Items()->SelectedItems())
+            if (TMenuItem* item = ItemOf(entry)) items.push_back(item);
+        parent = FSelParentItem;
+    } else if (TreeActive()) {
+        if (TMenuItem* item = ItemOf(TreeView->Selected()); item && item != FRootItem) {
+            items.push_back(item);
+            parent = item->Parent();
+        }
+    }
+    if (items.empty() || !parent) return;
+    // Siblings only, in menu order.
+    std::vector<std::pair<int, TMenuItem*>> placed;
+    for (TMenuItem* item : items)
+        if (item->Parent() == parent) placed.emplace_back(parent->IndexOf(item), item);
+    if (placed.empty()) return;
+    std::sort(placed.begin(), placed.end());
+    items.clear();
+    for (auto& [index, item] : placed) items.push_back(item);
+    if (delta < 0) {
+        if (placed.front().first == 0) return;
+        MoveItems(items, parent, placed.front().first - 1);
+    } else {
+        const int last = placed.back().first;
+        if (last + 1 >= parent->Count()) return;
+        // Before the child that follows the one after the block: the block goes one down.
+        MoveItems(items, parent, last + 2);
+    }
+}
+
+void TMenuDsnWnd::MoveItems(const std::vector<TMenuItem*>& items, TMenuItem* parent, int index) {
+    if (!parent) return;
+    std::unordered_set<const TMenuItem*> moving(items.begin(), items.end());
+    std::vector<TMenuItem*> moved;
+    for (TMenuItem* item : items) {
+        if (!item || item == FRootItem || item == parent) continue;
+        bool invalid = false;  // an ancestor of the target, or inside another moved item
+        for (TMenuItem* p = parent; p && !invalid; p = p->Parent()) invalid = p == item;
+        for (TMenuItem* p = item->Parent(); p && !invalid; p = p->Parent()) invalid = moving.contains(p);
+        if (!invalid && std::find(moved.begin(), moved.end(), item) == moved.end()) moved.push_back(item);
+    }
+    if (moved.empty()) return;
+    TBusy busy(FBusy);
+    // The moved items go before this child; it is not one of them.
+    TMenuItem* anchor = nullptr;
+    for (int i = std::max(index, 0); i < parent->Count() && !anchor; ++i)
+        if (!moving.contains(parent->Items(i))) anchor = parent->Items(i);
+
+    for (TMenuItem* item : moved) {
+        // Out of the views first, then out of its old place; the old nodes go with their
+        // subtree and new ones are made under the new parent, expanded as a rebuild does.
+        const bool watched = NodeOf(item) != nullptr;
+        if (TTreeNode* node = NodeOf(item)) {
+            TStateHold tree(FUpdateStates, TUpdateState::usTree);
+            DeleteNode(node);
+        }
+        if (EntryOf(item)) {
+            TStateHold list(FUpdateStates, TUpdateState::usList);
+            RemoveEntry(item);
+        }
+        if (TMenuItem* old = item->Parent()) old->Remove(item);
+        const int at = anchor ? parent->IndexOf(anchor) : parent->Count();
+        parent->Insert(at, item);
+        if (TTreeNode* parentNode = NodeOf(parent)) {
+            TStateHold tree(FUpdateStates, TUpdateState::usTree);
+            TTreeNode* before = anchor ? NodeOf(anchor) : nullptr;
+            AddSubtree(item, before ? nullptr : parentNode, before, !watched);
+            parentNode->Expand(false);
+        }
+        if (parent == FSelParentItem && ListView->Items()->Count() > 0) {
+            TStateHold list(FUpdateStates, TUpdateState::usList);
+            TListItem* next = anchor ? EntryOf(anchor) : nullptr;
+            AddEntry(item, next ? next->Index() : ListView->Items()->Count() - 1);
+        }
+    }
+    {
+        // The selected parent's node may have been made anew.
+        TStateHold tree(FUpdateStates, TUpdateState::usTree);
+        if (TTreeNode* node = NodeOf(FSelParentItem); node && TreeView->Selected() != node) TreeView->SetSelected(node);
+    }
+    {
+        TStateHold list(FUpdateStates, TUpdateState::usList);
+        bool first = true;
+        for (TMenuItem* item : moved)
+            if (TListItem* entry = EntryOf(item)) {
+                if (first) ListView->SetSelected(nullptr);
+                first = false;
+                entry->SetSelected(true);
+            }
+    }
+    SetSelections();
+    if (Designer()) Designer()->Modified();
 }
 
 TEditState TMenuDsnWnd::GetEditState() {
@@ -509,8 +705,109 @@ void TMenuDsnWnd::ListViewKeyPress(TObject*, char& key) {
 // Designer events and life
 // ---------------------------------------------------------------------------
 
+void TMenuDsnWnd::SelectionChanged(TDesignerSelectionList* selection) {
+    // The window's own push, or a change of the designer's selection inside one of the
+    // window's commands (a freed item leaving it): the views already say what they should.
+    if (FBusy > 0 || !selection || !FRootItem) return;
+    // The items of this menu (those with a node), under the parent of the first of them.
+    std::vector<TMenuItem*> items;
+    TMenuItem* parent = nullptr;
+    for (int i = 0; i < selection->Count(); ++i) {
+        auto* item = System::DynCast<TMenuItem>(selection->Items(i));
+        if (!item || item == FRootItem || !NodeOf(item)) continue;
+        if (!parent) parent = item->Parent();
+        if (item->Parent() == parent) items.push_back(item);
+    }
+    TBusy busy(FBusy);
+    if (parent && parent != FSelParentItem && NodeOf(parent)) {
+        FSelParentItem = parent;
+        {
+            TStateHold tree(FUpdateStates, TUpdateState::usTree);
+            TreeView->SetSelected(NodeOf(parent));
+        }
+        RebuildList();
+    }
+    {
+        TStateHold list(FUpdateStates, TUpdateState::usList);
+        ListView->SetSelected(nullptr);
+        if (parent == FSelParentItem)
+            for (TMenuItem* item : items)
+                if (TListItem* entry = EntryOf(item)) entry->SetSelected(true);
+    }
+    SetEnabling();
+}
+
+void TMenuDsnWnd::ViewKeyDown(TObject*, std::uint16_t& key, Controls::TShiftState shift) {
+    if (!shift.Contains(Controls::TShiftStateFlag::ssCtrl)) return;
+    if (key != Windows::VK_UP && key != Windows::VK_DOWN) return;
+    const int delta = key == Windows::VK_UP ? -1 : 1;
+    key = 0;  // the view does not move its selection as well
+    MoveSelection(delta);
+}
+
+namespace {
+// How far the mouse goes with the button held before a press becomes a drag.
+constexpr int DragThreshold = 4;
+
+bool Inside(const Controls::TControl* c, const Windows::TPoint& formPoint, int& x, int& y) {
+    const Windows::TPoint o = c->FormOrigin();
+    x = formPoint.X - o.X;
+    y = formPoint.Y - o.Y;
+    return c->Visible() && x >= 0 && y >= 0 && x < c->Width() && y < c->Height();
+}
+}  // namespace
+
+void TMenuDsnWnd::ViewMouseDown(TObject* sender, Controls::TMouseButton button, Controls::TShiftState, int x, int y) {
+    FDragging = false;
+    FDragSource = button == Controls::TMouseButton::mbLeft ? System::DynCast<Controls::TControl>(sender) : nullptr;
+    FDragX = x;
+    FDragY = y;
+}
+
+void TMenuDsnWnd::ViewMouseMove(TObject* sender, Controls::TShiftState shift, int x, int y) {
+    if (!FDragSource || sender != FDragSource || !shift.Contains(Controls::TShiftStateFlag::ssLeft)) return;
+    if (std::abs(x - FDragX) > DragThreshold || std::abs(y - FDragY) > DragThreshold) FDragging = true;
+}
+
+void TMenuDsnWnd::ViewMouseUp(TObject* sender, Controls::TMouseButton button, Controls::TShiftState, int x, int y) {
+    Controls::TControl* source = FDragSource;
+    const bool dragging = FDragging;
+    FDragSource = nullptr;
+    FDragging = false;
+    if (button != Controls::TMouseButton::mbLeft || !dragging || sender != source) return;
+    Drop(source, x, y);
+}
+
+void TMenuDsnWnd::Drop(Controls::TControl* source, int x, int y) {
+    // What is dragged: the selected entries' items, or the item of the tree's selected node
+    // (the press selected it).
+    std::vector<TMenuItem*> items;
+    if (source == ListView) {
+        for (TListItem* entry : ListView->Items()->SelectedItems())
+            if (TMenuItem* item = ItemOf(entry)) items.push_back(item);
+    } else if (source == TreeView) {
+        if (TMenuItem* item = ItemOf(TreeView->Selected()); item && item != FRootItem) items.push_back(item);
+    }
+    if (items.empty()) return;
+    const Windows::TPoint o = source->FormOrigin();
+    const Windows::TPoint at{o.X + x, o.Y + y};
+    int vx = 0, vy = 0;
+    if (Inside(TreeView, at, vx, vy)) {
+        // Onto a node: into that item's submenu, after its last child.
+        if (TMenuItem* target = ItemOf(TreeView->GetNodeAt(vx, vy))) MoveItems(items, target, target->Count());
+    } else if (Inside(ListView, at, vx, vy) && FSelParentItem) {
+        // Onto an entry: before its item; onto the append entry or below the last: at the end.
+        TMenuItem* before = ItemOf(ListView->GetItemAt(vx, vy));
+        const int index = before && before->Parent() == FSelParentItem ? FSelParentItem->IndexOf(before)
+                                                                      : FSelParentItem->Count();
+        MoveItems(items, FSelParentItem, index);
+    }
+}
+
 void TMenuDsnWnd::FormModified() {
-    UpadteCaptions();
+    // The window's own report (a move, a paste) changes no caption the views show: the views
+    // are up to date already, and the refresh would be a pass over the whole menu.
+    if (FBusy == 0) UpadteCaptions();
     TDesignWindow::FormModified();
 }
 
@@ -541,14 +838,9 @@ void TMenuDsnWnd::ItemFreed(TMenuItem* item) {
     // Its list entry, found by the item alone: the item has already left its parent's
     // children when this notice comes, and other code may have moved it to another parent
     // since the list was filled. When the selected parent goes the list is refilled below.
-    if (!parentLost && FListed.erase(item)) {
+    if (!parentLost && EntryOf(item)) {
         TStateHold list(FUpdateStates, TUpdateState::usList);
-        Comctrls::TListItems* entries = ListView->Items();
-        for (int i = entries->Count() - 1; i >= 0; --i)
-            if (ItemOf(entries->Item(i)) == item) {
-                entries->Delete(i);
-                break;
-            }
+        RemoveEntry(item);
     }
 
     // The nearest ancestor still shown takes over as selected parent.

@@ -98,6 +98,15 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // Moves the selected items up (delta -1) or down (+1) among their siblings: the items of
+    // the selected list entries with the list focused, the selected node's item with the tree
+    // focused. A block at the first or last place stays where it is.
+    void MoveSelection(int delta);
+    // Makes `items` (in this order) children of `parent`, together before the child now at
+    // `index` of `parent` (at the end when there is none). The root item, items that hold
+    // `parent`, and items inside another moved one are left where they are. The views follow
+    // in place, the moved entries stay selected, and the designer hears of the change.
+    void MoveItems(const std::vector<TMenuItem*>& items, TMenuItem* parent, int index);
 
     // TDesignWindow
     AnsiString UniqueName(TComponent* component) override;
@@ -105,6 +114,10 @@ public:
     void EditAction(Dsgnintf::TEditAction action) override;
     void FormClosed(Forms::TCustomForm* form) override;
     void FormModified() override;
+    using TDesignWindow::SelectionChanged;
+    // The designer's selection set elsewhere: its items of this menu are selected in the
+    // views (their parent becomes the selected parent); nothing is pushed back.
+    void SelectionChanged(Dsgnintf::TDesignerSelectionList* selection) override;
 
     // Event handlers bound by name from the form resource.
     void TreeViewChange(TObject* sender, Comctrls::TTreeNode* node);
@@ -131,9 +144,24 @@ private:
     // touch it again.
     void ItemFreed(TMenuItem* item);
     // Adds a node for `item` under `parent` (or before `before`) and keeps the map in step.
-    Comctrls::TTreeNode* AddNode(TMenuItem* item, Comctrls::TTreeNode* parent, Comctrls::TTreeNode* before);
+    Comctrls::TTreeNode* AddNode(TMenuItem* item, Comctrls::TTreeNode* parent, Comctrls::TTreeNode* before,
+                                 bool watch = true);
     void DeleteNode(Comctrls::TTreeNode* node);
     void ForgetSubtree(Comctrls::TTreeNode* node);
+    // Adds nodes for `item` and its whole subtree, expanded as a rebuild leaves them; `watch`
+    // false for items that are watched already (they had nodes before a move).
+    Comctrls::TTreeNode* AddSubtree(TMenuItem* item, Comctrls::TTreeNode* parent, Comctrls::TTreeNode* before,
+                                    bool watch);
+    // A list entry for `item` at `index`, filled as RebuildList fills it (under usList).
+    Comctrls::TListItem* AddEntry(TMenuItem* item, int index);
+    void RemoveEntry(const TMenuItem* item);
+    [[nodiscard]] Comctrls::TListItem* EntryOf(const TMenuItem* item) const;
+    // Ctrl+Up/Down, and dragging items with the mouse in either view.
+    void ViewKeyDown(TObject* sender, std::uint16_t& key, Controls::TShiftState shift);
+    void ViewMouseDown(TObject* sender, Controls::TMouseButton button, Controls::TShiftState shift, int x, int y);
+    void ViewMouseMove(TObject* sender, Controls::TShiftState shift, int x, int y);
+    void ViewMouseUp(TObject* sender, Controls::TMouseButton button, Controls::TShiftState shift, int x, int y);
+    void Drop(Controls::TControl* source, int x, int y);
     void Watch(TMenuItem* item);
     void DropWatches();
     void BindComponents();
@@ -143,9 +171,16 @@ private:
     // Item -> its node: the views hold one node per item, so the searches of the selected
     // parent and of deleted items need no walk over the whole tree.
     std::unordered_map<const TMenuItem*, Comctrls::TTreeNode*> FNodes;
-    // The items that have a list entry, so that an item freed elsewhere that the list does
-    // not show costs no walk over the list.
-    std::unordered_set<const TMenuItem*> FListed;
+    // Item -> its list entry, so that the commands and an item freed elsewhere find an entry
+    // without a walk over the list.
+    std::unordered_map<const TMenuItem*, Comctrls::TListItem*> FEntries;
+    // Above zero while a command of the window runs or it hands its selection to the
+    // designer: the designer's selection changes heard then are the window's own doing.
+    int FBusy = 0;
+    // A press in a view that may become a drag: where, and whether it moved far enough.
+    Controls::TControl* FDragSource = nullptr;
+    int FDragX = 0, FDragY = 0;
+    bool FDragging = false;
     // Free notifications of the shown items, spread over small watchers so that asking for
     // one stays cheap however many items the menu has.
     std::vector<std::unique_ptr<TItemWatch>> FWatches;

@@ -7,6 +7,9 @@ namespace Comctrls {
 using Classes::TOperation;
 
 namespace {
+// A place in the full order that is not known cheaply.
+constexpr std::size_t NoPlace = static_cast<std::size_t>(-1);
+
 void Adopt(TCustomImageList*& slot, TCustomImageList* value, TComponent* view) {
     if (slot == value) return;
     slot = value;
@@ -31,6 +34,21 @@ TTreeNode* TTreeNode::Item(int index) const {
 
 int TTreeNode::AbsoluteIndex() const { return FOwner->IndexOfNode(this); }
 
+int TTreeNode::Index() const noexcept {
+    const TTreeNode* parent = FParent;
+    if (!parent) return FIndex;
+    const auto& siblings = parent->FChildren;
+    const auto at = static_cast<std::size_t>(FIndex);
+    if (at < siblings.size() && siblings[at] == this) return FIndex;
+    // Number the siblings from the first stale one as far as this node.
+    while (parent->FChildNumbered < siblings.size()) {
+        const std::size_t i = parent->FChildNumbered++;
+        siblings[i]->FIndex = static_cast<int>(i);
+        if (siblings[i] == this) return FIndex;
+    }
+    return FIndex;
+}
+
 bool TTreeNode::HasAsParent(const TTreeNode* node) const noexcept {
     if (!node) return false;
     for (const TTreeNode* p = Parent(); p; p = p->Parent())
@@ -40,13 +58,14 @@ bool TTreeNode::HasAsParent(const TTreeNode* node) const noexcept {
 
 TTreeNode* TTreeNode::GetNextSibling() const noexcept {
     if (!FParent) return nullptr;
-    const auto next = static_cast<std::size_t>(FIndex) + 1;
+    const auto next = static_cast<std::size_t>(Index()) + 1;
     return next < FParent->FChildren.size() ? FParent->FChildren[next] : nullptr;
 }
 
 TTreeNode* TTreeNode::GetPrevSibling() const noexcept {
-    if (!FParent || FIndex == 0) return nullptr;
-    return FParent->FChildren[static_cast<std::size_t>(FIndex) - 1];
+    if (!FParent) return nullptr;
+    const int index = Index();
+    return index == 0 ? nullptr : FParent->FChildren[static_cast<std::size_t>(index) - 1];
 }
 
 TTreeNode* TTreeNode::GetNext() const noexcept {
@@ -147,35 +166,29 @@ TTreeNode* TTreeNodes::Attach(TTreeNode* parent, int position, const AnsiString&
     node->FText = text;
     node->FData = data;
 
-    // Does the node come last in full order? It does when it becomes the last child of a
-    // node that is the last node so far or one of that node's ancestors.
-    bool last = false;
-    if (FOrderValid && position == parent->Count()) {
-        if (parent == FRoot.get() || FOrder.empty()) {
-            last = true;
-        } else {
-            const TTreeNode* n = FOrder.back();
-            while (n->FLevel > parent->FLevel) n = n->FParent;
-            last = n == parent;
-        }
+    // The node's place in full order, and room first, so that nothing can fail once the
+    // node is linked in.
+    const std::size_t place = FOrderValid ? OrderPlace(parent, position) : 0;
+    if (place == NoPlace) {
+        FOrderValid = false;
+        FOrder.clear();
+        FNumbered = 0;
     }
-    // Room first, so that nothing can fail once the node is linked in.
-    if (FOrderValid && last && FOrder.size() == FOrder.capacity()) FOrder.reserve(FOrder.size() * 2 + 16);
+    if (FOrderValid && FOrder.size() == FOrder.capacity()) FOrder.reserve(FOrder.size() * 2 + 16);
+    if (parent->FChildren.size() == parent->FChildren.capacity())
+        parent->FChildren.reserve(parent->FChildren.size() * 2 + 4);
     parent->FChildren.insert(parent->FChildren.begin() + position, node);
     owned.release();
-    for (std::size_t i = static_cast<std::size_t>(position); i < parent->FChildren.size(); ++i)
-        parent->FChildren[i]->FIndex = static_cast<int>(i);
+    node->FIndex = position;
+    parent->FChildNumbered = std::min(parent->FChildNumbered, static_cast<std::size_t>(position));
     ++FCount;
     if (FOrderValid) {
-        if (last) {
-            node->FAbsIndex = static_cast<int>(FOrder.size());
-            if (FNumbered == FOrder.size()) ++FNumbered;
-            FOrder.push_back(node);
-        } else {
-            FOrderValid = false;
-            FOrder.clear();
-            FNumbered = 0;
-        }
+        node->FAbsIndex = static_cast<int>(place);
+        if (place == FOrder.size() && FNumbered == FOrder.size())
+            ++FNumbered;
+        else
+            FNumbered = std::min(FNumbered, place);
+        FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(place), node);
     }
     if (FOwner && !FSilent) FOwner->Invalidate();
     return node;
@@ -210,7 +223,47 @@ TTreeNode* TTreeNodes::Insert(TTreeNode* sibling, const AnsiString& text) { retu
 TTreeNode* TTreeNodes::InsertObject(TTreeNode* sibling, const AnsiString& text, void* data) {
     if (!sibling) return Attach(FRoot.get(), FRoot->Count(), text, data);
     if (sibling->FOwner != this) throw Sysutils::EInvalidOperation("The node belongs to another tree");
-    return Attach(sibling->FParent, sibling->FIndex, text, data);
+    return Attach(sibling->FParent, sibling->Index(), text, data);
+}
+
+std::size_t TTreeNodes::OrderPlace(const TTreeNode* parent, int position) const {
+    // At the end when it becomes the last child of the last node so far or of one of that
+    // node's ancestors (what any depth-first fill does).
+    if (position == parent->Count()) {
+        if (parent == FRoot.get() || FOrder.empty()) return FOrder.size();
+        const TTreeNode* n = FOrder.back();
+        while (n->FLevel > parent->FLevel) n = n->FParent;
+        if (n == parent) return FOrder.size();
+    }
+    // Before the sibling it goes before; else after the parent's subtree, that is where the
+    // node after that subtree stands (the next sibling of the parent or of its nearest
+    // ancestor that has one), or at the end.
+    // Found from far away, or far from the last edit of the order (a breadth-first fill),
+    // the order is left to be rebuilt once instead.
+    std::size_t place = FOrder.size();
+    if (position < parent->Count()) {
+        place = CheapIndexOf(parent->FChildren[static_cast<std::size_t>(position)]);
+    } else {
+        for (const TTreeNode* n = parent; n != FRoot.get(); n = n->FParent)
+            if (const TTreeNode* next = n->GetNextSibling()) {
+                place = CheapIndexOf(next);
+                break;
+            }
+    }
+    if (place == NoPlace || FOrder.MoveCost(place) > std::max<std::size_t>(4096, FOrder.size() / 64))
+        return NoPlace;
+    return place;
+}
+
+std::size_t TTreeNodes::CheapIndexOf(const TTreeNode* node) const {
+    const auto at = static_cast<std::size_t>(node->FAbsIndex);
+    if (at < FOrder.size() && FOrder[at] == node) return at;
+    for (int budget = 1024; budget > 0 && FNumbered < FOrder.size(); --budget) {
+        const std::size_t i = FNumbered++;
+        FOrder[i]->FAbsIndex = static_cast<int>(i);
+        if (FOrder[i] == node) return i;
+    }
+    return NoPlace;
 }
 
 int TTreeNodes::FreeSubtree(TTreeNode* node) noexcept {
@@ -243,9 +296,9 @@ void TTreeNodes::Delete(TTreeNode* node) {
     // it is freed, so the nodes are walked once.
     const int at = FOrderValid ? IndexOfNode(node) : -1;
     TTreeNode* parent = node->FParent;
-    parent->FChildren.erase(parent->FChildren.begin() + node->FIndex);
-    for (std::size_t i = static_cast<std::size_t>(node->FIndex); i < parent->FChildren.size(); ++i)
-        parent->FChildren[i]->FIndex = static_cast<int>(i);
+    const int index = node->Index();
+    parent->FChildren.erase(parent->FChildren.begin() + index);
+    parent->FChildNumbered = std::min(parent->FChildNumbered, static_cast<std::size_t>(index));
     if (selectionGoes) FOwner->FSelected = nullptr;
     const int size = FreeSubtree(node);
     FCount -= size;
@@ -261,8 +314,9 @@ void TTreeNodes::Delete(TTreeNode* node) {
 void TTreeNodes::Clear() {
     const bool hadSelection = FOwner && FOwner->FSelected;
     if (hadSelection) FOwner->FSelected = nullptr;
-    std::vector<TTreeNode*> top;
-    top.swap(FRoot->FChildren);
+    std::vector<TTreeNode*> top(FRoot->FChildren.begin(), FRoot->FChildren.end());
+    FRoot->FChildren.clear();
+    FRoot->FChildNumbered = 0;
     for (TTreeNode* n : top) FreeSubtree(n);
     FCount = 0;
     FOrder.clear();
@@ -289,10 +343,6 @@ void TTreeNodes::EnsureOrder() const {
     FOrderValid = true;
 }
 
-void TTreeNodes::Renumber() const {
-    for (std::size_t i = FNumbered; i < FOrder.size(); ++i) FOrder[i]->FAbsIndex = static_cast<int>(i);
-    FNumbered = FOrder.size();
-}
 
 TTreeNode* TTreeNodes::GetNodeFromIndex(int index) const {
     if (index < 0 || index >= FCount) Classes::ListIndexError(index);
@@ -303,8 +353,15 @@ TTreeNode* TTreeNodes::GetNodeFromIndex(int index) const {
 int TTreeNodes::IndexOfNode(const TTreeNode* node) const {
     if (!node || node->FOwner != this || node == FRoot.get()) return -1;
     EnsureOrder();
-    if (static_cast<std::size_t>(node->FAbsIndex) >= FNumbered) Renumber();
-    return node->FAbsIndex;
+    const auto at = static_cast<std::size_t>(node->FAbsIndex);
+    if (at < FOrder.size() && FOrder[at] == node) return node->FAbsIndex;
+    // Number the nodes from the first stale one as far as this node.
+    while (FNumbered < FOrder.size()) {
+        const std::size_t i = FNumbered++;
+        FOrder[i]->FAbsIndex = static_cast<int>(i);
+        if (FOrder[i] == node) return node->FAbsIndex;
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -389,6 +446,7 @@ void TListItem::SetState(TItemState state, bool value) {
         FStates.Include(state);
     else
         FStates.Exclude(state);
+    if (state == TItemState::isSelected) FOwner->SelectionChanged(this, value);
     Changed(TItemChange::ctState);
 }
 
@@ -401,7 +459,9 @@ void TListItem::SetSelected(bool value) {
     SetState(TItemState::isSelected, value);
 }
 
-void TListItem::Delete() { FOwner->Delete(FIndex); }
+void TListItem::Delete() { FOwner->Delete(Index()); }
+
+int TListItem::Index() const noexcept { return FOwner->IndexOf(this); }
 
 TListItems::~TListItems() { Clear(); }
 
@@ -411,11 +471,34 @@ TListItem* TListItems::Item(int index) const {
 }
 
 int TListItems::IndexOf(const TListItem* item) const noexcept {
-    return item && item->FOwner == this ? item->FIndex : -1;
+    if (!item || item->FOwner != this) return -1;
+    const auto at = static_cast<std::size_t>(item->FIndex);
+    if (at < FItems.size() && FItems[at] == item) return item->FIndex;
+    // Number the entries from the first stale one as far as this entry.
+    while (FNumbered < FItems.size()) {
+        const std::size_t i = FNumbered++;
+        FItems[i]->FIndex = static_cast<int>(i);
+        if (FItems[i] == item) return item->FIndex;
+    }
+    return -1;
 }
 
-void TListItems::Renumber(std::size_t from) noexcept {
-    for (std::size_t i = from; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int>(i);
+void TListItems::SelectionChanged(TListItem* item, bool selected) {
+    if (selected)
+        FSelectedItems.insert(item);
+    else
+        FSelectedItems.erase(item);
+}
+
+std::vector<TListItem*> TListItems::SelectedItems() const {
+    std::vector<std::pair<int, TListItem*>> byIndex;
+    byIndex.reserve(FSelectedItems.size());
+    for (TListItem* item : FSelectedItems) byIndex.emplace_back(IndexOf(item), item);
+    std::sort(byIndex.begin(), byIndex.end());
+    std::vector<TListItem*> result;
+    result.reserve(byIndex.size());
+    for (auto& [index, item] : byIndex) result.push_back(item);
+    return result;
 }
 
 TListItem* TListItems::Add() { return Insert(Count()); }
@@ -425,7 +508,8 @@ TListItem* TListItems::Insert(int index) {
     if (FItems.size() == FItems.capacity()) FItems.reserve(FItems.size() * 2 + 16);  // the insert cannot fail then
     auto* item = new TListItem(this);
     FItems.insert(FItems.begin() + index, item);
-    Renumber(static_cast<std::size_t>(index));
+    item->FIndex = index;
+    Changed(static_cast<std::size_t>(index));
     item->Changed(TItemChange::ctText);
     return item;
 }
@@ -435,14 +519,17 @@ void TListItems::Delete(int index) {
     // Out of the list first, so that nothing the entry's end runs can find it there.
     TListItem* gone = FItems[static_cast<std::size_t>(index)];
     FItems.erase(FItems.begin() + index);
-    Renumber(static_cast<std::size_t>(index));
+    Changed(static_cast<std::size_t>(index));
+    FSelectedItems.erase(gone);
     delete gone;
     if (FOwner && !FOwner->FSilent) FOwner->Invalidate();
 }
 
 void TListItems::Clear() {
-    std::vector<TListItem*> gone;
-    gone.swap(FItems);
+    std::vector<TListItem*> gone(FItems.begin(), FItems.end());
+    FItems.clear();
+    FNumbered = 0;
+    FSelectedItems.clear();
     for (TListItem* item : gone) delete item;
     if (FOwner && !FOwner->FSilent) FOwner->Invalidate();
 }
@@ -480,25 +567,23 @@ TListView::~TListView() {
 }
 
 TListItem* TListView::Selected() const noexcept {
-    for (TListItem* item : FItems->FItems)
-        if (item->Selected()) return item;
-    return nullptr;
+    TListItem* first = nullptr;
+    int firstIndex = 0;
+    for (TListItem* item : FItems->FSelectedItems) {
+        const int index = item->Index();
+        if (!first || index < firstIndex) first = item, firstIndex = index;
+    }
+    return first;
 }
 
-int TListView::SelCount() const noexcept {
-    int n = 0;
-    for (const TListItem* item : FItems->FItems)
-        if (item->Selected()) ++n;
-    return n;
-}
+int TListView::SelCount() const noexcept { return static_cast<int>(FItems->FSelectedItems.size()); }
 
 void TListView::SetSelection(TListItem* item) {
     if (item && item->Owner() != FItems.get()) throw Sysutils::EInvalidOperation("The entry belongs to another list");
-    // By index and bounds-checked each time: a change handler may add or remove entries.
-    for (int i = 0; i < FItems->Count(); ++i) {
-        TListItem* e = FItems->FItems[static_cast<std::size_t>(i)];
-        if (e != item && e->Selected()) e->SetState(TItemState::isSelected, false);
-    }
+    // In list order; each one is checked again before it goes, since a change handler may
+    // add or remove entries.
+    for (TListItem* e : FItems->SelectedItems())
+        if (e != item && FItems->FSelectedItems.contains(e)) e->SetState(TItemState::isSelected, false);
     if (item && FItems->IndexOf(item) >= 0) item->SetState(TItemState::isSelected, true);
 }
 

@@ -1,11 +1,14 @@
 // ComCtrls: the tree view and the list view, headless (items, selection and events, no drawing).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "Classes.h"
+#include "GapVector.h"
 #include "Controls.h"
 #include "ImgList.h"
 #include "TypInfo.h"
@@ -58,8 +61,8 @@ public:
     [[nodiscard]] TTreeNode* Item(int index) const;
     [[nodiscard]] TTreeNode* GetItem(int index) const { return Item(index); }
     // The position among the parent's children (or among the top-level nodes).
-    [[nodiscard]] int Index() const noexcept { return FIndex; }
-    [[nodiscard]] int GetIndex() const noexcept { return FIndex; }
+    [[nodiscard]] int Index() const noexcept;
+    [[nodiscard]] int GetIndex() const noexcept { return Index(); }
     // The position in full order (each parent before its children) over the whole tree.
     [[nodiscard]] int AbsoluteIndex() const;
     [[nodiscard]] int Level() const noexcept { return FLevel; }
@@ -97,10 +100,13 @@ private:
 
     TTreeNodes* FOwner;
     TTreeNode* FParent = nullptr;  // the nodes' hidden root for a top-level node
-    std::vector<TTreeNode*> FChildren;
+    System::TGapVector<TTreeNode*> FChildren;
+    // FChildren[i]->FIndex == i for i below this; the later ones are numbered when asked for,
+    // so that an insert or delete among many siblings does not visit every later one.
+    mutable std::size_t FChildNumbered = 0;
     AnsiString FText;
     void* FData = nullptr;
-    int FIndex = 0;
+    mutable int FIndex = 0;
     int FLevel = 0;
     mutable int FAbsIndex = 0;
     int FImageIndex = -1;
@@ -110,10 +116,10 @@ private:
 };
 
 // The nodes of a tree view. Nodes are kept in full order as well, so that a node's absolute
-// index and the node at an absolute index are found without walking the tree: appending at
-// the end of the full order (what any depth-first fill does) keeps that order as it goes,
-// deleting cuts the subtree's range out of it, and any other insert lets it be rebuilt once
-// when next asked for.
+// index and the node at an absolute index are found without walking the tree: an insert puts
+// the node at its place in that order (found from the sibling it goes before, or from the
+// node that follows its parent's subtree), deleting cuts the subtree's range out of it, and
+// absolute indexes after the first change are numbered again only as far as they are asked for.
 class TTreeNodes : public TPersistent {
     CCL_PLATFORM_CLASS(TTreeNodes, TPersistent)
 public:
@@ -163,7 +169,11 @@ public:
 private:
     TTreeNode* Attach(TTreeNode* parent, int position, const AnsiString& text, void* data);
     void EnsureOrder() const;
-    void Renumber() const;
+    // The place in full order of a node that becomes the child at `position` of `parent`,
+    // when it is found and made cheaply; else none (all bits set), and the order is rebuilt when next asked.
+    [[nodiscard]] std::size_t OrderPlace(const TTreeNode* parent, int position) const;
+    // The absolute index of a node if at most a few stale nodes have to be numbered for it.
+    [[nodiscard]] std::size_t CheapIndexOf(const TTreeNode* node) const;
     int FreeSubtree(TTreeNode* node) noexcept;  // the number of nodes freed
     void Silence() noexcept { FSilent = true; }
     friend class TTreeView;
@@ -174,7 +184,7 @@ private:
     int FCount = 0;
     int FUpdateCount = 0;
     bool FSilent = false;               // the view is being destroyed: no events
-    mutable std::vector<TTreeNode*> FOrder;  // full order, when FOrderValid
+    mutable System::TGapVector<TTreeNode*> FOrder;  // full order, when FOrderValid
     mutable bool FOrderValid = true;
     mutable std::size_t FNumbered = 0;  // FOrder[i]->FAbsIndex == i for i below this
 };
@@ -319,8 +329,8 @@ public:
     [[nodiscard]] bool Focused() const noexcept { return GetState(TItemState::isFocused); }
     void SetFocused(bool value) { SetState(TItemState::isFocused, value); }
 
-    [[nodiscard]] int Index() const noexcept { return FIndex; }
-    [[nodiscard]] int GetIndex() const noexcept { return FIndex; }
+    [[nodiscard]] int Index() const noexcept;
+    [[nodiscard]] int GetIndex() const noexcept { return Index(); }
     // The texts of the other columns; each change fires OnChange with ctText (a batch
     // between SubItems' own BeginUpdate and EndUpdate fires once, at its end).
     [[nodiscard]] Classes::TStrings* SubItems() const noexcept { return FSubItems.get(); }
@@ -335,7 +345,7 @@ private:
     friend class TListView;
 
     TListItems* FOwner;
-    int FIndex = 0;
+    mutable int FIndex = 0;
     AnsiString FCaption;
     int FImages[3] = {-1, -1, -1};
     void* FData = nullptr;
@@ -371,12 +381,22 @@ public:
     }
     [[nodiscard]] int UpdateCount() const noexcept { return FUpdateCount; }
 
+    // The selected entries in list order.
+    [[nodiscard]] std::vector<TListItem*> SelectedItems() const;
+
 private:
-    void Renumber(std::size_t from) noexcept;
+    void Changed(std::size_t from) noexcept { FNumbered = std::min(FNumbered, from); }
+    void SelectionChanged(TListItem* item, bool selected);
     friend class TListView;
+    friend class TListItem;
 
     TListView* FOwner;
-    std::vector<TListItem*> FItems;  // owned
+    System::TGapVector<TListItem*> FItems;  // owned
+    // FItems[i]->FIndex == i for i below this; later entries are numbered when asked for, so
+    // that an insert or delete near the front does not visit every entry after it.
+    mutable std::size_t FNumbered = 0;
+    // The selected entries, in no order: the first selected one and the count need no walk.
+    std::unordered_set<TListItem*> FSelectedItems;
     int FUpdateCount = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "ActnList.h"
 #include "Classes.h"
+#include "GapVector.h"
 #include "Graphics.h"
 #include "TypInfo.h"
 
@@ -133,7 +134,7 @@ private:
     int FImageIndex = -1;
     int FHelpContext = 0;
     mutable Graphics::TBitmap* FBitmap = nullptr;
-    std::vector<TMenuItem*> FItems;
+    System::TGapVector<TMenuItem*> FItems;
     TMenuItem* FParent = nullptr;
     // Where the item was last seen among its parent's items; only a guess, checked before use.
     mutable int FIndexHint = 0;

@@ -2,6 +2,9 @@
 // columns, and the view's published properties in a form stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -302,4 +305,45 @@ TEST(ListView, ForgetsFreedImageListsAndFiresNothingWhileDestroyed) {
         view.OnChange = [&](TObject*, TListItem*, TItemChange) { ++changes; };
     }
     EXPECT_EQ(changes, 0);
+}
+
+// Entries added, deleted and selected at random places, many of them near one place as a
+// designer's commands make them: each entry's index, the first selected entry, the count and
+// the selected entries in list order are those a plain walk over the entries gives.
+TEST(ListView, IndexesAndTheSelectionStayRightThroughRandomEdits) {
+    TListView view(nullptr);
+    view.SetMultiSelect(true);
+    TListItems* entries = view.Items();
+    std::mt19937 rng(11);
+    int place = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const int count = entries->Count();
+        if (rng() % 4 == 0) place = count ? static_cast<int>(rng() % static_cast<unsigned>(count)) : 0;
+        const int at = std::min(place + static_cast<int>(rng() % 3), count);
+        switch (rng() % 6) {
+        case 0:
+        case 1: entries->Insert(at)->SetCaption(std::to_string(step)); break;
+        case 2:
+            if (at < count && count > 10) entries->Delete(at);
+            break;
+        case 3:
+            if (at < count) entries->Item(at)->SetSelected(!entries->Item(at)->Selected());
+            break;
+        case 4:
+            if (rng() % 8 == 0) view.SetSelection(at < count ? entries->Item(at) : nullptr);
+            break;
+        default:
+            if (at < count) (void)entries->Item(at)->Index();  // asked for now and then, not always
+        }
+        if (step % 53 != 0) continue;
+        std::vector<TListItem*> selected;
+        for (int i = entries->Count() - 1; i >= 0; --i) {
+            ASSERT_EQ(entries->Item(i)->Index(), i) << step;
+            ASSERT_EQ(entries->IndexOf(entries->Item(i)), i) << step;
+            if (entries->Item(i)->Selected()) selected.insert(selected.begin(), entries->Item(i));
+        }
+        ASSERT_EQ(entries->SelectedItems(), selected) << step;
+        ASSERT_EQ(view.SelCount(), static_cast<int>(selected.size())) << step;
+        ASSERT_EQ(view.Selected(), selected.empty() ? nullptr : selected.front()) << step;
+    }
 }

@@ -256,6 +256,8 @@ TEST(TreeView, AbsoluteIndexesStayRightThroughRandomEdits) {
             for (int i = static_cast<int>(walk.size()) - 1; i >= 0; --i) {
                 ASSERT_EQ(walk[i]->AbsoluteIndex(), i) << step;
                 ASSERT_EQ(r.Nodes().GetNodeFromIndex(i), walk[i]) << step;
+                // And its place among its siblings.
+                if (TTreeNode* parent = walk[i]->Parent()) ASSERT_EQ(parent->Item(walk[i]->Index()), walk[i]) << step;
             }
         }
     }
