@@ -473,21 +473,7 @@ const Classes::TIdentMap& CursorIdents() {
     return map;
 }
 
-namespace {
-// A property an action supplies is written only where the control differs from the action.
-template <auto Mine, auto Theirs>
-bool StoredUnlessLinked(TObject* o) {
-    auto* c = static_cast<TControl*>(o);
-    auto* a = System::DynCast<Actnlist::TCustomAction>(c->Action());
-    return !a || (c->*Mine)() != (a->*Theirs)();
-}
-bool OnClickStored(TObject* o) {
-    auto* c = static_cast<TControl*>(o);
-    auto* a = c->Action();
-    return !a || c->OnClick.Method().Code != a->OnExecute.Method().Code ||
-           c->OnClick.Method().Data != a->OnExecute.Method().Data;
-}
-}  // namespace
+using Actnlist::StoredUnlessLinked;
 
 bool IsCaptionStored(TObject* control) {
     return StoredUnlessLinked<&TControl::Caption, &Actnlist::TCustomAction::Caption>(control);
@@ -509,7 +495,7 @@ CCL_PUBLISHED(TControl) {
     Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
     Property("Visible", &TControl::Visible, &TControl::SetVisible, true).Stored(&StoredUnlessLinked<&TControl::Visible, &Actnlist::TCustomAction::Visible>);
-    Property("OnClick", &TControl::OnClick).Stored(&OnClickStored);
+    Property("OnClick", &TControl::OnClick).Stored(&Actnlist::OnClickStoredUnlessLinked<TControl>);
     Property("OnDblClick", &TControl::OnDblClick);
     Property("OnResize", &TControl::OnResize);
 }

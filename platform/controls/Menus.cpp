@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ActnList.h"
 #include "Controls.h"
 #include "ImgList.h"
 
@@ -432,21 +433,7 @@ TShortCut TextToShortCut(const AnsiString& text) {
     return 0;
 }
 
-namespace {
-// A property an action supplies is written only where the item differs from the action.
-template <auto Mine, auto Theirs>
-bool StoredUnlessLinked(TObject* o) {
-    auto* item = static_cast<TMenuItem*>(o);
-    auto* a = System::DynCast<Actnlist::TCustomAction>(item->Action());
-    return !a || (item->*Mine)() != (a->*Theirs)();
-}
-bool OnClickStored(TObject* o) {
-    auto* item = static_cast<TMenuItem*>(o);
-    auto* a = item->Action();
-    return !a || item->OnClick.Method().Code != a->OnExecute.Method().Code ||
-           item->OnClick.Method().Data != a->OnExecute.Method().Data;
-}
-}  // namespace
+using Actnlist::StoredUnlessLinked;
 
 CCL_PUBLISHED(TMenuItem) {
     Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
@@ -466,7 +453,7 @@ CCL_PUBLISHED(TMenuItem) {
     Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem, false);
     Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, TShortCut{0}).Type(Typinfo::Types::TShortCut()).Stored(&StoredUnlessLinked<&TMenuItem::ShortCut, &Actnlist::TCustomAction::ShortCut>);
     Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true).Stored(&StoredUnlessLinked<&TMenuItem::Visible, &Actnlist::TCustomAction::Visible>);
-    Property("OnClick", &TMenuItem::OnClick).Stored(&OnClickStored);
+    Property("OnClick", &TMenuItem::OnClick).Stored(&Actnlist::OnClickStoredUnlessLinked<TMenuItem>);
 }
 
 CCL_PUBLISHED(TMenu) {
