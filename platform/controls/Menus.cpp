@@ -44,8 +44,8 @@ TMenuItem::~TMenuItem() {
         FItems.pop_back();
         child->FParent = nullptr;
     }
-    delete FActionLink;
-    delete FBitmap;
+    FActionLink.reset();
+    FBitmap.reset();
 }
 
 void TMenuItem::BeforeDestruction() {
@@ -61,8 +61,7 @@ void TMenuItem::BeforeDestruction() {
     }
     if (FActionLink) {
         if (auto* a = FActionLink->Action()) a->RemoveFreeNotification(this);
-        delete FActionLink;
-        FActionLink = nullptr;
+        FActionLink.reset();
     }
     TComponent::BeforeDestruction();
 }
@@ -116,8 +115,8 @@ void TMenuItem::SetImageIndex(int value) {
 void TMenuItem::SetHint(const AnsiString& value) { FHint = value; }
 
 Graphics::TBitmap* TMenuItem::Bitmap() const {
-    if (!FBitmap) FBitmap = new Graphics::TBitmap;
-    return FBitmap;
+    if (!FBitmap) FBitmap = std::make_unique<Graphics::TBitmap>();
+    return FBitmap.get();
 }
 
 void TMenuItem::SetBitmap(Graphics::TBitmap* value) { Bitmap()->Assign(value); }
@@ -129,11 +128,10 @@ void TMenuItem::SetAction(Actnlist::TBasicAction* value) {
     if (FActionLink)
         if (auto* old = FActionLink->Action()) old->RemoveFreeNotification(this);
     if (!value) {
-        delete FActionLink;
-        FActionLink = nullptr;
+        FActionLink.reset();
         return;
     }
-    if (!FActionLink) FActionLink = new TMenuActionLink(this);
+    if (!FActionLink) FActionLink = std::make_unique<TMenuActionLink>(this);
     FActionLink->SetAction(value);
     value->FreeNotification(this);
     ActionChange(value, ComponentState().Contains(TComponentStateFlag::csLoading) ||
@@ -278,8 +276,7 @@ void TMenuItem::SetChildOrder(TComponent* child, int order) {
 void TMenuItem::Notification(TComponent* c, TOperation op) {
     TComponent::Notification(c, op);
     if (op == TOperation::opRemove && FActionLink && c == FActionLink->Action()) {
-        delete FActionLink;
-        FActionLink = nullptr;
+        FActionLink.reset();
     }
 }
 
