@@ -17,8 +17,10 @@ void NameSource(const AnsiString& resName) noexcept {
                 e.SetPlace(std::move(place));
             }
         } catch (...) {
+            // The name is extra: without memory for it the exception goes on as it was.
         }
     } catch (...) {
+        // Not an exception of the platform: it has no place to name.
     }
 }
 }  // namespace

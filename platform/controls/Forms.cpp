@@ -407,6 +407,8 @@ void TScreen::RemoveForm(TCustomForm* form) noexcept {
         try {
             ActiveChanged();
         } catch (...) {
+            // RemoveForm runs while a form goes and raises nothing: a handler of the activation
+            // change that fails must not end the program, and the list of forms is right either way.
         }
     }
 }
