@@ -619,6 +619,24 @@ TEST(ComponentStream, GlobalLoadingScopeEndsOnEveryWayOut) {
         },
         EReadError);
     EXPECT_EQ(static_cast<TTestForm*>(failed.get())->LoadedCalls, 1);
+    // A Loaded that raises while a failure leaves the scope does not take that failure's place.
+    std::unique_ptr<TComponent> refusing;
+    EXPECT_THROW(
+        {
+            TGlobalLoadingScope loading;
+            refusing = ReadBack(data);
+            static_cast<TTestForm*>(refusing.get())->FailLoaded = true;
+            throw EReadError("a later resource failed");
+        },
+        EReadError);
+    EXPECT_EQ(static_cast<TTestForm*>(refusing.get())->LoadedCalls, 1);
+    // Through End() the Loaded's failure is raised.
+    {
+        TGlobalLoadingScope loading;
+        refusing = ReadBack(data);
+        static_cast<TTestForm*>(refusing.get())->FailLoaded = true;
+        EXPECT_THROW(loading.End(), EComponentError);
+    }
     auto after = ReadBack(data);
     EXPECT_EQ(static_cast<TTestForm*>(after.get())->LoadedCalls, 1) << "global loading is over";
 }
