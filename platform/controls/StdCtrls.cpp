@@ -479,13 +479,13 @@ AnsiString TEdit::DisplayText() const {
 // TMemo
 // ---------------------------------------------------------------------------
 
-TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), FLines(new Classes::TStringList) {
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), FLines(std::make_unique<Classes::TStringList>()) {
     SetBounds(0, 0, 185, 89);
     SetAutoSelect(false);
     FLines->OnChange = [this](TObject* sender) { LinesChanged(sender); };
 }
 
-TMemo::~TMemo() { delete FLines; }
+TMemo::~TMemo() = default;
 
 void TMemo::SetLines(Classes::TStrings* value) { FLines->Assign(value); }
 
@@ -623,7 +623,7 @@ bool TMemo::MouseWheel(TShiftState shift, int delta, int x, int y) {
 // TComboBox
 // ---------------------------------------------------------------------------
 
-TComboBox::TComboBox(TComponent* owner) : TCustomEdit(owner), FItems(new Classes::TStringList) {
+TComboBox::TComboBox(TComponent* owner) : TCustomEdit(owner), FItems(std::make_unique<Classes::TStringList>()) {
     SetBounds(0, 0, 145, 21);
     SetColor(Graphics::clWindow);
     FItems->OnChange = [this](TObject*) {
@@ -634,7 +634,6 @@ TComboBox::TComboBox(TComponent* owner) : TCustomEdit(owner), FItems(new Classes
 
 TComboBox::~TComboBox() {
     CloseListWindow();
-    delete FItems;
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <algorithm>
-#include <bit>
 #include <optional>
 
 #include "FileWrite.h"
@@ -400,12 +399,12 @@ CCL_PUBLISHED(TBrush) {
 // TPicture
 // ---------------------------------------------------------------------------
 
-TPicture::~TPicture() { delete FGraphic; }
+TPicture::~TPicture() = default;
 
 void TPicture::Changed() { OnChange(this); }
 
 void TPicture::SetGraphic(TGraphic* value) {
-    if (value == FGraphic) return;
+    if (value == FGraphic.get()) return;
     std::unique_ptr<TGraphic> copy;
     if (value) {
         // Bitmaps are the graphics the platform knows how to copy.
@@ -418,15 +417,14 @@ void TPicture::SetGraphic(TGraphic* value) {
 }
 
 void TPicture::TakeGraphic(std::unique_ptr<TGraphic> graphic) {
-    delete FGraphic;
-    FGraphic = graphic.release();
+    FGraphic = std::move(graphic);
     Changed();
 }
 
 TBitmap* TPicture::Bitmap() {
-    if (auto* b = System::DynCast<TBitmap>(FGraphic)) return b;
+    if (auto* b = System::DynCast<TBitmap>(FGraphic.get())) return b;
     TakeGraphic(std::make_unique<TBitmap>());
-    return static_cast<TBitmap*>(FGraphic);
+    return static_cast<TBitmap*>(FGraphic.get());
 }
 
 void TPicture::LoadFromFile(const AnsiString& fileName) {
@@ -444,7 +442,7 @@ void TPicture::Assign(Classes::TPersistent* source) {
     if (!source) {
         SetGraphic(nullptr);
     } else if (auto* p = System::DynCast<TPicture>(source)) {
-        if (p != this) SetGraphic(p->FGraphic);
+        if (p != this) SetGraphic(p->FGraphic.get());
     } else if (auto* g = System::DynCast<TGraphic>(source)) {
         SetGraphic(g);
     } else {
@@ -454,7 +452,7 @@ void TPicture::Assign(Classes::TPersistent* source) {
 
 void TPicture::AssignTo(Classes::TPersistent* dest) {
     if (FGraphic && System::DynCast<TGraphic>(dest) && dest->ClassType() == FGraphic->ClassType()) {
-        dest->Assign(FGraphic);
+        dest->Assign(FGraphic.get());
         return;
     }
     TPersistent::AssignTo(dest);

@@ -1,12 +1,11 @@
 // Memory and file streams.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "Classes.h"
+#include "support/temp_folder.h"
 
 using namespace Classes;
 
@@ -59,7 +58,8 @@ TEST(Streams, MemoryStreamWritesAtAnyPosition) {
 }
 
 TEST(Streams, FileStreamCreateOpenAndErrors) {
-    std::string path = testing::TempDir() + "vostel_stream_test-" + std::to_string(::getpid()) + ".bin";
+    const testrun::TTempFolder folder("streams");
+    const std::string path = folder.Path("stream.bin");
     {
         TFileStream f(path, fmCreate);
         f.WriteBuffer("hello", 5);

@@ -1,6 +1,4 @@
 // Components written and read back through their published properties.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "Resources.h"
 #include "TypInfo.h"
 #include "stream_fixtures.h"
+#include "support/temp_folder.h"
 
 using namespace Classes;
 using namespace Streamtest;
@@ -440,7 +439,8 @@ TEST(ComponentStream, FormResourcesCarryTheResourceHeader) {
         EXPECT_EQ(DumpTree(again.get()), DumpTree(f.form.get()));
         again.reset();
         // A stream that is not in memory is read through one copy of its rest.
-        std::string path = testing::TempDir() + "vostel_form_resource-" + std::to_string(::getpid()) + ".dfm";
+        const testrun::TTempFolder folder("form-resource");
+        const std::string path = folder.Path("form.dfm");
         {
             TFileStream out(path, fmCreate);
             out.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
@@ -451,7 +451,6 @@ TEST(ComponentStream, FormResourcesCarryTheResourceHeader) {
             EXPECT_EQ(DumpTree(fromFile.get()), DumpTree(f.form.get()));
             EXPECT_EQ(file.Position(), file.Size());
         }
-        std::remove(path.c_str());
     }
 }
 
@@ -595,4 +594,49 @@ TEST(ComponentStream, GlobalLoadingLeavesOutWhatWasFreedMeanwhile) {
     copy.reset();
     BeginGlobalLoading();
     EndGlobalLoading();
+}
+
+// The scope form of the bracket: End() runs the Loaded held back; a scope left by a failure
+// runs them on the way out and lets the failure through, and a later read is not held back.
+TEST(ComponentStream, GlobalLoadingScopeEndsOnEveryWayOut) {
+    SampleForm f;
+    const std::string data = WriteRoot(f.form.get());
+    std::unique_ptr<TComponent> kept, failed;
+    {
+        TGlobalLoadingScope loading;
+        kept = ReadBack(data);
+        EXPECT_EQ(static_cast<TTestForm*>(kept.get())->LoadedCalls, 0);
+        loading.End();
+        EXPECT_EQ(static_cast<TTestForm*>(kept.get())->LoadedCalls, 1);
+    }
+    EXPECT_EQ(static_cast<TTestForm*>(kept.get())->LoadedCalls, 1) << "End() ended it once";
+    EXPECT_THROW(
+        {
+            TGlobalLoadingScope loading;
+            failed = ReadBack(data);
+            EXPECT_EQ(static_cast<TTestForm*>(failed.get())->LoadedCalls, 0);
+            throw EReadError("a later resource failed");
+        },
+        EReadError);
+    EXPECT_EQ(static_cast<TTestForm*>(failed.get())->LoadedCalls, 1);
+    // A Loaded that raises while a failure leaves the scope does not take that failure's place.
+    std::unique_ptr<TComponent> refusing;
+    EXPECT_THROW(
+        {
+            TGlobalLoadingScope loading;
+            refusing = ReadBack(data);
+            static_cast<TTestForm*>(refusing.get())->FailLoaded = true;
+            throw EReadError("a later resource failed");
+        },
+        EReadError);
+    EXPECT_EQ(static_cast<TTestForm*>(refusing.get())->LoadedCalls, 1);
+    // Through End() the Loaded's failure is raised.
+    {
+        TGlobalLoadingScope loading;
+        refusing = ReadBack(data);
+        static_cast<TTestForm*>(refusing.get())->FailLoaded = true;
+        EXPECT_THROW(loading.End(), EComponentError);
+    }
+    auto after = ReadBack(data);
+    EXPECT_EQ(static_cast<TTestForm*>(after.get())->LoadedCalls, 1) << "global loading is over";
 }
