@@ -1,4 +1,4 @@
-// The binary form stream: TReader and TWriter, reference fix-ups and the global roots.
+// TReader: the binary form stream read back, and the pixel budget of a read.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "Classes.h"
 #include "Extended.h"
+#include "FilerInternal.h"
 #include "FormInput.h"
 #include "TypInfo.h"
 
@@ -19,10 +20,10 @@ namespace Classes {
 using Sysutils::Format;
 using Typinfo::TPropInfo;
 using Typinfo::TTypeKind;
+using namespace filer;
 
 namespace {
 
-constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
 // Components, collections and lists nest by recursion; hostile data must not be able to
 // exhaust the stack with it.
 constexpr int kMaxNesting = detail::kMaxFormNesting;
@@ -40,159 +41,13 @@ AnsiString ComponentLabel(const TComponent* c) {
     return c->Name().empty() ? c->ClassName() : c->Name();
 }
 
-// ---------------------------------------------------------------------------
-// Global roots
-// ---------------------------------------------------------------------------
-
-// Follows the registered roots and drops one when it is freed.
-class TGlobalRoots final : public TComponent {
-public:
-    TGlobalRoots() : TComponent(nullptr) {}
-    std::vector<TComponent*> Roots;
-
-protected:
-    void Notification(TComponent* c, TOperation op) override {
-        if (op == TOperation::opRemove) std::erase(Roots, c);
-    }
-};
-
-TGlobalRoots& GlobalRoots() {
-    static TGlobalRoots* roots = new TGlobalRoots;  // lives as long as the process
-    return *roots;
-}
-
-// ---------------------------------------------------------------------------
-// Reference fix-ups: a component property whose value is a name until resolved
-// ---------------------------------------------------------------------------
-
-struct TFixup {
-    TPersistent* Instance;
-    const TPropInfo* Prop;
-    AnsiString Name;        // as written: "Button1", "Form2.Button1", "Owner"
-    TComponent* LookupRoot;  // what plain names are relative to
-    const void* Reader;      // the read that owns it; nullptr once it waits globally
-    AnsiString Where;        // "Button1.Action", for the message of a failed fix-up
-};
-
-struct TFixupRegistry {
-    std::vector<TFixup> List;
-    // How many entries name each object as instance or lookup root, so that a dying
-    // object finds out in O(1) whether it has anything to drop.
-    std::unordered_map<const TPersistent*, int> Uses;
-
-    void Add(TFixup f) {
-        ++Uses[f.Instance];
-        ++Uses[f.LookupRoot];
-        List.push_back(std::move(f));
-    }
-    void Uncount(const TFixup& f) {
-        for (const TPersistent* p : {static_cast<const TPersistent*>(f.Instance), static_cast<const TPersistent*>(f.LookupRoot)})
-            if (auto it = Uses.find(p); it != Uses.end() && --it->second == 0) Uses.erase(it);
-    }
-    template <class Pred>
-    void RemoveIf(Pred pred) {
-        std::erase_if(List, [&](const TFixup& f) {
-            if (!pred(f)) return false;
-            Uncount(f);
-            return true;
-        });
-    }
-};
-
-TFixupRegistry& Fixups() {
-    static TFixupRegistry* r = new TFixupRegistry;  // lives as long as the process
-    return *r;
-}
-
-// Finds "A" or "A.B.C": the first part among the components read in this stream (by the
-// names they had there), then among the lookup root's, then "Owner" for the root itself,
-// then among the global roots.
-TComponent* ResolveName(const AnsiString& name, TComponent* lookupRoot,
-                        const std::unordered_map<std::string, TComponent*>* streamNames) {
-    auto dot = name.find('.');
-    AnsiString first = name.substr(0, dot);
-    TComponent* c = nullptr;
-    if (streamNames)
-        if (auto it = streamNames->find(Sysutils::UpperCase(first)); it != streamNames->end()) c = it->second;
-    if (!c && lookupRoot) c = lookupRoot->FindComponent(first);
-    if (!c && lookupRoot && Sysutils::SameText(first, "Owner")) c = lookupRoot;
-    if (!c) c = FindGlobalComponent(first);
-    while (c && dot != AnsiString::npos) {
-        auto next = name.find('.', dot + 1);
-        c = c->FindComponent(name.substr(dot + 1, next == AnsiString::npos ? AnsiString::npos : next - dot - 1));
-        dot = next;
-    }
-    return c;
-}
-
 }  // namespace
-
-TPersistent::~TPersistent() {
-    auto& r = Fixups();
-    if (r.Uses.contains(this)) r.RemoveIf([this](const TFixup& f) { return f.Instance == this || f.LookupRoot == this; });
-}
-
-void RegisterGlobalRoot(TComponent* root) {
-    if (!root) return;
-    auto& g = GlobalRoots();
-    if (std::find(g.Roots.begin(), g.Roots.end(), root) != g.Roots.end()) return;
-    g.Roots.push_back(root);
-    g.FreeNotification(root);
-}
-
-void UnregisterGlobalRoot(TComponent* root) {
-    auto& g = GlobalRoots();
-    if (std::find(g.Roots.begin(), g.Roots.end(), root) == g.Roots.end()) return;
-    std::erase(g.Roots, root);
-    g.RemoveFreeNotification(root);
-}
-
-TComponent* FindGlobalComponent(const AnsiString& name) {
-    if (name.empty()) return nullptr;
-    auto& roots = GlobalRoots().Roots;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        if (Sysutils::SameText((*it)->Name(), name)) return *it;
-    return nullptr;
-}
-
-void GlobalFixupReferences() {
-    // One entry at a time, looked up afresh: setting a property may run code that frees
-    // objects whose entries are then gone.
-    auto& r = Fixups();
-    for (;;) {
-        auto it = std::find_if(r.List.begin(), r.List.end(), [](const TFixup& f) {
-            return !f.Reader && ResolveName(f.Name, f.LookupRoot, nullptr) != nullptr;
-        });
-        if (it == r.List.end()) return;
-        TFixup f = *it;
-        r.Uncount(f);
-        r.List.erase(it);
-        TComponent* c = ResolveName(f.Name, f.LookupRoot, nullptr);
-        try {
-            // A reference of another root that does not fit its property stays nil.
-            if (Is(c, f.Prop->PropType->ClassType)) f.Prop->SetObj(f.Instance, c);
-        } catch (...) {
-        }
-    }
-}
 
 // ---------------------------------------------------------------------------
 // TReader state
 // ---------------------------------------------------------------------------
 
 namespace {
-// Hears of the end of every component a read created, so that a failed read frees only
-// what still exists.
-class TReadTracker final : public TComponent {
-public:
-    TReadTracker() : TComponent(nullptr) {}
-    std::unordered_set<TComponent*> Alive;
-
-protected:
-    void Notification(TComponent* c, TOperation op) override {
-        if (op == TOperation::opRemove) Alive.erase(c);
-    }
-};
 
 // Hears of the end of the components one read uses. Most reads see none end, so the read
 // asks for the few that did rather than keeping a set of every one alive.
@@ -208,52 +63,7 @@ protected:
     }
 };
 
-// Links a tracker and a component by hand, and takes one side of such a link away (see
-// TReader::TState::Link).
-void LinkTracker(TComponent* tracker, TComponent* c);
-void DropTrackerLink(TComponent* c, TComponent* tracker);
-void KeepTrackerLinks(TComponent* tracker, const std::unordered_set<TComponent*>& keep);
-
-// Components whose Loaded waits for EndGlobalLoading.
-struct TGlobalLoading {
-    int Depth = 0;
-    std::vector<TComponent*> List;
-    TReadTracker Follower;
-
-    void Add(TComponent* c) {
-        if (!Follower.Alive.insert(c).second) return;
-        List.push_back(c);
-        // As FreeNotification would link them, without its search of the follower's links for
-        // each of many components; the component is flagged as FreeNotification flags it.
-        LinkTracker(&Follower, c);
-        c->IncludeState(TComponentStateFlag::csFreeNotification);
-    }
-};
-
-TGlobalLoading& GlobalLoading() {
-    static TGlobalLoading* g = new TGlobalLoading;  // lives as long as the process
-    return *g;
-}
 }  // namespace
-
-void BeginGlobalLoading() { ++GlobalLoading().Depth; }
-
-void EndGlobalLoading() {
-    TGlobalLoading& g = GlobalLoading();
-    if (g.Depth == 0 || --g.Depth > 0) return;
-    std::vector<TComponent*> list = std::move(g.List);
-    g.List.clear();
-    for (TComponent* c : list)
-        if (g.Follower.Alive.contains(c)) {
-            // The follower keeps following those still waiting, whose end a Loaded may bring;
-            // its own side of the links is cut for all of them at once below.
-            DropTrackerLink(c, &g.Follower);
-            g.Follower.Alive.erase(c);
-            c->Loaded();
-        }
-    // What is still followed: components a Loaded read meanwhile, waiting for a later end.
-    KeepTrackerLinks(&g.Follower, g.Follower.Alive);
-}
 
 // ---------------------------------------------------------------------------
 // The pixel budget of a read
@@ -495,13 +305,15 @@ struct TReader::TState {
     }
 };
 
-namespace {
+namespace filer {
+
 void LinkTracker(TComponent* tracker, TComponent* c) { TReader::TState::LinkByHand(tracker, c); }
 void DropTrackerLink(TComponent* c, TComponent* tracker) { TReader::TState::DropOneSide(c, tracker); }
 void KeepTrackerLinks(TComponent* tracker, const std::unordered_set<TComponent*>& keep) {
     TReader::TState::KeepOnly(tracker, keep);
 }
-}  // namespace
+
+}  // namespace filer
 
 namespace {
 TComponent* CreateFromHeader(const THeader& h, TComponent* owner) {
@@ -781,10 +593,6 @@ namespace {
     throw EReadError(Format("Property %s does not exist", {path}));
 }
 
-bool IsUInt32(const Typinfo::TTypeInfo* t) { return t->MinValue == 0 && t->MaxValue == 0xFFFFFFFFll; }
-bool IsInt32(const Typinfo::TTypeInfo* t) {
-    return t->MinValue == std::numeric_limits<std::int32_t>::min() && t->MaxValue == std::numeric_limits<std::int32_t>::max();
-}
 // An identifier's value as the property's 32-bit type holds the same bits: a table that
 // lists 0x80000000 | n serves an int32 property, one that lists -n a uint32 one.
 std::int64_t Fit32(const Typinfo::TTypeInfo* t, std::int64_t v) {
@@ -1205,339 +1013,12 @@ void TReader::ReadComponents(TComponent* owner, TComponent* parent, const std::f
 }
 
 // ---------------------------------------------------------------------------
-// TWriter
-// ---------------------------------------------------------------------------
-
-void TWriter::WriteBuffer(const void* data, std::size_t size) {
-    FStream->WriteBuffer(data, static_cast<std::int64_t>(size));
-}
-
-std::int64_t TWriter::Position() const { return FStream->Position(); }
-
-void TWriter::WriteValue(TValueType value) {
-    auto b = static_cast<std::uint8_t>(value);
-    WriteBuffer(&b, 1);
-}
-
-void TWriter::WriteListBegin() { WriteValue(TValueType::vaList); }
-void TWriter::WriteListEnd() { WriteValue(TValueType::vaNull); }
-void TWriter::WriteSignature() { WriteBuffer(kSignature, 4); }
-
-namespace {
-void PutLe(std::uint8_t* out, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-}  // namespace
-
-void TWriter::WriteInteger(std::int64_t value) {
-    std::uint8_t buf[9];
-    int n;
-    if (value >= -128 && value <= 127) {
-        buf[0] = static_cast<std::uint8_t>(TValueType::vaInt8);
-        n = 1;
-    } else if (value >= -32768 && value <= 32767) {
-        buf[0] = static_cast<std::uint8_t>(TValueType::vaInt16);
-        n = 2;
-    } else if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
-        buf[0] = static_cast<std::uint8_t>(TValueType::vaInt32);
-        n = 4;
-    } else {
-        buf[0] = static_cast<std::uint8_t>(TValueType::vaInt64);
-        n = 8;
-    }
-    PutLe(buf + 1, static_cast<std::uint64_t>(value), n);
-    WriteBuffer(buf, static_cast<std::size_t>(n + 1));
-}
-
-void TWriter::WriteBoolean(bool value) { WriteValue(value ? TValueType::vaTrue : TValueType::vaFalse); }
-
-void TWriter::WriteStr(const AnsiString& value) {
-    if (value.size() > 255) throw EWriteError(Format("'%s...' is longer than a short string", {value.substr(0, 32)}));
-    auto n = static_cast<std::uint8_t>(value.size());
-    WriteBuffer(&n, 1);
-    WriteBuffer(value.data(), value.size());
-}
-
-void TWriter::WriteString(const AnsiString& value) {
-    if (value.size() <= 255) {
-        WriteValue(TValueType::vaString);
-        WriteStr(value);
-        return;
-    }
-    if (value.size() > 0xFFFFFFFFu) throw EWriteError("String too long for the form stream");
-    std::uint8_t buf[5];
-    buf[0] = static_cast<std::uint8_t>(TValueType::vaLString);
-    PutLe(buf + 1, value.size(), 4);
-    WriteBuffer(buf, 5);
-    WriteBuffer(value.data(), value.size());
-}
-
-void TWriter::WriteIdent(const AnsiString& ident) {
-    if (Sysutils::SameText(ident, "False"))
-        WriteValue(TValueType::vaFalse);
-    else if (Sysutils::SameText(ident, "True"))
-        WriteValue(TValueType::vaTrue);
-    else if (Sysutils::SameText(ident, "nil"))
-        WriteValue(TValueType::vaNil);
-    else {
-        WriteValue(TValueType::vaIdent);
-        WriteStr(ident);
-    }
-}
-
-void TWriter::WriteFloat(double value) {
-    std::uint8_t buf[11];
-    buf[0] = static_cast<std::uint8_t>(TValueType::vaExtended);
-    detail::EncodeExtended(value, buf + 1);
-    WriteBuffer(buf, 11);
-}
-
-void TWriter::WritePropName(const AnsiString& name) { WriteStr(FPropPath + name); }
-
-void TWriter::WriteCollection(TCollection* collection) {
-    WriteValue(TValueType::vaCollection);
-    AnsiString saved = FPropPath;
-    FPropPath.clear();
-    try {
-        for (int i = 0; collection && i < collection->Count(); ++i) {
-            WriteListBegin();
-            WriteProperties(collection->Items(i));
-            WriteListEnd();
-        }
-    } catch (...) {
-        FPropPath = saved;
-        throw;
-    }
-    FPropPath = saved;
-    WriteListEnd();
-}
-
-namespace {
-// The identifier of a value; for a 32-bit property also under the other reading of its bits
-// (a table that lists 0x80000000 | n serves an int32 property too).
-bool IdentOf(const Classes::TIdentMap& map, const Typinfo::TTypeInfo* type, std::int64_t v, AnsiString& id) {
-    if (map.IntToIdent(v, id)) return true;
-    if (IsInt32(type) && v < 0) return map.IntToIdent(v + 0x100000000ll, id);
-    if (IsUInt32(type) && v > std::numeric_limits<std::int32_t>::max()) return map.IntToIdent(v - 0x100000000ll, id);
-    return false;
-}
-
-// How a reference to c is written, seen from lookupRoot; empty when it cannot be named.
-AnsiString ReferenceName(TComponent* c, TComponent* lookupRoot) {
-    if (c->Name().empty()) return {};
-    if (c == lookupRoot) return "Owner";
-    if (c->Owner() == lookupRoot) return c->Name();
-    if (c->Owner() && !c->Owner()->Name().empty()) return c->Owner()->Name() + "." + c->Name();
-    if (!c->Owner()) return c->Name();  // a root of its own, found among the global roots
-    return {};
-}
-}  // namespace
-
-void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* p) {
-    const Typinfo::TTypeInfo* type = p->PropType;
-    switch (type->Kind) {
-        case TTypeKind::tkInteger:
-        case TTypeKind::tkInt64: {
-            std::int64_t v = p->GetOrd(instance);
-            if (p->HasDefault && v == p->DefaultOrd) return;
-            AnsiString id;
-            if (p->Idents && IdentOf(*p->Idents, type, v, id)) {
-                WritePropName(p->Name);
-                WriteIdent(id);
-                return;
-            }
-            if (IsUInt32(type) && v > std::numeric_limits<std::int32_t>::max())
-                v -= 0x100000000ll;  // the bits of a signed int32, as the format keeps them
-            WritePropName(p->Name);
-            WriteInteger(v);
-            return;
-        }
-        case TTypeKind::tkChar: {
-            std::int64_t v = p->GetOrd(instance);
-            if (p->HasDefault && v == p->DefaultOrd) return;
-            WritePropName(p->Name);
-            WriteString(AnsiString(1, static_cast<char>(v)));
-            return;
-        }
-        case TTypeKind::tkEnumeration: {
-            std::int64_t v = p->GetOrd(instance);
-            if (p->HasDefault && v == p->DefaultOrd) return;
-            if (type->IsBoolean()) {
-                WritePropName(p->Name);
-                WriteBoolean(v != 0);
-                return;
-            }
-            AnsiString id = Typinfo::GetEnumName(type, v);
-            if (id.empty()) throw EWriteError(Format("Property %s holds %d, which is no value of %s", {p->Name, v, type->Name}));
-            WritePropName(p->Name);
-            WriteIdent(id);
-            return;
-        }
-        case TTypeKind::tkSet: {
-            std::int64_t v = p->GetOrd(instance);
-            if (p->HasDefault && v == p->DefaultOrd) return;
-            WritePropName(p->Name);
-            WriteValue(TValueType::vaSet);
-            const auto& names = type->CompType->EnumNames;
-            for (std::size_t i = 0; i < names.size() && i < 64; ++i)
-                if (static_cast<std::uint64_t>(v) & (std::uint64_t{1} << i)) WriteStr(names[i]);
-            WriteStr("");
-            return;
-        }
-        case TTypeKind::tkFloat: {
-            double v = p->GetFloat(instance);
-            if (v == p->DefaultFloat) return;
-            WritePropName(p->Name);
-            WriteFloat(v);
-            return;
-        }
-        case TTypeKind::tkLString: {
-            AnsiString v = p->GetStr(instance);
-            if (v == p->DefaultStr) return;
-            WritePropName(p->Name);
-            WriteString(v);
-            return;
-        }
-        case TTypeKind::tkMethod: {
-            TMethod m = p->GetMethod(instance);
-            if (!m.Code) return;
-            // Only a published method of the lookup root can be named in the stream.
-            if (!FLookupRoot || m.Data != static_cast<TObject*>(FLookupRoot)) return;
-            AnsiString name = Typinfo::MethodName(FLookupRoot, m.Code);
-            if (name.empty()) return;
-            WritePropName(p->Name);
-            WriteIdent(name);
-            return;
-        }
-        case TTypeKind::tkClass: {
-            TObject* obj = p->GetObj(instance);
-            if (!obj) return;
-            if (auto* c = System::DynCast<TComponent>(obj)) {
-                AnsiString ref = ReferenceName(c, FLookupRoot);
-                if (ref.empty()) return;
-                WritePropName(p->Name);
-                WriteIdent(ref);
-                return;
-            }
-            if (auto* coll = System::DynCast<TCollection>(obj)) {
-                WritePropName(p->Name);
-                WriteCollection(coll);
-                return;
-            }
-            if (auto* nested = System::DynCast<TPersistent>(obj)) {
-                AnsiString saved = FPropPath;
-                FPropPath += p->Name + ".";
-                try {
-                    WriteProperties(nested);
-                } catch (...) {
-                    FPropPath = saved;
-                    throw;
-                }
-                FPropPath = saved;
-            }
-            return;
-        }
-        default:
-            return;
-    }
-}
-
-namespace {
-// An object a property holds whose own properties are written one by one ("Font.Height").
-bool HoldsNestedObject(TPersistent* instance, const TPropInfo* p) {
-    if (p->PropType->Kind != TTypeKind::tkClass) return false;
-    TObject* obj = p->GetObj(instance);
-    return Is<TPersistent>(obj) && !Is<TComponent>(obj) && !Is<TCollection>(obj);
-}
-}  // namespace
-
-void TWriter::WriteProperties(TPersistent* instance) {
-    for (const TPropInfo* p : Typinfo::GetPropList(instance->ClassType())) {
-        if (!Typinfo::IsStoredProp(instance, p)) continue;
-        if (FPropertyFilter && !HoldsNestedObject(instance, p) && !FPropertyFilter(FComponent, FPropPath + p->Name))
-            continue;
-        WriteProperty(instance, p);
-    }
-    instance->DefineProperties(this);
-}
-
-void TWriter::DefineProperty(const AnsiString& name, const TReaderProc&, const TWriterProc& writeData, bool hasData) {
-    if (!hasData || !writeData) return;
-    WritePropName(name);
-    writeData(this);
-}
-
-void TWriter::DefineBinaryProperty(const AnsiString& name, const TStreamProc&, const TStreamProc& writeData,
-                                   bool hasData) {
-    if (!hasData || !writeData) return;
-    TMemoryStream data;
-    writeData(&data);
-    if (data.Size() > 0xFFFFFFFFll) throw EWriteError("Binary property too long for the form stream");
-    WritePropName(name);
-    std::uint8_t buf[5];
-    buf[0] = static_cast<std::uint8_t>(TValueType::vaBinary);
-    PutLe(buf + 1, static_cast<std::uint64_t>(data.Size()), 4);
-    WriteBuffer(buf, 5);
-    WriteBuffer(data.Memory(), static_cast<std::size_t>(data.Size()));
-}
-
-void TWriter::WriteComponent(TComponent* component) {
-    struct Writing {
-        TComponent* c;
-        explicit Writing(TComponent* x) : c(x) { c->SetWriting(true); }
-        ~Writing() { c->SetWriting(false); }
-    } writing(component);
-    const bool isInline = component->ComponentState().Contains(TComponentStateFlag::csInline) && component != FRoot;
-    // A class name of 240 characters or more starts with a byte that readers take for the flags
-    // prefix: such a name gets the prefix, without flags.
-    if (isInline || component->ClassName().size() >= 0xF0) {
-        std::uint8_t prefix = 0xF0 | (isInline ? TFilerFlags{TFilerFlag::ffInline}.ToBits() : 0);
-        WriteBuffer(&prefix, 1);
-    }
-    WriteStr(component->ClassName());
-    WriteStr(component->Name());
-    AnsiString saved = FPropPath;
-    TComponent* savedComponent = std::exchange(FComponent, component);
-    FPropPath.clear();
-    try {
-        WriteProperties(component);
-    } catch (...) {
-        FPropPath = saved;
-        FComponent = savedComponent;
-        throw;
-    }
-    FPropPath = saved;
-    FComponent = savedComponent;
-    WriteListEnd();
-    component->GetChildren([this](TComponent* child) { WriteComponent(child); }, FRoot);
-    WriteListEnd();
-}
-
-void TWriter::WriteRootComponent(TComponent* root) {
-    SetRoot(root);
-    WriteSignature();
-    WriteComponent(root);
-}
-
-// ---------------------------------------------------------------------------
 // Streams
 // ---------------------------------------------------------------------------
 
 TComponent* TStream::ReadComponent(TComponent* instance) {
     TReader reader(this);
     return reader.ReadRootComponent(instance);
-}
-
-void TStream::WriteComponent(TComponent* instance) {
-    TWriter writer(this);
-    writer.WriteRootComponent(instance);
-}
-
-void TStream::WriteComponentRes(const AnsiString& resName, TComponent* instance) {
-    TMemoryStream body;
-    body.WriteComponent(instance);
-    WriteResHeader(this, resName, static_cast<std::uint32_t>(body.Size()));
-    WriteBuffer(body.Memory(), body.Size());
 }
 
 TComponent* TStream::ReadComponentRes(TComponent* instance) {
@@ -1579,44 +1060,6 @@ TComponent* ReadComponentData(const void* data, std::size_t size, TComponent* in
         default:
             throw EReadError("Invalid stream format at offset 0: expected a binary or text form");
     }
-}
-
-// ---------------------------------------------------------------------------
-// What the platform's own classes stream
-// ---------------------------------------------------------------------------
-
-void TStrings::DefineProperties(TFiler* filer) {
-    filer->DefineProperty(
-        "Strings",
-        [this](TReader* reader) {
-            reader->ReadListBegin();
-            BeginUpdate();
-            try {
-                Clear();
-                while (!reader->EndOfList()) Add(reader->ReadString());
-            } catch (...) {
-                EndUpdate();
-                throw;
-            }
-            EndUpdate();
-            reader->ReadListEnd();
-        },
-        [this](TWriter* writer) {
-            writer->WriteListBegin();
-            for (int i = 0; i < Count(); ++i) writer->WriteString(Get(i));
-            writer->WriteListEnd();
-        },
-        Count() > 0);
-}
-
-namespace {
-bool NeverStored(TObject*) { return false; }
-}  // namespace
-
-// The name is the component's header in the stream, not one of its properties.
-CCL_PUBLISHED(TComponent) {
-    Property("Name", &TComponent::Name, &TComponent::SetName).Stored(&NeverStored).Type(Typinfo::Types::TComponentName());
-    Property("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
 }
 
 }  // namespace Classes

@@ -1,0 +1,82 @@
+// The global roots, and global loading: components whose Loaded waits for EndGlobalLoading.
+#include <algorithm>
+
+#include "FilerInternal.h"
+
+namespace Classes {
+
+using namespace filer;
+
+namespace {
+
+// Follows the registered roots and drops one when it is freed.
+class TGlobalRoots final : public TComponent {
+public:
+    TGlobalRoots() : TComponent(nullptr) {}
+    std::vector<TComponent*> Roots;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        if (op == TOperation::opRemove) std::erase(Roots, c);
+    }
+};
+
+TGlobalRoots& GlobalRoots() {
+    static TGlobalRoots* roots = new TGlobalRoots;  // lives as long as the process
+    return *roots;
+}
+
+}  // namespace
+
+void RegisterGlobalRoot(TComponent* root) {
+    if (!root) return;
+    auto& g = GlobalRoots();
+    if (std::find(g.Roots.begin(), g.Roots.end(), root) != g.Roots.end()) return;
+    g.Roots.push_back(root);
+    g.FreeNotification(root);
+}
+
+void UnregisterGlobalRoot(TComponent* root) {
+    auto& g = GlobalRoots();
+    if (std::find(g.Roots.begin(), g.Roots.end(), root) == g.Roots.end()) return;
+    std::erase(g.Roots, root);
+    g.RemoveFreeNotification(root);
+}
+
+TComponent* FindGlobalComponent(const AnsiString& name) {
+    if (name.empty()) return nullptr;
+    auto& roots = GlobalRoots().Roots;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (Sysutils::SameText((*it)->Name(), name)) return *it;
+    return nullptr;
+}
+
+namespace filer {
+
+TGlobalLoading& GlobalLoading() {
+    static TGlobalLoading* g = new TGlobalLoading;  // lives as long as the process
+    return *g;
+}
+
+}  // namespace filer
+
+void BeginGlobalLoading() { ++GlobalLoading().Depth; }
+
+void EndGlobalLoading() {
+    TGlobalLoading& g = GlobalLoading();
+    if (g.Depth == 0 || --g.Depth > 0) return;
+    std::vector<TComponent*> list = std::move(g.List);
+    g.List.clear();
+    for (TComponent* c : list)
+        if (g.Follower.Alive.contains(c)) {
+            // The follower keeps following those still waiting, whose end a Loaded may bring;
+            // its own side of the links is cut for all of them at once below.
+            DropTrackerLink(c, &g.Follower);
+            g.Follower.Alive.erase(c);
+            c->Loaded();
+        }
+    // What is still followed: components a Loaded read meanwhile, waiting for a later end.
+    KeepTrackerLinks(&g.Follower, g.Follower.Alive);
+}
+
+}  // namespace Classes
