@@ -125,6 +125,21 @@ void BM_FreeWindowedForm(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeWindowedForm)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// An owner of n named plain components, freed as a whole: what is left besides the
+// components' own frees is the owner's bookkeeping (its list and its name index).
+void BM_FreeOwner(benchmark::State& state) {
+    const int kComponents = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto* owner = new TComponent(nullptr);
+        for (int i = 0; i < kComponents; ++i) (new TComponent(owner))->SetName("Component" + Sysutils::IntToStr(i));
+        const auto start = std::chrono::steady_clock::now();
+        delete owner;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["components/s"] = benchmark::Counter(double(kComponents), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FreeOwner)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Real controls: a form parenting n windowed controls, a few of them (eight) with a popup
 // menu and a few with an action (the menu, the action and its list owned by the form like the
 // controls), written once, then read back and freed.
@@ -227,9 +242,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5\n");
+    std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5 (the owner's\n"
+                "free and the real controls: <= 1.3)\n");
     std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
-    for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_ReadControls", "BM_FreeControls",
+    for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_FreeOwner", "BM_ReadControls", "BM_FreeControls",
                              "BM_ReadPopupControls", "BM_FreePopupControls"}) {
         const double small = reporter.Time(std::string(name) + "/1000"), large = reporter.Time(std::string(name) + "/100000");
         if (small < 0 || large < 0) continue;  // filtered out, or not run at both sizes

@@ -728,23 +728,12 @@ private:
         bool Alive = true;
     };
 
-    // Owners of many components look names up in a hash map instead of scanning: the name
+    // Owners of many components look names up in a hash table instead of scanning: the name
     // (ignoring ASCII case) -> the first component in FComponents order that has it, and how
     // many have it (more than one only through ChangeName overrides or by inserting an
-    // already-named component). Empty names are never indexed.
-    struct TNameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept;
-    };
-    struct TNameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept { return Sysutils::SameText(a, b); }
-    };
-    struct TNameSlot {
-        TComponent* First;
-        int Count;
-    };
-    using TNameIndex = std::unordered_map<AnsiString, TNameSlot, TNameHash, TNameEqual>;
+    // already-named component). Empty names are never indexed. One flat array of slots, so
+    // that dropping it is one free (Components.cpp).
+    class TNameIndex;
     [[nodiscard]] TComponent* ScanForName(std::string_view name) const;
     void BuildNameIndex();
     void IndexAdded(TComponent* c);
