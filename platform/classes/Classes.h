@@ -662,6 +662,10 @@ protected:
     // The only writer of the name: it also keeps the owner's name index in step, so an
     // override must call it to change the name.
     virtual void ChangeName(const AnsiString& newName);
+    // For a component that is about to free what it owns: the name index goes at once rather
+    // than entry by entry, and lookups scan the components still listed, which answers the
+    // same (the index comes back if the component grows again).
+    void DropNameIndex() noexcept;
     TPersistent* GetOwner() override { return FOwner; }
     // Left and Top: where a designer shows a component that is no control (DesignInfo, x
     // in the low 16 bits, y in the high ones); each written when not 0.

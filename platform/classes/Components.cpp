@@ -167,9 +167,7 @@ void TComponent::Destroying() {
 }
 
 void TComponent::DestroyComponents() {
-    // Every component goes, so the name index goes at once rather than entry by entry; a
-    // lookup meanwhile scans the components still listed, which answers the same.
-    FNameIndex.reset();
+    DropNameIndex();  // every component goes
     // Last first; each slot is cleared before the child is freed, because freeing one child
     // may free a sibling, and a component told of its removal may free itself.
     while (!FComponents.empty()) {
@@ -190,6 +188,8 @@ void TComponent::DestroyComponents() {
         delete c;
     }
 }
+
+void TComponent::DropNameIndex() noexcept { FNameIndex.reset(); }
 
 TComponent* TComponent::Components(int index) const {
     if (index < 0 || index >= ComponentCount()) ListIndexError(index);
