@@ -1,6 +1,7 @@
-// Reading and writing a form through its components' published properties, and freeing a
-// form of windowed controls. Goal: linear in the number of components - the cost per
-// component at 100,000 within 1.5x of that at 1,000; the summary after the table prints the
+// Reading and writing a form through its components' published properties, freeing a form
+// of windowed controls and an owner of plain named components. Goal: linear in the number of
+// components - the cost per component at 100,000 within 1.5x of that at 1,000 (1.3x for the
+// owner's free and the forms of real controls); the summary after the table prints the
 // ratios. On a busy machine run it with --benchmark_repetitions=3: the summary takes each
 // run's quietest one.
 #include <benchmark/benchmark.h>
