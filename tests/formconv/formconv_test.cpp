@@ -353,4 +353,18 @@ TEST(FormConverterTool, CheckKnowsEveryClassThePlatformRegisters) {
     EXPECT_EQ(r.err, "");
 }
 
+// Run in a folder that holds files named like the C library, the tool still starts: it does not
+// look for its libraries in the current folder.
+TEST(FormConverterTool, StartsInAFolderHoldingFilesNamedLikeItsLibraries) {
+    const Scratch s;
+    for (const char* name : {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"}) s.Write(name, "not a library");
+    const std::string in = s.Write("a.txt", "object Main: TMain\r\n  Tag = 3\r\nend\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(s.dir);
+    const testrun::TRun r = Formconv({in, (s.dir / "a.dfm").string()});
+    fs::current_path(before);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(s.dir / "a.dfm"));
+}
+
 }  // namespace
