@@ -1,6 +1,7 @@
-// Reading and writing a form through its components' published properties, and freeing a
-// form of windowed controls. Goal: linear in the number of components - the cost per
-// component at 100,000 within 1.5x of that at 1,000; the summary after the table prints the
+// Reading and writing a form through its components' published properties, freeing a form
+// of windowed controls and an owner of plain named components. Goal: linear in the number of
+// components - the cost per component at 100,000 within 1.5x of that at 1,000 (1.3x for the
+// owner's free and the forms of real controls); the summary after the table prints the
 // ratios. On a busy machine run it with --benchmark_repetitions=3: the summary takes each
 // run's quietest one.
 #include <benchmark/benchmark.h>
@@ -125,6 +126,21 @@ void BM_FreeWindowedForm(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeWindowedForm)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// An owner of n named plain components, freed as a whole: what is left besides the
+// components' own frees is the owner's bookkeeping (its list and its name index).
+void BM_FreeOwner(benchmark::State& state) {
+    const int kComponents = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto* owner = new TComponent(nullptr);
+        for (int i = 0; i < kComponents; ++i) (new TComponent(owner))->SetName("Component" + Sysutils::IntToStr(i));
+        const auto start = std::chrono::steady_clock::now();
+        delete owner;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["components/s"] = benchmark::Counter(double(kComponents), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FreeOwner)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Real controls: a form parenting n windowed controls, a few of them (eight) with a popup
 // menu and a few with an action (the menu, the action and its list owned by the form like the
 // controls), written once, then read back and freed.
@@ -223,9 +239,10 @@ BENCHMARK(BM_FreePopupControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTi
 int main(int argc, char** argv) {
     return Benchsummary::RunBenchMain(argc, argv, {
         .summary = [](const Benchsummary::TSummaryReporter& reporter) {
-            std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5\n");
+            std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5 (the owner's\n"
+                        "free and the real controls: <= 1.3)\n");
             std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
-            for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_ReadControls", "BM_FreeControls",
+            for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_FreeOwner", "BM_ReadControls", "BM_FreeControls",
                                      "BM_ReadPopupControls", "BM_FreePopupControls"}) {
                 const double small = reporter.Time(std::string(name) + "/1000"), large = reporter.Time(std::string(name) + "/100000");
                 if (small < 0 || large < 0) continue;  // filtered out, or not run at both sizes

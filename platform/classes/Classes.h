@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "SysUtils.h"
@@ -59,29 +61,96 @@ struct TMethod {
 template <class Sig>
 class TEvent;
 
-// An event property value. Bind a method:  Button->OnClick = TNotifyEvent::Bind<&TForm1::Click>(this);
-// or any callable for code that never streams:  Button->OnClick = [&](TObject*) { ... };
+namespace Eventdetail {
+// A function object assigned to an event (a lambda, say): it lives on the heap, one per event
+// that holds it, and is copied with the event. Bound methods need none of this.
+template <class R, class... A>
+struct TCallable {
+    virtual ~TCallable() = default;
+    virtual R Invoke(A... args) = 0;
+    [[nodiscard]] virtual TCallable* Clone() const = 0;
+};
+
+template <class F, class R, class... A>
+struct TCallableOf final : TCallable<R, A...> {
+    template <class G>
+    explicit TCallableOf(G&& g) : Fn(std::forward<G>(g)) {}
+    R Invoke(A... args) override {
+        if constexpr (std::is_void_v<R>)
+            std::invoke(Fn, std::forward<A>(args)...);
+        else
+            return std::invoke(Fn, std::forward<A>(args)...);
+    }
+    [[nodiscard]] TCallable<R, A...>* Clone() const override { return new TCallableOf(Fn); }
+    F Fn;
+};
+
+template <class F>
+struct TIsStdFunction : std::false_type {};
+template <class S>
+struct TIsStdFunction<std::function<S>> : std::true_type {};
+
+// A function pointer or a std::function may be empty; assigning an empty one leaves the event
+// unassigned.
+template <class F>
+[[nodiscard]] bool IsEmptyCallable(const F& f) noexcept {
+    if constexpr (std::is_pointer_v<F> || std::is_member_pointer_v<F> || TIsStdFunction<F>::value)
+        return !f;
+    else
+        return false;
+}
+}  // namespace Eventdetail
+
+// An event property value, two words: the code and the object it runs on. Bind a method:
+//   Button->OnClick = TNotifyEvent::Bind<&TForm1::Click>(this);
+// or any callable for code that never streams (kept apart on the heap):
+//   Button->OnClick = [&](TObject*) { ... };
 template <class R, class... A>
 class TEvent<R(A...)> {
 public:
     using Thunk = R (*)(TObject* self, A... args);
 
-    TEvent() = default;
-    TEvent(std::nullptr_t) {}
+    TEvent() noexcept = default;
+    TEvent(std::nullptr_t) noexcept {}
     template <class F>
         requires(std::is_invocable_r_v<R, F, A...> && !std::is_same_v<std::decay_t<F>, TEvent>)
-    TEvent(F&& f) : fn_(std::forward<F>(f)) {}
+    TEvent(F&& f) {
+        using Fn = std::decay_t<F>;
+        if (Eventdetail::IsEmptyCallable<Fn>(f)) return;
+        auto* c = new Eventdetail::TCallableOf<Fn, R, A...>(std::forward<F>(f));
+        data_ = reinterpret_cast<std::uintptr_t>(static_cast<TCallableBase*>(c)) | kCallable;
+    }
+    TEvent(const TEvent& other) : code_(other.code_), data_(other.data_) {
+        if (data_ & kCallable)
+            data_ = reinterpret_cast<std::uintptr_t>(other.Callable()->Clone()) | kCallable;
+    }
+    TEvent(TEvent&& other) noexcept : code_(other.code_), data_(other.data_) {
+        other.code_ = nullptr;
+        other.data_ = 0;
+    }
+    TEvent& operator=(const TEvent& other) {
+        if (this != &other) TEvent(other).Swap(*this);
+        return *this;
+    }
+    TEvent& operator=(TEvent&& other) noexcept {
+        TEvent(std::move(other)).Swap(*this);
+        return *this;
+    }
+    ~TEvent() {
+        if (data_ & kCallable) delete Callable();
+    }
 
     template <auto M, class T>
-    static TEvent Bind(T* obj) {
+    static TEvent Bind(T* obj) noexcept {
         TEvent e;
-        e.method_.Code = reinterpret_cast<void*>(&ThunkOf<M, T>);
-        e.method_.Data = obj;
+        e.code_ = reinterpret_cast<void*>(&ThunkOf<M, T>);
+        e.data_ = reinterpret_cast<std::uintptr_t>(static_cast<TObject*>(obj));
         return e;
     }
-    static TEvent FromMethod(const TMethod& m) {
+    static TEvent FromMethod(const TMethod& m) noexcept {
         TEvent e;
-        e.method_ = m;
+        e.code_ = m.Code;
+        e.data_ = reinterpret_cast<std::uintptr_t>(m.Data);
         return e;
     }
     // The thunk that calls method M of T with this event's signature (for method tables).
@@ -90,27 +159,42 @@ public:
         return reinterpret_cast<void*>(&ThunkOf<M, T>);
     }
 
-    [[nodiscard]] bool Assigned() const noexcept { return method_.Code || fn_; }
+    [[nodiscard]] bool Assigned() const noexcept { return code_ || (data_ & kCallable); }
     explicit operator bool() const noexcept { return Assigned(); }
     // The bound method; empty for a callable or an unassigned event.
-    [[nodiscard]] const TMethod& Method() const noexcept { return method_; }
+    [[nodiscard]] TMethod Method() const noexcept {
+        if (data_ & kCallable) return {};
+        return {code_, reinterpret_cast<TObject*>(data_)};
+    }
 
     R operator()(A... args) const {
-        if (method_.Code) return reinterpret_cast<Thunk>(method_.Code)(method_.Data, std::forward<A>(args)...);
-        if (fn_) return fn_(std::forward<A>(args)...);
+        if (data_ & kCallable) return Callable()->Invoke(std::forward<A>(args)...);
+        if (code_) return reinterpret_cast<Thunk>(code_)(reinterpret_cast<TObject*>(data_), std::forward<A>(args)...);
         if constexpr (!std::is_void_v<R>) return R{};
     }
 
+    void Swap(TEvent& other) noexcept {
+        std::swap(code_, other.code_);
+        std::swap(data_, other.data_);
+    }
+
 private:
+    using TCallableBase = Eventdetail::TCallable<R, A...>;
+    // Objects are aligned, so the low bit of data_ is free: set, data_ holds a callable.
+    static constexpr std::uintptr_t kCallable = 1;
+    [[nodiscard]] TCallableBase* Callable() const noexcept {
+        return reinterpret_cast<TCallableBase*>(data_ & ~kCallable);
+    }
     template <auto M, class T>
     static R ThunkOf(TObject* self, A... args) {
         return (static_cast<T*>(self)->*M)(std::forward<A>(args)...);
     }
-    TMethod method_;
-    std::function<R(A...)> fn_;
+    void* code_ = nullptr;
+    std::uintptr_t data_ = 0;  // the object bound, or a callable with kCallable set
 };
 
 using TNotifyEvent = TEvent<void(TObject* Sender)>;
+static_assert(sizeof(TNotifyEvent) == 2 * sizeof(void*), "an event is the code and the object, no more");
 // A bound method that receives one string (name enumerations of the design-time interfaces).
 using TGetStrProc = TEvent<void(const AnsiString& S)>;
 
@@ -579,6 +663,10 @@ protected:
     // The only writer of the name: it also keeps the owner's name index in step, so an
     // override must call it to change the name.
     virtual void ChangeName(const AnsiString& newName);
+    // For a component that is about to free what it owns: the name index goes at once rather
+    // than entry by entry, and lookups scan the components still listed, which answers the
+    // same (the index comes back if the component grows again).
+    void DropNameIndex() noexcept;
     TPersistent* GetOwner() override { return FOwner; }
     // Left and Top: where a designer shows a component that is no control (DesignInfo, x
     // in the low 16 bits, y in the high ones); each written when not 0.
@@ -645,23 +733,12 @@ private:
         bool Alive = true;
     };
 
-    // Owners of many components look names up in a hash map instead of scanning: the name
+    // Owners of many components look names up in a hash table instead of scanning: the name
     // (ignoring ASCII case) -> the first component in FComponents order that has it, and how
     // many have it (more than one only through ChangeName overrides or by inserting an
-    // already-named component). Empty names are never indexed.
-    struct TNameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept;
-    };
-    struct TNameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept { return Sysutils::SameText(a, b); }
-    };
-    struct TNameSlot {
-        TComponent* First;
-        int Count;
-    };
-    using TNameIndex = std::unordered_map<AnsiString, TNameSlot, TNameHash, TNameEqual>;
+    // already-named component). Empty names are never indexed. One flat array of slots, so
+    // that dropping it is one free (Components.cpp).
+    class TNameIndex;
     [[nodiscard]] TComponent* ScanForName(std::string_view name) const;
     void BuildNameIndex();
     void IndexAdded(TComponent* c);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 
 namespace Classes {
 
@@ -16,6 +16,111 @@ namespace {
 // linked with the one it tells of picks them again after any of these.
 std::uint64_t gLinkEpoch = 0;
 }  // namespace
+
+namespace {
+// Names compare ignoring ASCII case only, so the hash folds ASCII letters, here inline.
+std::uint64_t NameHash(std::string_view s) noexcept {
+    std::uint64_t h = 14695981039346656037ull;
+    for (char ch : s) {
+        unsigned c = static_cast<unsigned char>(ch);
+        if (c - 'a' < 26u) c -= 'a' - 'A';
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    // FNV's low bits depend only on the low bits of the characters; mixed, names that differ
+    // in a digit land far apart.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+}  // namespace
+
+// Open addressing with linear probing over a power-of-two array, at most half full. A slot
+// keeps no copy of its name: the name is that of its first component, and the slot keeps the
+// name's hash, so that a probe reads a component only when the hash matches. A component that
+// is being renamed already has its new name; it is the first of at most one slot, which a
+// lookup of its old name therefore takes by identity.
+class TComponent::TNameIndex {
+public:
+    struct TSlot {
+        TComponent* First = nullptr;  // null: a free slot
+        std::uint32_t Hash = 0;
+        std::int32_t Count = 0;
+    };
+
+    explicit TNameIndex(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) capacity *= 2;
+        FSlots.resize(capacity);
+    }
+
+    // The slot of `name`; `renamed`, when given, is a component that may be the first of it
+    // under a name it no longer has.
+    [[nodiscard]] TSlot* Find(std::string_view name, const TComponent* renamed = nullptr) noexcept {
+        const std::uint64_t h = NameHash(name);
+        const std::size_t mask = FSlots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            TSlot& s = FSlots[i];
+            if (!s.First) return nullptr;
+            if (s.Hash == static_cast<std::uint32_t>(h) &&
+                (s.First == renamed || Sysutils::SameText(s.First->FName, name)))
+                return &s;
+        }
+    }
+
+    // Counts c under its name: a new slot with c first, or one more in the name's slot.
+    // Returns the slot and whether it is new.
+    std::pair<TSlot*, bool> Add(TComponent* c) {
+        if (2 * (FUsed + 1) > FSlots.size()) Grow();
+        const std::uint64_t h = NameHash(c->FName);
+        const std::size_t mask = FSlots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            TSlot& s = FSlots[i];
+            if (!s.First) {
+                s = TSlot{c, static_cast<std::uint32_t>(h), 1};
+                ++FUsed;
+                return {&s, true};
+            }
+            if (s.Hash == static_cast<std::uint32_t>(h) && Sysutils::SameText(s.First->FName, c->FName)) {
+                ++s.Count;
+                return {&s, false};
+            }
+        }
+    }
+
+    // Frees the slot, moving back the slots after it that probed past it.
+    void Erase(TSlot* slot) noexcept {
+        const std::size_t mask = FSlots.size() - 1;
+        std::size_t hole = static_cast<std::size_t>(slot - FSlots.data());
+        for (std::size_t i = (hole + 1) & mask; FSlots[i].First; i = (i + 1) & mask) {
+            const std::size_t home = FSlots[i].Hash & mask;
+            // Moved back only if its home is not in (hole, i], cyclically.
+            if (((i - home) & mask) >= ((i - hole) & mask)) {
+                FSlots[hole] = FSlots[i];
+                hole = i;
+            }
+        }
+        FSlots[hole] = TSlot{};
+        --FUsed;
+    }
+
+private:
+    void Grow() {
+        std::vector<TSlot> old(FSlots.size() * 2);
+        old.swap(FSlots);
+        const std::size_t mask = FSlots.size() - 1;
+        for (const TSlot& s : old) {
+            if (!s.First) continue;
+            std::size_t i = s.Hash & mask;
+            while (FSlots[i].First) i = (i + 1) & mask;
+            FSlots[i] = s;
+        }
+    }
+
+    std::vector<TSlot> FSlots;
+    std::size_t FUsed = 0;
+};
 
 // ---------------------------------------------------------------------------
 // TComponent
@@ -64,6 +169,7 @@ void TComponent::Destroying() {
 }
 
 void TComponent::DestroyComponents() {
+    DropNameIndex();  // every component goes
     // Last first; each slot is cleared before the child is freed, because freeing one child
     // may free a sibling, and a component told of its removal may free itself.
     while (!FComponents.empty()) {
@@ -84,6 +190,8 @@ void TComponent::DestroyComponents() {
         delete c;
     }
 }
+
+void TComponent::DropNameIndex() noexcept { FNameIndex.reset(); }
 
 TComponent* TComponent::Components(int index) const {
     if (index < 0 || index >= ComponentCount()) ListIndexError(index);
@@ -131,8 +239,8 @@ void TComponent::SetComponentIndex(int index) {
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
     if (name.empty()) return nullptr;
     if (FNameIndex) {
-        auto it = FNameIndex->find(std::string_view(name));
-        return it == FNameIndex->end() ? nullptr : it->second.First;
+        const TNameIndex::TSlot* slot = FNameIndex->Find(name);
+        return slot ? slot->First : nullptr;
     }
     return ScanForName(name);
 }
@@ -148,24 +256,11 @@ TComponent* TComponent::ScanForName(std::string_view name) const {
 static constexpr std::size_t kNameIndexAbove = 16;
 static constexpr std::size_t kNameIndexDropBelow = 8;
 
-std::size_t TComponent::TNameHash::operator()(std::string_view s) const noexcept {
-    std::size_t h = 14695981039346656037ull;
-    for (char ch : s) {
-        h ^= static_cast<unsigned char>(Sysutils::UpCase(ch));
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 void TComponent::BuildNameIndex() {
     try {
-        auto index = std::make_unique<TNameIndex>();
-        index->reserve(FComponents.size() * 2);
-        for (TComponent* c : FComponents) {
-            if (c->FName.empty()) continue;
-            auto [it, fresh] = index->try_emplace(c->FName, TNameSlot{c, 1});
-            if (!fresh) ++it->second.Count;
-        }
+        auto index = std::make_unique<TNameIndex>(FComponents.size());
+        for (TComponent* c : FComponents)
+            if (!c->FName.empty()) index->Add(c);
         FNameIndex = std::move(index);
     } catch (const std::bad_alloc&) {
         FNameIndex.reset();  // the scan gives the same answers
@@ -176,8 +271,7 @@ void TComponent::BuildNameIndex() {
 void TComponent::IndexAdded(TComponent* c) {
     if (c->FName.empty()) return;
     try {
-        auto [it, fresh] = FNameIndex->try_emplace(c->FName, TNameSlot{c, 1});
-        if (!fresh) ++it->second.Count;
+        FNameIndex->Add(c);
     } catch (const std::bad_alloc&) {
         FNameIndex.reset();
     }
@@ -186,12 +280,14 @@ void TComponent::IndexAdded(TComponent* c) {
 // `c` no longer answers to `name` (it left the list or was renamed).
 void TComponent::IndexRemoved(TComponent* c, const AnsiString& name) {
     if (name.empty()) return;
-    auto it = FNameIndex->find(std::string_view(name));
-    if (it == FNameIndex->end()) return;
-    if (--it->second.Count == 0)
-        FNameIndex->erase(it);
-    else if (it->second.First == c)
-        it->second.First = ScanForName(name);
+    TNameIndex::TSlot* slot = FNameIndex->Find(name, c);
+    if (!slot) return;
+    if (--slot->Count == 0) {
+        FNameIndex->Erase(slot);
+    } else if (slot->First == c) {
+        slot->First = ScanForName(name);
+        if (!slot->First) FNameIndex->Erase(slot);  // nobody else has it after all
+    }
 }
 
 void TComponent::IndexRenamed(TComponent* c, const AnsiString& oldName) {
@@ -199,12 +295,9 @@ void TComponent::IndexRenamed(TComponent* c, const AnsiString& oldName) {
     IndexRemoved(c, oldName);
     if (c->FName.empty()) return;
     try {
-        auto [it, fresh] = FNameIndex->try_emplace(c->FName, TNameSlot{c, 1});
-        if (!fresh) {
-            // Shared names are rare; which of them comes first is a question of position.
-            ++it->second.Count;
-            it->second.First = ScanForName(c->FName);
-        }
+        auto [slot, fresh] = FNameIndex->Add(c);
+        // Shared names are rare; which of them comes first is a question of position.
+        if (!fresh) slot->First = ScanForName(c->FName);
     } catch (const std::bad_alloc&) {
         FNameIndex.reset();
     }
@@ -212,8 +305,8 @@ void TComponent::IndexRenamed(TComponent* c, const AnsiString& oldName) {
 
 void TComponent::IndexMoved(TComponent* c) {
     if (c->FName.empty()) return;
-    auto it = FNameIndex->find(std::string_view(c->FName));
-    if (it != FNameIndex->end() && it->second.Count > 1) it->second.First = ScanForName(c->FName);
+    TNameIndex::TSlot* slot = FNameIndex->Find(c->FName);
+    if (slot && slot->Count > 1) slot->First = ScanForName(c->FName);
 }
 
 void TComponent::ChangeName(const AnsiString& newName) {

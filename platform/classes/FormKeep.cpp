@@ -175,18 +175,20 @@ bool TFormTextKeeper::Differs(TComponent* root, TComponent* component, const Ans
 }
 
 std::string TFormTextKeeper::WriteText(TComponent* root) const {
-    TMemoryStream binary;
-    {
-        TWriter writer(&binary);
-        writer.SetPropertyFilter([&](TComponent* component, const AnsiString& path) {
-            const AnsiString name = component == root ? FRootName : component->Name();
-            return TextGave(name, path) || Differs(root, component, path);
-        });
-        writer.WriteRootComponent(root);
-    }
-    binary.SetPosition(0);
     TMemoryStream text;
-    ObjectBinaryToText(&binary, &text);
+    {
+        TMemoryStream binary;  // gone before the text is copied out: a large form is big
+        {
+            TWriter writer(&binary);
+            writer.SetPropertyFilter([&](TComponent* component, const AnsiString& path) {
+                const AnsiString name = component == root ? FRootName : component->Name();
+                return TextGave(name, path) || Differs(root, component, path);
+            });
+            writer.WriteRootComponent(root);
+        }
+        binary.SetPosition(0);
+        ObjectBinaryToText(&binary, &text);
+    }
     std::string out = text.ToString();
     if (FLf) {
         std::string lf;

@@ -407,13 +407,22 @@ void TTreeView::Notification(TComponent* c, TOperation op) {
 // TListItem / TListItems
 // ---------------------------------------------------------------------------
 
-TListItem::TListItem(TListItems* owner) : FOwner(owner), FSubItems(std::make_unique<Classes::TStringList>()) {
-    // The texts of the other columns are the entry's text too.
-    FSubItems->OnChange = [this](TObject*) { Changed(TItemChange::ctText); };
-}
+TListItem::TListItem(TListItems* owner) : FOwner(owner) {}
 TListItem::~TListItem() {
-    FSubItems->OnChange = nullptr;  // an entry that goes tells nothing
+    if (FSubItems) FSubItems->OnChange = nullptr;  // an entry that goes tells nothing
 }
+
+Classes::TStrings* TListItem::SubItems() const {
+    if (!FSubItems) {
+        auto list = std::make_unique<Classes::TStringList>();
+        // The texts of the other columns are the entry's text too.
+        list->OnChange = Classes::TNotifyEvent::Bind<&TListItem::SubItemsChange>(const_cast<TListItem*>(this));
+        FSubItems = std::move(list);
+    }
+    return FSubItems.get();
+}
+
+void TListItem::SubItemsChange(TObject*) { Changed(TItemChange::ctText); }
 
 TListView* TListItem::ListView() const noexcept { return FOwner->Owner(); }
 

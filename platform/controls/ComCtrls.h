@@ -332,8 +332,9 @@ public:
     [[nodiscard]] int Index() const noexcept;
     [[nodiscard]] int GetIndex() const noexcept { return Index(); }
     // The texts of the other columns; each change fires OnChange with ctText (a batch
-    // between SubItems' own BeginUpdate and EndUpdate fires once, at its end).
-    [[nodiscard]] Classes::TStrings* SubItems() const noexcept { return FSubItems.get(); }
+    // between SubItems' own BeginUpdate and EndUpdate fires once, at its end). Made when it is
+    // first asked for: most entries have none.
+    [[nodiscard]] Classes::TStrings* SubItems() const;
 
     // Frees the entry (its list's TListItems::Delete).
     void Delete();
@@ -350,7 +351,8 @@ private:
     int FImages[3] = {-1, -1, -1};
     void* FData = nullptr;
     TItemStates FStates;
-    std::unique_ptr<Classes::TStringList> FSubItems;
+    void SubItemsChange(TObject* sender);
+    mutable std::unique_ptr<Classes::TStringList> FSubItems;
 };
 
 class TListItems : public TPersistent {

@@ -236,7 +236,9 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::BeforeDestruction() {
-    // A windowed control frees the controls it contains, last first.
+    // A windowed control frees the controls it contains, last first; those it owns too (a
+    // form's) leave its name index, which therefore goes at once.
+    if (!FControls.empty() && ComponentCount() > 0) DropNameIndex();
     while (!FControls.empty()) {
         TControl* c = FControls.back();
         UnlinkControl(c);

@@ -266,3 +266,42 @@ TEST(ScreenSize, AHeadlessHostTellsTheScreenItsSize) {
     EXPECT_EQ(static_cast<int>(Forms::TWindowState::wsMinimized), 1);
     EXPECT_EQ(static_cast<int>(Forms::TCloseAction::caFree), 2);
 }
+
+namespace {
+// A windowed control that owns and contains its controls and, told of each removal while it is
+// freed, looks up the control leaving and the first one still listed.
+class TAskingPanel : public TWinControl {
+    CCL_CLASS(TAskingPanel, TWinControl)
+public:
+    using TWinControl::TWinControl;
+    int* Asked = nullptr;
+    int* Wrong = nullptr;
+
+protected:
+    void Notification(Classes::TComponent* c, Classes::TOperation op) override {
+        TWinControl::Notification(c, op);
+        if (op != Classes::TOperation::opRemove || c->Owner() != this || !Asked) return;
+        ++*Asked;
+        if (FindComponent(c->Name()) != c) ++*Wrong;
+        if (Classes::TComponent* first = Components(0); FindComponent(first->Name()) != first) ++*Wrong;
+    }
+};
+}  // namespace
+
+// Freeing its controls, a windowed control drops its name index at once; lookups meanwhile
+// still answer from the components it has left.
+TEST(WinControlTeardown, LookupsWhileItsControlsGoFindThoseLeft) {
+    int asked = 0, wrong = 0;
+    auto* panel = new TAskingPanel(nullptr);
+    for (int i = 0; i < 100; ++i) {
+        auto* c = new TWinControl(panel);
+        c->SetName("Child" + std::to_string(i));
+        c->SetParent(panel);
+    }
+    EXPECT_EQ(panel->FindComponent("child42"), panel->Components(42));
+    panel->Asked = &asked;
+    panel->Wrong = &wrong;
+    delete panel;
+    EXPECT_EQ(asked, 100);
+    EXPECT_EQ(wrong, 0);
+}

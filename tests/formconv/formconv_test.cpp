@@ -311,4 +311,37 @@ TEST(FormConverterTool, CheckNamesFaultsInTheCompilersFormat) {
     EXPECT_NE(folder.err.find("is a folder, not a form file"), std::string::npos) << folder.err;
 }
 
+// The tool links only the platform units it calls; every class the platform registers for
+// form files, and its unit's published properties, are still known to the check.
+TEST(FormConverterTool, CheckKnowsEveryClassThePlatformRegisters) {
+    const Scratch s;
+    std::string text = "object F: TForm\r\n  Caption = 'Hi'\r\n";
+    const std::pair<const char*, const char*> classes[] = {
+        {"TLabel", "Caption = 'l'"}, {"TButton", "Caption = 'b'"}, {"TCheckBox", "Tag = 1"}, {"TEdit", "Tag = 1"},
+        {"TMemo", "Tag = 1"}, {"TComboBox", "Tag = 1"}, {"TScrollBox", "Tag = 1"}, {"TSplitter", "Tag = 1"},
+        {"TToolBar", "Tag = 1"}, {"TToolButton", "Tag = 1"}, {"TActionList", "Tag = 1"}, {"TAction", "Caption = 'a'"},
+        {"TMainMenu", "Tag = 1"}, {"TPopupMenu", "Tag = 1"}, {"TMenuItem", "Caption = 'm'"}, {"TPageControl", "Tag = 1"},
+        {"TTabSheet", "Caption = 't'"}, {"TTreeView", "Tag = 1"}, {"TListView", "Tag = 1"}, {"TImageList", "Tag = 1"}};
+    for (const auto& [cls, property] : classes)
+        text += std::string("  object X") + cls + ": " + cls + "\r\n    " + property + "\r\n  end\r\n";
+    text += "end\r\n";
+    const testrun::TRun r = Formconv({"--check", s.Write("all.dfm", text)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+// Run in a folder that holds files named like the C library, the tool still starts: it does not
+// look for its libraries in the current folder.
+TEST(FormConverterTool, StartsInAFolderHoldingFilesNamedLikeItsLibraries) {
+    const Scratch s;
+    for (const char* name : {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"}) s.Write(name, "not a library");
+    const std::string in = s.Write("a.txt", "object Main: TMain\r\n  Tag = 3\r\nend\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(s.Dir());
+    const testrun::TRun r = Formconv({in, (s.Dir() / "a.dfm").string()});
+    fs::current_path(before);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(s.Dir() / "a.dfm"));
+}
+
 }  // namespace

@@ -279,3 +279,88 @@ TEST(ComponentNameIndex, ReadFormFindsEveryComponent) {
     }
     EXPECT_THROW(read->Components(3)->SetName("part7"), EComponentError);
 }
+
+// Thousands of components: the index grows several times, and removals and renames in any
+// order (names shared through an override among them) leave it agreeing with the scan.
+TEST(ComponentNameIndex, ALargeOwnerAgreesWithTheScanThroughGrowthRenamesAndRemovals) {
+    std::mt19937 rng(7);
+    TComponent owner(nullptr);
+    std::vector<TComponent*> list;
+    std::vector<AnsiString> used;
+    for (int i = 0; i < 3000; ++i) {
+        list.push_back(new TProbe(&owner));
+        used.push_back("N" + std::to_string(i));
+        list.back()->SetName(used.back());
+    }
+    for (int step = 0; step < 4000; ++step) {
+        const std::size_t i = rng() % list.size();
+        switch (rng() % 4) {
+            case 0:  // freed
+                delete list[i];
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                list.push_back(new TProbe(&owner));
+                list.back()->SetName("New" + std::to_string(step));
+                used.push_back(list.back()->Name());
+                break;
+            case 1:  // renamed to a name nobody has now (maybe one that was used before)
+                if (AnsiString to = RandomCase(used[rng() % used.size()], rng); !ScanFind(list, to)) list[i]->SetName(to);
+                break;
+            case 2:  // given a name another component has
+                g_forcing = true;
+                g_forcedName = list[rng() % list.size()]->Name();
+                list[i]->SetName("Forced" + std::to_string(step));
+                g_forcing = false;
+                break;
+            default:  // renamed away
+                list[i]->SetName("R" + std::to_string(step));
+                used.push_back(list[i]->Name());
+        }
+        if (step % 1000 == 0 || step == 3999)
+            for (const AnsiString& name : used) {
+                ASSERT_EQ(owner.FindComponent(name), ScanFind(list, name)) << "step " << step << " '" << name << "'";
+                ASSERT_EQ(owner.FindComponent(Sysutils::LowerCase(name)), ScanFind(list, name)) << "step " << step;
+            }
+    }
+}
+
+namespace {
+// An owner that, told of each removal while it frees what it owns, looks up the component
+// leaving and the first one still listed.
+class TAskingOwner : public TComponent {
+    CCL_CLASS(TAskingOwner, TComponent)
+public:
+    using TComponent::TComponent;
+    ~TAskingOwner() override { DestroyComponents(); }
+    int Asked = 0, Wrong = 0;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override {
+        TComponent::Notification(c, op);
+        if (op != TOperation::opRemove || c->Owner() != this) return;
+        ++Asked;
+        if (FindComponent(c->Name()) != c) ++Wrong;
+        if (TComponent* first = Components(0); FindComponent(first->Name()) != first) ++Wrong;
+        if (FindComponent("Gone" + c->Name())) ++Wrong;
+    }
+};
+}  // namespace
+
+// Freeing all at once drops the index; lookups meanwhile still answer from what is listed.
+TEST(ComponentNameIndex, AnOwnerFreeingItsComponentsStillFindsThoseLeft) {
+    auto* owner = new TAskingOwner(nullptr);
+    TComponent watcher(nullptr);
+    for (int i = 0; i < 200; ++i) {
+        auto* c = new TComponent(owner);
+        c->SetName("Part" + std::to_string(i));
+        if (i % 3 == 0) c->FreeNotification(&watcher);  // these are taken out with a notification
+    }
+    int asked = 0, wrong = 0;
+    owner->DestroyComponents();
+    asked = owner->Asked;
+    wrong = owner->Wrong;
+    EXPECT_EQ(owner->ComponentCount(), 0);
+    EXPECT_EQ(owner->FindComponent("Part0"), nullptr);
+    delete owner;
+    EXPECT_EQ(asked, 67);
+    EXPECT_EQ(wrong, 0);
+}

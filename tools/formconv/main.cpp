@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "FileWrite.h"
 #include "FormCheck.h"
+#include "StdClasses.h"
 #include "SysUtils.h"
 
 namespace {
@@ -252,6 +253,8 @@ int Finish(int exitCode) {
 // once it links); otherwise each is a fault at its place, but for the root's (read into an
 // instance that code makes).
 int CheckForms(const Options& opt) {
+    // The tool takes only the platform units it calls: the classes forms name come with this.
+    Stdclasses::RegisterStandardClasses();
     bool ok = true;
     for (const std::string& file : opt.files) {
         std::string data;

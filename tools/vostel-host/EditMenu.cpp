@@ -88,22 +88,17 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
     }
 
     // The designed form: a form of the class the file names (made here, as a host makes the
-    // classes of the forms its users design), and a copy of it as the file has it, which the
-    // edited form is compared with when it is written back.
+    // classes of the forms its users design).
     TClass formClass = System::TMetaClass::CreateRuntimeClass(RootClassName(text), Forms::TForm::StaticClass());
-    std::unique_ptr<Forms::TForm> baseline;
     auto* form = System::As<Forms::TForm>(formClass->Create(Forms::Application));
     try {
         Classes::ReadComponentData(text.data(), text.size(), form);
-        baseline.reset(System::As<Forms::TForm>(formClass->Create(nullptr)));
-        Classes::ReadComponentData(text.data(), text.size(), baseline.get());
     } catch (const Sysutils::Exception& e) {
         // The reader's place, as compilers give it: editors jump to it.
         std::fprintf(stderr, "vostel-host: %s\n", Classes::FormFaultLine(formFile, {e.Place() ? *e.Place() : Sysutils::TFaultPlace{}, e.Message()}).c_str());
         delete form;
         return 1;
     }
-    const Classes::TFormTextKeeper keeper(text, baseline.get());
     auto* menu = System::DynCast<Menus::TMenu>(form->FindComponent(menuName));
     if (!menu) {
         std::fprintf(stderr, "vostel-host: the form has no menu %s\n", menuName.c_str());
@@ -165,9 +160,14 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
     Forms::Application->ProcessMessages();
 
     // Written back with what the file had and what the edit changed, nothing more: showing the
-    // form for the designer is no change to it.
+    // form for the designer is no change to it. What the file had is a copy of the form read
+    // from the same text, made only now that the window and its views are gone, so that the
+    // two copies and the views are never all in memory at once.
     form->Hide();
-    const std::string out = keeper.WriteText(form);
+    std::unique_ptr<Forms::TForm> baseline(System::As<Forms::TForm>(formClass->Create(nullptr)));
+    Classes::ReadComponentData(text.data(), text.size(), baseline.get());
+    const std::string out = Classes::TFormTextKeeper(text, baseline.get()).WriteText(form);
+    baseline.reset();
     designer = nullptr;
     delete form;
     if (outFile.empty()) {
