@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Modules.h"
 #include "Classes.h"
 #include "Db.h"
 #include "Dsgnintf.h"

@@ -126,7 +126,6 @@ protected:
     void Notification(TComponent* c, Classes::TOperation op) override;
 
 private:
-    class TItemWatch;
     // An item shown in the views was freed by someone else: forget it before anything can
     // touch it again.
     void ItemFreed(TMenuItem* item);
@@ -146,9 +145,11 @@ private:
     // The items that have a list entry, so that an item freed elsewhere that the list does
     // not show costs no walk over the list.
     std::unordered_set<const TMenuItem*> FListed;
-    // Free notifications of the shown items, spread over small watchers so that asking for
-    // one stays cheap however many items the menu has.
-    std::vector<std::unique_ptr<TItemWatch>> FWatches;
+    // Tells ItemFreed when a shown item is freed; watching one costs the same however many
+    // items the menu has.
+    Classes::TComponentWatch FWatch{[this](TComponent* c) {
+        if (auto* item = System::DynCast<TMenuItem>(c)) ItemFreed(item);
+    }};
 };
 
 // Opens the menu designer of `menu` (or brings forward the one open for its root item).

@@ -35,7 +35,7 @@ TComponent::~TComponent() {
         }
     }
     ForgetWatches();
-    for (TLifeWatch* w = FWatches; w; w = w->Next) w->Alive = false;
+    TellWatches();
 }
 
 void TComponent::BeforeDestruction() {
@@ -51,6 +51,7 @@ void TComponent::BeforeDestruction() {
         peer->RemoveNotificationOf(this);
         peer->Notification(this, TOperation::opRemove);
     }
+    TellWatches();
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
 }
@@ -73,9 +74,9 @@ void TComponent::DestroyComponents() {
             continue;
         }
         if (c->FComponentState.Contains(TComponentStateFlag::csFreeNotification)) {
-            TLifeWatch child(c);
+            TComponentWatch child(c);
             RemoveComponent(c);
-            if (!child.Alive || c->FFreeing) continue;
+            if (!child.Alive() || c->FFreeing) continue;
         } else {
             RemoveFromList(c);
         }
@@ -258,9 +259,9 @@ void TComponent::RemoveComponent(TComponent* c) {
     {
         // Whoever hears of the removal may free the component or this owner, or move the
         // component elsewhere: then there is nothing left to take out here.
-        TLifeWatch self(this), child(c);
+        TComponentWatch self(this), child(c);
         Notification(c, TOperation::opRemove);
-        if (!self.Alive || !child.Alive || c->FOwner != this) return;
+        if (!self.Alive() || !child.Alive() || c->FOwner != this) return;
     }
     RemoveFromList(c);
 }
@@ -400,18 +401,11 @@ void TComponent::Notification(TComponent* c, TOperation op) {
     // leaving, or freeing itself or another, makes the walk skip nobody; components that join
     // meanwhile come after it and are told as well. When this component itself is freed
     // meanwhile, the walk ends.
-    TLifeWatch self(this);
-    std::size_t i = 0;
-    while (i < FListeners.size()) {
-        const TListener l = FListeners[i];
+    TComponentWatch self(this);
+    WalkChangingList(FListeners, 0, [](const TListener& l) { return l.Key; }, [&](const TListener& l) {
         l.Component->Notification(c, op);
-        if (!self.Alive) return;
-        if (i < FListeners.size() && FListeners[i].Key == l.Key)
-            ++i;
-        else
-            i = static_cast<std::size_t>(
-                std::upper_bound(FListeners.begin(), FListeners.end(), l.Key, TKeyLess{}) - FListeners.begin());
-    }
+        return !self.Alive();
+    });
 }
 
 // The walk when some owned components hear through their links only: the listeners that hear
@@ -419,9 +413,7 @@ void TComponent::Notification(TComponent* c, TOperation op) {
 // ones of the others that could do anything with the news. Which those are is worked out again
 // whenever a link, an owner or a place in a list changed meanwhile, and never once c is freed.
 void TComponent::NotifyMerged(TComponent* c, TOperation op) {
-    TLifeWatch self(this);
-    std::optional<TLifeWatch> cw;
-    if (c) cw.emplace(c);
+    TComponentWatch self(this), cw(c);
     std::vector<TListener> linked;
     std::size_t li = 0;
     std::uint64_t epoch = 0;
@@ -434,7 +426,7 @@ void TComponent::NotifyMerged(TComponent* c, TOperation op) {
     for (;;) {
         if (!built || epoch != gLinkEpoch) {
             linked.clear();
-            if (cw && cw->Alive) {
+            if (cw.Alive()) {
                 for (TComponent* x : c->FFreeNotifies) add(x);
                 for (TComponent* x : c->FWatchers) add(x);
                 add(c->FOwner);
@@ -465,8 +457,17 @@ void TComponent::NotifyMerged(TComponent* c, TOperation op) {
         last = next.Key;
         started = true;
         next.Component->Notification(c, op);
-        if (!self.Alive) return;
-        if (cw && !cw->Alive) built = false;
+        if (!self.Alive()) return;
+        if (c && !cw.Alive()) built = false;
+    }
+}
+
+void TComponent::TellWatches() {
+    // Each link leaves the list before its watch hears: the watch may watch or unwatch
+    // anything, this component included, or free itself.
+    while (TWatchLink* link = FWatchLinks) {
+        TComponentWatch::Unlink(this, link);
+        TComponentWatch::Gone(link, this);
     }
 }
 
