@@ -607,8 +607,19 @@ public:                                                                         
 // What both declarations add besides the record.
 #define CCL_CLASS_MEMBERS_(Cls, Parent, ...)                                                     \
     __VA_OPT__(HRESULT QueryInterface(const ::System::TGUID& iid, void** obj) override {         \
-        return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjQueryInterface(iid, obj)          \
-                                                      : ObjQueryInterface(iid, obj);              \
+        if (!::System::detail::IsExactly<Cls>(this)) return ObjQueryInterface(iid, obj);         \
+        if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
+                                     ::System::detail::TObjectQueryHook>) {                      \
+            /* TObject's query, without its virtual calls: the class and its counting are */    \
+            /* known here. */                                                                    \
+            void* p = FindInterface(ClassTypeFrom(Cls::StaticClass()), iid);                     \
+            *obj = p;                                                                            \
+            if (!p) return ::E_NOINTERFACE;                                                      \
+            Cls::ObjAddRef();                                                                    \
+            return ::S_OK;                                                                       \
+        } else {                                                                                 \
+            return Cls::ObjQueryInterface(iid, obj);                                             \
+        }                                                                                        \
     } std::int32_t AddRef() override {                                                           \
         return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjAddRef() : ObjAddRef();          \
     } std::int32_t Release() override {                                                          \
