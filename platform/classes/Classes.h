@@ -664,7 +664,7 @@ private:
     TComponent* FOwner = nullptr;
     AnsiString FName;
     std::unique_ptr<TNameIndex> FNameIndex;
-    std::vector<TComponent*> FFreeNotifies;
+    TLinkList FFreeNotifies;
     std::vector<TListener> FListeners;
     std::vector<TComponent*> FWatched;   // linked class: the components it took part in a FreeNotification with
     std::vector<TComponent*> FWatchers;  // the linked-class components that have this one in FWatched

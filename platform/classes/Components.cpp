@@ -46,8 +46,7 @@ void TComponent::BeforeDestruction() {
     Destroying();
     // Tell every component that asked to hear of our end; each one drops its link to us.
     while (!FFreeNotifies.empty()) {
-        TComponent* peer = FFreeNotifies.back();
-        FFreeNotifies.pop_back();
+        TComponent* peer = FFreeNotifies.PopBack();
         peer->RemoveNotificationOf(this);
         peer->Notification(this, TOperation::opRemove);
     }
@@ -482,8 +481,8 @@ void TComponent::FreeNotification(TComponent* c) {
     Watch(this, c);
     Watch(c, this);
     if (!FOwner || c->FOwner != FOwner) {
-        if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c) == FFreeNotifies.end()) {
-            FFreeNotifies.push_back(c);
+        if (!FFreeNotifies.Contains(c)) {
+            FFreeNotifies.Add(c);
             ++gLinkEpoch;
             LinkListen();
             c->FreeNotification(this);
@@ -493,11 +492,10 @@ void TComponent::FreeNotification(TComponent* c) {
 }
 
 void TComponent::RemoveNotificationOf(TComponent* c) {
-    // From the back: links to components made last are undone first when they are freed last
-    // first (a failed read frees what it created so, each one leaving the reader's long list).
-    // A component holds each link once, so the direction finds the same entry.
-    auto it = std::find(FFreeNotifies.rbegin(), FFreeNotifies.rend(), c);
-    if (it != FFreeNotifies.rend()) FFreeNotifies.erase(std::next(it).base());
+    // Searched from the back: links to components made last are undone first when they are
+    // freed last first, as an owner frees what it owns. A component holds each link once, so
+    // the direction finds the same entry.
+    FFreeNotifies.Remove(c);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* c) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace Classes {
 
@@ -66,6 +68,49 @@ private:
     // per component as watching one.
     std::unordered_map<const TComponent*, std::unique_ptr<TWatchLink>> FMore;
     TGone FGone;
+};
+
+// A component's free-notification links (the components it is linked with by FreeNotification),
+// in the order they were made. Beyond a few, the links are also indexed, so that asking whether
+// a link exists, as every FreeNotification call does, does not search them all; a link is
+// searched from the back when it goes, where the links made last are.
+class TLinkList {
+public:
+    [[nodiscard]] bool empty() const noexcept { return FLinks.empty(); }
+    [[nodiscard]] auto begin() const noexcept { return FLinks.begin(); }
+    [[nodiscard]] auto end() const noexcept { return FLinks.end(); }
+    [[nodiscard]] bool Contains(TComponent* c) const noexcept {
+        return FIndex ? FIndex->contains(c) : std::find(FLinks.begin(), FLinks.end(), c) != FLinks.end();
+    }
+    void Add(TComponent* c) {
+        FLinks.push_back(c);
+        if (FIndex)
+            FIndex->insert(c);
+        else if (FLinks.size() > kIndexAbove)
+            FIndex = std::make_unique<std::unordered_set<TComponent*>>(FLinks.begin(), FLinks.end());
+    }
+    // Takes one link to c away; false when there is none.
+    bool Remove(TComponent* c) noexcept {
+        if (FIndex && !FIndex->erase(c)) return false;
+        auto it = std::find(FLinks.rbegin(), FLinks.rend(), c);
+        if (it == FLinks.rend()) return false;
+        FLinks.erase(std::next(it).base());
+        if (FLinks.empty()) FIndex.reset();
+        return true;
+    }
+    // The link made last, taken away.
+    TComponent* PopBack() noexcept {
+        TComponent* c = FLinks.back();
+        FLinks.pop_back();
+        if (FIndex) FIndex->erase(c);
+        if (FLinks.empty()) FIndex.reset();
+        return c;
+    }
+
+private:
+    static constexpr std::size_t kIndexAbove = 16;
+    std::vector<TComponent*> FLinks;
+    std::unique_ptr<std::unordered_set<TComponent*>> FIndex;
 };
 
 // Walks `list`, whose entries ascend by `keyOf(entry)`, from index `from`, calling
