@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -40,5 +41,25 @@ public:
 private:
     std::string FPerCounter;
 };
+
+// The main of a benchmark program: reads the command line, runs `prepare` (warm-ups,
+// registrations), runs the benchmarks the command line selects through a TSummaryReporter, then
+// gives that reporter to `summary`, which prints the ratios of the figures just measured.
+struct TBenchMain {
+    std::string perCounter{};  // see TSummaryReporter
+    std::function<void()> prepare{};
+    std::function<void(const TSummaryReporter&)> summary{};
+};
+
+inline int RunBenchMain(int argc, char** argv, const TBenchMain& main = {}) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (main.prepare) main.prepare();
+    TSummaryReporter reporter(main.perCounter);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (main.summary) main.summary(reporter);
+    return 0;
+}
 
 }  // namespace Benchsummary

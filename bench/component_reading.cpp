@@ -221,19 +221,16 @@ BENCHMARK(BM_FreePopupControls)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTi
 }  // namespace Benchform
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Benchsummary::TSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5\n");
-    std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
-    for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_ReadControls", "BM_FreeControls",
-                             "BM_ReadPopupControls", "BM_FreePopupControls"}) {
-        const double small = reporter.Time(std::string(name) + "/1000"), large = reporter.Time(std::string(name) + "/100000");
-        if (small < 0 || large < 0) continue;  // filtered out, or not run at both sizes
-        std::printf("%-22s %12.1f %12.1f %10.2f\n", name, small / 1000, large / 100000, (large / 100000) / (small / 1000));
-    }
-    return 0;
+    return Benchsummary::RunBenchMain(argc, argv, {
+        .summary = [](const Benchsummary::TSummaryReporter& reporter) {
+            std::printf("\nCost per component (ns) at 1,000 and 100,000 components; goal: ratio <= 1.5\n");
+            std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
+            for (const char* name : {"BM_WriteForm", "BM_ReadForm", "BM_FreeWindowedForm", "BM_ReadControls", "BM_FreeControls",
+                                     "BM_ReadPopupControls", "BM_FreePopupControls"}) {
+                const double small = reporter.Time(std::string(name) + "/1000"), large = reporter.Time(std::string(name) + "/100000");
+                if (small < 0 || large < 0) continue;  // filtered out, or not run at both sizes
+                std::printf("%-22s %12.1f %12.1f %10.2f\n", name, small / 1000, large / 100000, (large / 100000) / (small / 1000));
+            }
+        },
+    });
 }

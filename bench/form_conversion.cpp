@@ -114,22 +114,19 @@ BENCHMARK(MemcpyBinaries)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Benchsummary::TSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const Inputs& in = Load();
-    std::printf("\nConversion throughput (MiB of input per second); goal: >= 500 MiB/s each way\n");
-    std::printf("%-20s %12s %14s %14s\n", "benchmark", "MiB/s", "memcpy MiB/s", "memcpy/conv");
-    auto row = [&](const char* name, const char* copy, std::size_t bytes) {
-        const double conv = reporter.Time(name), base = reporter.Time(copy);
-        if (conv <= 0 || base <= 0) return;  // filtered out on the command line
-        const double mib = static_cast<double>(bytes) / (1 << 20);
-        std::printf("%-20s %12.1f %14.1f %14.1f\n", name, mib / (conv * 1e-9), mib / (base * 1e-9), conv / base);
-    };
-    row("TextToBinary", "MemcpyTexts", in.textBytes);
-    row("BinaryToText", "MemcpyBinaries", in.binaryBytes);
-    return 0;
+    return Benchsummary::RunBenchMain(argc, argv, {
+        .summary = [](const Benchsummary::TSummaryReporter& reporter) {
+            const Inputs& in = Load();
+            std::printf("\nConversion throughput (MiB of input per second); goal: >= 500 MiB/s each way\n");
+            std::printf("%-20s %12s %14s %14s\n", "benchmark", "MiB/s", "memcpy MiB/s", "memcpy/conv");
+            auto row = [&](const char* name, const char* copy, std::size_t bytes) {
+                const double conv = reporter.Time(name), base = reporter.Time(copy);
+                if (conv <= 0 || base <= 0) return;  // filtered out on the command line
+                const double mib = static_cast<double>(bytes) / (1 << 20);
+                std::printf("%-20s %12.1f %14.1f %14.1f\n", name, mib / (conv * 1e-9), mib / (base * 1e-9), conv / base);
+            };
+            row("TextToBinary", "MemcpyTexts", in.textBytes);
+            row("BinaryToText", "MemcpyBinaries", in.binaryBytes);
+        },
+    });
 }

@@ -134,24 +134,22 @@ BENCHMARK(BM_CpBatch)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Benchsummary::TSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(OutDir(), ec);
+    return Benchsummary::RunBenchMain(argc, argv, {
+        .summary = [](const Benchsummary::TSummaryReporter& reporter) {
+            std::error_code ec;
+            fs::remove_all(OutDir(), ec);
 
-    const double files = static_cast<double>(Inputs().size());
-    std::printf("\nPer file (us), %zu corpus files of up to %ju bytes; goal: formconv <= 1.3x cp\n", Inputs().size(),
-                kSmall);
-    std::printf("%-22s %12s %12s %8s\n", "case", "formconv", "cp", "ratio");
-    auto row = [&](const char* name, const char* ours, const char* theirs) {
-        const double a = reporter.Time(ours), b = reporter.Time(theirs);
-        if (a < 0 || b < 0 || files == 0) return;  // filtered out on the command line
-        std::printf("%-22s %12.1f %12.1f %8.2f\n", name, a / files / 1e3, b / files / 1e3, a / b);
-    };
-    row("a process per file", "BM_FormconvEach", "BM_CpEach");
-    row("one --out-dir batch", "BM_FormconvBatch", "BM_CpBatch");
-    return 0;
+            const double files = static_cast<double>(Inputs().size());
+            std::printf("\nPer file (us), %zu corpus files of up to %ju bytes; goal: formconv <= 1.3x cp\n", Inputs().size(),
+                        kSmall);
+            std::printf("%-22s %12s %12s %8s\n", "case", "formconv", "cp", "ratio");
+            auto row = [&](const char* name, const char* ours, const char* theirs) {
+                const double a = reporter.Time(ours), b = reporter.Time(theirs);
+                if (a < 0 || b < 0 || files == 0) return;  // filtered out on the command line
+                std::printf("%-22s %12.1f %12.1f %8.2f\n", name, a / files / 1e3, b / files / 1e3, a / b);
+            };
+            row("a process per file", "BM_FormconvEach", "BM_CpEach");
+            row("one --out-dir batch", "BM_FormconvBatch", "BM_CpBatch");
+        },
+    });
 }

@@ -335,52 +335,49 @@ BENCHMARK(BM_EditMenuLike)->Arg(20000)->Arg(200000)->ArgName("items")->Unit(benc
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Benchsummary::TSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    return Benchsummary::RunBenchMain(argc, argv, {
+        .summary = [](const Benchsummary::TSummaryReporter& reporter) {
+            // Growth of one operation from 1,000 to 100,000 items, beside the caption walk's growth
+            // per item measured in the same run (flat menus).
+            const double walkSmall = reporter.Time("BM_Baseline_WalkCaptions/items:1000/nested:0");
+            const double walkLarge = reporter.Time("BM_Baseline_WalkCaptions/items:100000/nested:0");
+            std::printf("\nTime of one operation, 100,000 items / 1,000 items (flat menu)\n");
+            std::printf("%-34s %12s %12s %10s\n", "benchmark", "1,000 (us)", "100,000 (us)", "ratio");
+            if (walkSmall > 0 && walkLarge > 0)
+                std::printf("%-34s %12.1f %12.1f %10.2f  (per item: %.2f)\n", "BM_Baseline_WalkCaptions", walkSmall / 1e3,
+                            walkLarge / 1e3, walkLarge / walkSmall, (walkLarge / 100000) / (walkSmall / 1000));
+            for (const std::string& name : {std::string("BM_DeleteOneItem/items:%d/nested:0"), std::string("BM_DeleteOneItem_OwnedByForm/items:%d"),
+                                           std::string("BM_OtherComponentOnForm_OwnedItems/items:%d")}) {
+                char a[128], b[128];
+                std::snprintf(a, sizeof a, name.c_str(), 1000);
+                std::snprintf(b, sizeof b, name.c_str(), 100000);
+                const double small = reporter.Time(a), large = reporter.Time(b);
+                if (small < 0 || large < 0) continue;
+                std::printf("%-34s %12.1f %12.1f %10.2f\n", name.substr(0, name.find('/')).c_str(), small / 1e3, large / 1e3,
+                            large / small);
+            }
 
-    // Growth of one operation from 1,000 to 100,000 items, beside the caption walk's growth
-    // per item measured in the same run (flat menus).
-    const double walkSmall = reporter.Time("BM_Baseline_WalkCaptions/items:1000/nested:0");
-    const double walkLarge = reporter.Time("BM_Baseline_WalkCaptions/items:100000/nested:0");
-    std::printf("\nTime of one operation, 100,000 items / 1,000 items (flat menu)\n");
-    std::printf("%-34s %12s %12s %10s\n", "benchmark", "1,000 (us)", "100,000 (us)", "ratio");
-    if (walkSmall > 0 && walkLarge > 0)
-        std::printf("%-34s %12.1f %12.1f %10.2f  (per item: %.2f)\n", "BM_Baseline_WalkCaptions", walkSmall / 1e3,
-                    walkLarge / 1e3, walkLarge / walkSmall, (walkLarge / 100000) / (walkSmall / 1000));
-    for (const std::string& name : {std::string("BM_DeleteOneItem/items:%d/nested:0"), std::string("BM_DeleteOneItem_OwnedByForm/items:%d"),
-                                   std::string("BM_OtherComponentOnForm_OwnedItems/items:%d")}) {
-        char a[128], b[128];
-        std::snprintf(a, sizeof a, name.c_str(), 1000);
-        std::snprintf(b, sizeof b, name.c_str(), 100000);
-        const double small = reporter.Time(a), large = reporter.Time(b);
-        if (small < 0 || large < 0) continue;
-        std::printf("%-34s %12.1f %12.1f %10.2f\n", name.substr(0, name.find('/')).c_str(), small / 1e3, large / 1e3,
-                    large / small);
-    }
-
-    // Growth of whole-menu work per item: 1 means linear.
-    std::printf("\nTime per item, larger menu / smaller menu\n");
-    std::printf("%-52s %12s %12s %10s %10s\n", "benchmark", "small (us)", "large (us)", "ratio", "per item");
-    struct TPair {
-        const char* Small;
-        const char* Large;
-        double Factor;  // items in the large menu over the small one
-    };
-    const TPair pairs[] = {
-        {"BM_FreeMenuForm/items:1000/nested:0", "BM_FreeMenuForm/items:100000/nested:0", 100},
-        {"BM_FreeMenuForm/items:1000/nested:1", "BM_FreeMenuForm/items:100000/nested:1", 100},
-        {"BM_FreeMenuForm_DesignerOpen/items:1000/nested:0", "BM_FreeMenuForm_DesignerOpen/items:100000/nested:0", 100},
-        {"BM_FreeMenuForm_DesignerOpen/items:1000/nested:1", "BM_FreeMenuForm_DesignerOpen/items:100000/nested:1", 100},
-        {"BM_EditMenuLike/items:20000", "BM_EditMenuLike/items:200000", 10},
-    };
-    for (const TPair& p : pairs) {
-        const double small = reporter.Time(p.Small), large = reporter.Time(p.Large);
-        if (small <= 0 || large <= 0) continue;
-        std::printf("%-52s %12.1f %12.1f %10.2f %10.2f\n", p.Large, small / 1e3, large / 1e3, large / small,
-                    large / small / p.Factor);
-    }
-    return 0;
+            // Growth of whole-menu work per item: 1 means linear.
+            std::printf("\nTime per item, larger menu / smaller menu\n");
+            std::printf("%-52s %12s %12s %10s %10s\n", "benchmark", "small (us)", "large (us)", "ratio", "per item");
+            struct TPair {
+                const char* Small;
+                const char* Large;
+                double Factor;  // items in the large menu over the small one
+            };
+            const TPair pairs[] = {
+                {"BM_FreeMenuForm/items:1000/nested:0", "BM_FreeMenuForm/items:100000/nested:0", 100},
+                {"BM_FreeMenuForm/items:1000/nested:1", "BM_FreeMenuForm/items:100000/nested:1", 100},
+                {"BM_FreeMenuForm_DesignerOpen/items:1000/nested:0", "BM_FreeMenuForm_DesignerOpen/items:100000/nested:0", 100},
+                {"BM_FreeMenuForm_DesignerOpen/items:1000/nested:1", "BM_FreeMenuForm_DesignerOpen/items:100000/nested:1", 100},
+                {"BM_EditMenuLike/items:20000", "BM_EditMenuLike/items:200000", 10},
+            };
+            for (const TPair& p : pairs) {
+                const double small = reporter.Time(p.Small), large = reporter.Time(p.Large);
+                if (small <= 0 || large <= 0) continue;
+                std::printf("%-52s %12.1f %12.1f %10.2f %10.2f\n", p.Large, small / 1e3, large / 1e3, large / small,
+                            large / small / p.Factor);
+            }
+        },
+    });
 }

@@ -143,28 +143,25 @@ void WarmUp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    WarmUp();
-    Benchsummary::TSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto per = [&](const char* kind, int n, int every) {
-        auto it = reporter.Times.find(std::string(kind) + "/" + std::to_string(n) + "/" + std::to_string(every));
-        return it == reporter.Times.end() ? -1.0 : it->second / Supporting(n, every);
-    };
-    std::printf("\nPer supporting client (ns); goal: pass <= 3x bare loop at 100 and 1,000 clients, pass several\n"
-                "times faster than signals2 at every count\n");
-    std::printf("%8s %10s %10s %10s %10s %10s %12s %14s %12s\n", "clients", "support", "pass", "bare", "query",
-                "signals2", "pass/bare", "signals2/pass", "pass/query");
-    for (int every : {1, 2})
-        for (int n : {1, 10, 100, 1000}) {
-            const double p = per("BM_Pass", n, every), b = per("BM_BareLoop", n, every),
-                         q = per("BM_QueryFloor", n, every), s = per("BM_Signals2", n, every);
-            if (p < 0 || b < 0 || q < 0 || s < 0) continue;  // filtered out on the command line
-            std::printf("%8d %10s %10.2f %10.2f %10.2f %10.2f %12.2f %14.2f %12.2f\n", n, every == 1 ? "all" : "half",
-                        p, b, q, s, p / b, s / p, p / q);
-        }
-    return 0;
+    return Benchsummary::RunBenchMain(argc, argv, {
+        .prepare = [] { WarmUp(); },
+        .summary = [](const Benchsummary::TSummaryReporter& reporter) {
+            auto per = [&](const char* kind, int n, int every) {
+                auto it = reporter.Times.find(std::string(kind) + "/" + std::to_string(n) + "/" + std::to_string(every));
+                return it == reporter.Times.end() ? -1.0 : it->second / Supporting(n, every);
+            };
+            std::printf("\nPer supporting client (ns); goal: pass <= 3x bare loop at 100 and 1,000 clients, pass several\n"
+                        "times faster than signals2 at every count\n");
+            std::printf("%8s %10s %10s %10s %10s %10s %12s %14s %12s\n", "clients", "support", "pass", "bare", "query",
+                        "signals2", "pass/bare", "signals2/pass", "pass/query");
+            for (int every : {1, 2})
+                for (int n : {1, 10, 100, 1000}) {
+                    const double p = per("BM_Pass", n, every), b = per("BM_BareLoop", n, every),
+                                 q = per("BM_QueryFloor", n, every), s = per("BM_Signals2", n, every);
+                    if (p < 0 || b < 0 || q < 0 || s < 0) continue;  // filtered out on the command line
+                    std::printf("%8d %10s %10.2f %10.2f %10.2f %10.2f %12.2f %14.2f %12.2f\n", n, every == 1 ? "all" : "half",
+                                p, b, q, s, p / b, s / p, p / q);
+                }
+        },
+    });
 }

@@ -128,24 +128,21 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RegisterAll();
-    Benchsummary::TSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\nPackage loading (us); goals: AddPackage <= 1.3x dlopen, AddPackage + UnloadPackage <= 1.5x\n"
-                "dlopen + dlclose\n");
-    std::printf("%-16s %10s %10s %8s %12s %12s %8s\n", "package", "dlopen", "AddPkg", "ratio", "open+close",
-                "add+unload", "ratio");
-    for (const char* name : kPackages) {
-        const std::string n = std::string("/") + name;
-        const double open = reporter.Time("BM_Dlopen" + n), add = reporter.Time("BM_AddPackage" + n),
-                     cycle = reporter.Time("BM_DlopenDlclose" + n), full = reporter.Time("BM_AddUnload" + n);
-        if (open < 0 || add < 0 || cycle < 0 || full < 0) continue;  // filtered out on the command line
-        std::printf("%-16s %10.1f %10.1f %8.2f %12.1f %12.1f %8.2f\n", name, open / 1e3, add / 1e3, add / open,
-                    cycle / 1e3, full / 1e3, full / cycle);
-    }
-    return 0;
+    return Benchsummary::RunBenchMain(argc, argv, {
+        .prepare = [] { RegisterAll(); },
+        .summary = [](const Benchsummary::TSummaryReporter& reporter) {
+            std::printf("\nPackage loading (us); goals: AddPackage <= 1.3x dlopen, AddPackage + UnloadPackage <= 1.5x\n"
+                        "dlopen + dlclose\n");
+            std::printf("%-16s %10s %10s %8s %12s %12s %8s\n", "package", "dlopen", "AddPkg", "ratio", "open+close",
+                        "add+unload", "ratio");
+            for (const char* name : kPackages) {
+                const std::string n = std::string("/") + name;
+                const double open = reporter.Time("BM_Dlopen" + n), add = reporter.Time("BM_AddPackage" + n),
+                             cycle = reporter.Time("BM_DlopenDlclose" + n), full = reporter.Time("BM_AddUnload" + n);
+                if (open < 0 || add < 0 || cycle < 0 || full < 0) continue;  // filtered out on the command line
+                std::printf("%-16s %10.1f %10.1f %8.2f %12.1f %12.1f %8.2f\n", name, open / 1e3, add / 1e3, add / open,
+                            cycle / 1e3, full / 1e3, full / cycle);
+            }
+        },
+    });
 }

@@ -143,19 +143,16 @@ BENCHMARK(BM_NoBitmap) REGISTRY_SIZES;
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Benchsummary::TSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\nCost per registration (ns) into registries of 1,000 and 100,000 records; goal: ratio <= 1.2\n");
-    std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
-    for (const char* name : {"BM_BitmapByName", "BM_BitmapByAncestor", "BM_NoBitmap"}) {
-        const double small = reporter.Time(std::string(name) + "/1000/iterations:30"),
-                     large = reporter.Time(std::string(name) + "/100000/iterations:30");
-        if (small < 0 || large < 0) continue;  // filtered out on the command line
-        std::printf("%-22s %12.1f %12.1f %10.2f\n", name, small / Batch, large / Batch, large / small);
-    }
-    return 0;
+    return Benchsummary::RunBenchMain(argc, argv, {
+        .summary = [](const Benchsummary::TSummaryReporter& reporter) {
+            std::printf("\nCost per registration (ns) into registries of 1,000 and 100,000 records; goal: ratio <= 1.2\n");
+            std::printf("%-22s %12s %12s %10s\n", "benchmark", "1,000", "100,000", "ratio");
+            for (const char* name : {"BM_BitmapByName", "BM_BitmapByAncestor", "BM_NoBitmap"}) {
+                const double small = reporter.Time(std::string(name) + "/1000/iterations:30"),
+                             large = reporter.Time(std::string(name) + "/100000/iterations:30");
+                if (small < 0 || large < 0) continue;  // filtered out on the command line
+                std::printf("%-22s %12.1f %12.1f %10.2f\n", name, small / Batch, large / Batch, large / small);
+            }
+        },
+    });
 }

@@ -2,6 +2,8 @@
 // area. Run: build/bin/bench_repaint (the ratio is the two times of one run).
 #include <benchmark/benchmark.h>
 
+#include "BenchSummary.h"
+
 #include <memory>
 #include <string>
 
@@ -67,4 +69,4 @@ BENCHMARK(BM_RepaintWholeClient);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return Benchsummary::RunBenchMain(argc, argv); }

@@ -177,28 +177,26 @@ BENCHMARK(BM_DeleteSubtreeCold) NODE_COUNTS->Iterations(200);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Benchsummary::TSummaryReporter reporter("nodes");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\nPer node (ns) at 1k, 10k and 100k nodes; goal: 100k/1k within 1.5x\n");
-    std::printf("%-30s %10s %10s %10s %10s\n", "step", "1k", "10k", "100k", "100k/1k");
-    for (const char* kind : {"BM_FillDepthFirst", "BM_FillBreadthFirstThenIndex", "BM_GetNodeFromIndexAll",
-                             "BM_AbsoluteIndexAll", "BM_DeleteSubtree", "BM_DeleteSubtreeCold"}) {
-        double t[3];
-        bool all = true;
-        const int counts[3] = {1000, 10000, 100000};
-        for (int i = 0; i < 3; ++i) {
-            const std::string name = std::string(kind) + "/" + std::to_string(counts[i]);
-            auto it = reporter.Times.find(name + "/manual_time");
-            if (it == reporter.Times.end()) it = reporter.Times.find(name + "/iterations:200/manual_time");
-            all = all && it != reporter.Times.end();
-            t[i] = all ? it->second : 0;
-        }
-        if (!all) continue;  // filtered out on the command line
-        std::printf("%-30s %10.2f %10.2f %10.2f %10.2f\n", kind + 3, t[0], t[1], t[2], t[2] / t[0]);
-    }
-    return 0;
+    return Benchsummary::RunBenchMain(argc, argv, {
+        .perCounter = "nodes",
+        .summary = [](const Benchsummary::TSummaryReporter& reporter) {
+            std::printf("\nPer node (ns) at 1k, 10k and 100k nodes; goal: 100k/1k within 1.5x\n");
+            std::printf("%-30s %10s %10s %10s %10s\n", "step", "1k", "10k", "100k", "100k/1k");
+            for (const char* kind : {"BM_FillDepthFirst", "BM_FillBreadthFirstThenIndex", "BM_GetNodeFromIndexAll",
+                                     "BM_AbsoluteIndexAll", "BM_DeleteSubtree", "BM_DeleteSubtreeCold"}) {
+                double t[3];
+                bool all = true;
+                const int counts[3] = {1000, 10000, 100000};
+                for (int i = 0; i < 3; ++i) {
+                    const std::string name = std::string(kind) + "/" + std::to_string(counts[i]);
+                    auto it = reporter.Times.find(name + "/manual_time");
+                    if (it == reporter.Times.end()) it = reporter.Times.find(name + "/iterations:200/manual_time");
+                    all = all && it != reporter.Times.end();
+                    t[i] = all ? it->second : 0;
+                }
+                if (!all) continue;  // filtered out on the command line
+                std::printf("%-30s %10.2f %10.2f %10.2f %10.2f\n", kind + 3, t[0], t[1], t[2], t[2] / t[0]);
+            }
+        },
+    });
 }

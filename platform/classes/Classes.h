@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -966,6 +967,21 @@ void GlobalFixupReferences();
 // per class, and each component must hear Loaded once, when all are in). They nest.
 void BeginGlobalLoading();
 void EndGlobalLoading();
+// The two as a scope: global loading is open from construction to End(), which calls the
+// Loaded held back and may raise what one raises. A scope left without End() (a read failed)
+// ends global loading on the way out; a Loaded that raises then is not raised over the
+// failure that left the scope.
+class TGlobalLoadingScope {
+public:
+    TGlobalLoadingScope() { BeginGlobalLoading(); }
+    ~TGlobalLoadingScope();
+    TGlobalLoadingScope(const TGlobalLoadingScope&) = delete;
+    TGlobalLoadingScope& operator=(const TGlobalLoadingScope&) = delete;
+    void End();
+
+private:
+    bool FOpen = true;
+};
 
 // The pixel budget of a read. An image inside other data (a bitmap in a form's property, a
 // bitmap resource) may claim many more pixels than its bytes hold, and one read may hold many
@@ -1001,6 +1017,16 @@ TComponent* ReadComponentRes(HMODULE module, const AnsiString& resName, TCompone
 // Reads the form resources of instance's class and its ancestors below rootAncestor, the
 // oldest first, each named by its class name in upper case; false when there is none.
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE module = 0);
+// The module that holds a class's form resource, or nothing for a class without one.
+using TFormResourceFinder = std::function<std::optional<HMODULE>(TClass)>;
+// The one reader of a class chain's form resources (InitInheritedComponent's and a form's):
+// the classes of instance below rootAncestor, the oldest first, leaving out those up to and
+// including readAlready (read by an ancestor's constructor; nullptr: none). Each resource is
+// named by its class, looked up in the module `find` gives, and is one read of the chain for
+// the pixel budget; `read` hears of each class once its resource is in. The caller holds
+// global loading open around it. False when none was read.
+bool ReadClassChainResources(TComponent* instance, TClass rootAncestor, TClass readAlready,
+                             const TFormResourceFinder& find, const std::function<void(TClass)>& read = {});
 
 // ---------------------------------------------------------------------------
 // Streams

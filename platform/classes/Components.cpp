@@ -32,6 +32,8 @@ TComponent::~TComponent() {
         try {
             TComponent::BeforeDestruction();
         } catch (...) {
+            // A destructor must not raise (the program would end); a notification that raised cuts
+            // the rest of BeforeDestruction short, as it does for a component freed by delete.
         }
     }
     ForgetWatches();

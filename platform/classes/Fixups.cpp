@@ -59,6 +59,8 @@ void GlobalFixupReferences() {
             // A reference of another root that does not fit its property stays nil.
             if (Is(c, f.Prop->PropType->ClassType)) f.Prop->SetObj(f.Instance, c);
         } catch (...) {
+            // A setter that refuses the component leaves the reference nil: the read that left it
+            // waiting is over, and the read that made it resolvable must not fail for another root.
         }
     }
 }

@@ -17,8 +17,10 @@ void NameSource(const AnsiString& resName) noexcept {
                 e.SetPlace(std::move(place));
             }
         } catch (...) {
+            // The name is extra: without memory for it the exception goes on as it was.
         }
     } catch (...) {
+        // Not an exception of the platform: it has no place to name.
     }
 }
 }  // namespace
@@ -33,30 +35,36 @@ TComponent* ReadComponentRes(HMODULE module, const AnsiString& resName, TCompone
     }
 }
 
-bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE module) {
+bool ReadClassChainResources(TComponent* instance, TClass rootAncestor, TClass readAlready,
+                             const TFormResourceFinder& find, const std::function<void(TClass)>& read) {
     // The oldest class first: a descendant's resource refers to what its ancestor's made.
     std::vector<TClass> chain;
-    for (TClass c = instance->ClassType(); c && c != rootAncestor; c = c->ClassParent()) chain.push_back(c);
+    for (TClass c = instance->ClassType(); c && c != rootAncestor && c != readAlready; c = c->ClassParent())
+        chain.push_back(c);
     bool found = false;
     TReadPixelScope pixels;  // one read for the resources of every class in the chain
-    BeginGlobalLoading();
-    try {
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            auto data = Resources::FindResource(module, Resources::RT_RCDATA, (*it)->ClassName());
-            if (!data) continue;
-            try {
-                ReadComponentData(data->data(), data->size(), instance);
-            } catch (...) {
-                NameSource(Resources::NormalizeResName((*it)->ClassName()));
-                throw;
-            }
-            found = true;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const std::optional<HMODULE> module = find(*it);
+        if (!module) continue;
+        auto data = Resources::FindResource(*module, Resources::RT_RCDATA, (*it)->ClassName());
+        if (!data) continue;
+        try {
+            ReadComponentData(data->data(), data->size(), instance);
+        } catch (...) {
+            NameSource(Resources::NormalizeResName((*it)->ClassName()));
+            throw;
         }
-    } catch (...) {
-        EndGlobalLoading();
-        throw;
+        found = true;
+        if (read) read(*it);
     }
-    EndGlobalLoading();
+    return found;
+}
+
+bool InitInheritedComponent(TComponent* instance, TClass rootAncestor, HMODULE module) {
+    TGlobalLoadingScope loading;
+    const bool found = ReadClassChainResources(instance, rootAncestor, nullptr,
+                                               [module](TClass) { return std::optional<HMODULE>(module); });
+    loading.End();
     return found;
 }
 

@@ -1007,6 +1007,7 @@ void ConvertBinary(TStream* output, const std::uint8_t* data, std::size_t size, 
             try {
                 output->SetSize(start);
             } catch (...) {
+                // The output cannot be cut back: the conversion's own failure is the one raised.
             }
         }
         throw;

@@ -70,4 +70,19 @@ void EndGlobalLoading() {
         }
 }
 
+void TGlobalLoadingScope::End() {
+    FOpen = false;
+    EndGlobalLoading();
+}
+
+TGlobalLoadingScope::~TGlobalLoadingScope() {
+    if (!FOpen) return;
+    try {
+        EndGlobalLoading();
+    } catch (...) {
+        // Left without End(): a failure is on its way out, and the one that ended the read is the
+        // one to report; a destructor that raised during it would end the program instead.
+    }
+}
+
 }  // namespace Classes

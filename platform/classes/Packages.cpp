@@ -154,6 +154,7 @@ void ReportLoadError(const AnsiString& name, const AnsiString& reason) noexcept 
         d.ExceptionClass = Sysutils::EPackageError::StaticClass()->ClassName();
         d.Message = reason;
     } catch (...) {
+        // No memory for the diagnostic: the load error is raised by the caller all the same.
         return;
     }
     ReportPackageDiagnostic(d);
@@ -180,6 +181,8 @@ void StartUnits(TUnitTable& table) {
             try {
                 units[--done]->Finalize();
             } catch (...) {
+                // The start-up's failure is the one raised; a shut-down that fails as well is not
+                // raised over it, and the units before it are still shut down.
             }
         }
         throw;
@@ -205,6 +208,8 @@ void CleanUpModule(HMODULE module) noexcept {
         try {
             procs[i](module);
         } catch (...) {
+            // The procedures are independent: one that fails must not keep the others from taking
+            // what the module registered, and this runs while the module goes (noexcept).
         }
     }
 }
@@ -236,6 +241,8 @@ void StartModule(ModuleEntry& e) {
             try {
                 StopModule(**it);
             } catch (...) {
+                // The start-up's failure is the one raised; a module that fails to stop as well is
+                // not raised over it, and the others are still stopped.
             }
         }
         throw;
@@ -373,6 +380,8 @@ void DescribeCurrentException(TPackageDiagnostic& d) noexcept {
             d.Message = "An exception that is not a std::exception";
         }
     } catch (...) {
+        // A diagnostic that cannot be built (no memory) is dropped: telling of a failure must
+        // not raise in the handler of that failure.
     }
 }
 
@@ -380,11 +389,13 @@ void ReportPackageDiagnostic(const TPackageDiagnostic& diagnostic) noexcept {
     try {
         Diagnostics().push_back(diagnostic);
     } catch (...) {
+        // No memory for the list: it misses this one, and the handler below still hears it.
     }
     if (const TPackageDiagnosticProc& handler = DiagnosticHandler()) {
         try {
             handler(diagnostic);
         } catch (...) {
+            // The host's handler must not turn a failure it is told of into another one.
         }
     }
 }
@@ -420,6 +431,9 @@ void RegisterModule(TModuleRecord& record) noexcept {
     try {
         Modules().push_back(std::move(e));
     } catch (...) {
+        // No memory for the entry: the module stays unregistered, and loading it then fails as
+        // for a library without a module record. This runs in a library's static constructors,
+        // which cannot raise.
     }
 }
 

@@ -108,6 +108,7 @@ TParser::~TParser() {
     try {
         FStream->Seek(FOrigin + static_cast<std::int64_t>(FTokenStart), TSeekOrigin::soBeginning);
     } catch (...) {
+        // A destructor must not raise: a stream that cannot seek stays where reading left it.
     }
 }
 

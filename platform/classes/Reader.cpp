@@ -170,9 +170,11 @@ struct TReader::TState {
                 try {
                     e.SetPlace(FaultPlace(ItemAt));
                 } catch (...) {
+                    // The place is extra: without memory for it the exception goes on as it was.
                 }
             }
         } catch (...) {
+            // Not an exception of the platform: it has no place to give.
         }
     }
     // Where the reader is, for messages: the byte offset, or for the binary copy of a text form
@@ -267,6 +269,8 @@ struct TReader::TState {
             try {
                 delete c;
             } catch (...) {
+                // Rollback runs while the read's failure goes on: a destructor that raises must not
+                // hide it, nor keep the rest of what the read made from being freed.
             }
         }
         if (PreexistingRoot) {

@@ -202,4 +202,31 @@ public:
     explicit TActionList(TComponent* owner) : TCustomActionList(owner) {}
 };
 
+namespace detail {
+template <class Member>
+struct TMemberOwner;
+template <class R, class C>
+struct TMemberOwner<R (C::*)() const> { using Type = C; };
+template <class R, class C>
+struct TMemberOwner<R (C::*)() const noexcept> { using Type = C; };
+}  // namespace detail
+
+// A property an action supplies is written only where its client (a control, a menu item)
+// differs from the action: the stored-test of the client's property `Mine` against the action's
+// `Theirs`.
+template <auto Mine, auto Theirs>
+bool StoredUnlessLinked(TObject* o) {
+    auto* client = static_cast<typename detail::TMemberOwner<decltype(Mine)>::Type*>(o);
+    auto* a = System::DynCast<TCustomAction>(client->Action());
+    return !a || (client->*Mine)() != (a->*Theirs)();
+}
+// The same for the client's OnClick, which the action's OnExecute supplies.
+template <class Client>
+bool OnClickStoredUnlessLinked(TObject* o) {
+    auto* client = static_cast<Client*>(o);
+    auto* a = client->Action();
+    return !a || client->OnClick.Method().Code != a->OnExecute.Method().Code ||
+           client->OnClick.Method().Data != a->OnExecute.Method().Data;
+}
+
 }  // namespace Actnlist

@@ -26,7 +26,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {}
 const Graphics::TFont* TControl::ShownFont() const noexcept {
     const TControl* c = this;
     while (!c->FFont && c->FParent) c = c->FParent;
-    return c->FFont;
+    return c->FFont.get();
 }
 
 Graphics::TFont* TControl::MakeFont() const {
@@ -34,14 +34,14 @@ Graphics::TFont* TControl::MakeFont() const {
     if (const Graphics::TFont* shown = ShownFont()) font->Assign(const_cast<Graphics::TFont*>(shown));
     auto* self = const_cast<TControl*>(this);
     font->OnChange = [self](TObject* sender) { self->FontChanged(sender); };
-    FFont = font.release();
-    return FFont;
+    FFont = std::move(font);
+    return FFont.get();
 }
 
 TControl::~TControl() {
     if (FParent) FParent->UnlinkControl(this);
-    delete FActionLink;
-    delete FFont;
+    FActionLink.reset();
+    FFont.reset();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -147,12 +147,11 @@ void TControl::SetAction(Actnlist::TBasicAction* value) {
         if (FActionLink) {
             if (auto* a = FActionLink->Action()) a->RemoveFreeNotification(this);
         }
-        delete FActionLink;
-        FActionLink = nullptr;
+        FActionLink.reset();
         return;
     }
     if (value == Action()) return;
-    if (!FActionLink) FActionLink = new TControlActionLink(this);
+    if (!FActionLink) FActionLink = std::make_unique<TControlActionLink>(this);
     if (auto* old = FActionLink->Action()) old->RemoveFreeNotification(this);
     FActionLink->SetAction(value);
     value->FreeNotification(this);
@@ -193,8 +192,7 @@ void TControl::Notification(TComponent* c, TOperation op) {
     if (op != TOperation::opRemove) return;
     if (c == FPopupMenu) FPopupMenu = nullptr;
     if (FActionLink && c == FActionLink->Action()) {
-        delete FActionLink;
-        FActionLink = nullptr;
+        FActionLink.reset();
     }
 }
 
@@ -473,21 +471,7 @@ const Classes::TIdentMap& CursorIdents() {
     return map;
 }
 
-namespace {
-// A property an action supplies is written only where the control differs from the action.
-template <auto Mine, auto Theirs>
-bool StoredUnlessLinked(TObject* o) {
-    auto* c = static_cast<TControl*>(o);
-    auto* a = System::DynCast<Actnlist::TCustomAction>(c->Action());
-    return !a || (c->*Mine)() != (a->*Theirs)();
-}
-bool OnClickStored(TObject* o) {
-    auto* c = static_cast<TControl*>(o);
-    auto* a = c->Action();
-    return !a || c->OnClick.Method().Code != a->OnExecute.Method().Code ||
-           c->OnClick.Method().Data != a->OnExecute.Method().Data;
-}
-}  // namespace
+using Actnlist::StoredUnlessLinked;
 
 bool IsCaptionStored(TObject* control) {
     return StoredUnlessLinked<&TControl::Caption, &Actnlist::TCustomAction::Caption>(control);
@@ -509,7 +493,7 @@ CCL_PUBLISHED(TControl) {
     Property("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false);
     Property("Visible", &TControl::Visible, &TControl::SetVisible, true).Stored(&StoredUnlessLinked<&TControl::Visible, &Actnlist::TCustomAction::Visible>);
-    Property("OnClick", &TControl::OnClick).Stored(&OnClickStored);
+    Property("OnClick", &TControl::OnClick).Stored(&Actnlist::OnClickStoredUnlessLinked<TControl>);
     Property("OnDblClick", &TControl::OnDblClick);
     Property("OnResize", &TControl::OnResize);
 }

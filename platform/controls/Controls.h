@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Classes.h"
@@ -144,7 +145,7 @@ public:
     virtual void SetColor(Graphics::TColor value);
     // The control's own font; changing it (or assigning one) turns ParentFont off. A control
     // that follows its parent's font makes its own copy only when it is first asked for it.
-    [[nodiscard]] Graphics::TFont* Font() const { return FFont ? FFont : MakeFont(); }
+    [[nodiscard]] Graphics::TFont* Font() const { return FFont ? FFont.get() : MakeFont(); }
     void SetFont(Graphics::TFont* value);
     [[nodiscard]] bool ParentFont() const noexcept { return FParentFont; }
     // Turning it on takes the parent's font.
@@ -172,7 +173,7 @@ public:
     // Hint, Visible (and what ActionChange of its class adds) now and on every change.
     [[nodiscard]] Actnlist::TBasicAction* Action() const;
     void SetAction(Actnlist::TBasicAction* value);
-    [[nodiscard]] Actnlist::TBasicActionLink* ActionLink() const noexcept { return FActionLink; }
+    [[nodiscard]] Actnlist::TBasicActionLink* ActionLink() const noexcept { return FActionLink.get(); }
 
     // A click: nothing on a disabled control; else OnClick when it is assigned, otherwise
     // the linked action's Execute.
@@ -246,9 +247,9 @@ private:
     Graphics::TColor FColor = Graphics::clWindow;
     AnsiString FText;
     AnsiString FHint;
-    mutable Graphics::TFont* FFont = nullptr;
+    mutable std::unique_ptr<Graphics::TFont> FFont;
     Menus::TPopupMenu* FPopupMenu = nullptr;
-    Actnlist::TBasicActionLink* FActionLink = nullptr;
+    std::unique_ptr<Actnlist::TBasicActionLink> FActionLink;
     friend class TWinControl;
 };
 

@@ -81,48 +81,39 @@ HMODULE TCustomForm::ModuleOfOwnCode() const noexcept {
 
 void TCustomForm::ReadFormResource() {
     // The classes from the oldest below TForm (or TCustomForm) to the form's own.
-    std::vector<TClass> chain;
-    for (TClass c = ClassType(); c && c != TForm::StaticClass() && c != TCustomForm::StaticClass();
-         c = c->ClassParent())
-        chain.push_back(c);
-    if (chain.empty()) return;
-    std::reverse(chain.begin(), chain.end());
+    if (ClassType() == TForm::StaticClass() || ClassType() == TCustomForm::StaticClass()) return;
+    const auto find = [this](TClass cls) -> std::optional<HMODULE> {
+        if (cls == TForm::StaticClass()) return std::nullopt;
+        const AnsiString resName = Sysutils::UpperCase(cls->ClassName());
+        HMODULE module = System::FindClassHInstance(cls);
+        if (Resources::FindResource(module, Resources::RT_RCDATA, resName)) return module;
+        // A program that names a class of a library it links may hold its own copy of the
+        // class record; the form's own class is then found by the code of its virtual table
+        // instead.
+        if (cls != ClassType()) return std::nullopt;
+        module = ModuleOfOwnCode();
+        if (Resources::FindResource(module, Resources::RT_RCDATA, resName)) return module;
+        return std::nullopt;
+    };
     // A class already read (by an ancestor's constructor) is not read again.
-    std::size_t first = 0;
-    if (FResourceRead) {
-        auto it = std::find(chain.begin(), chain.end(), FResourceRead);
-        if (it != chain.end()) first = static_cast<std::size_t>(it - chain.begin()) + 1;
-    }
     bool found = FResourceRead != nullptr;
     FReadingResource = true;
-    Classes::BeginGlobalLoading();
-    try {
-        for (std::size_t i = first; i < chain.size(); ++i) {
-            TClass cls = chain[i];
-            const AnsiString resName = Sysutils::UpperCase(cls->ClassName());
-            HMODULE module = System::FindClassHInstance(cls);
-            if (!Resources::FindResource(module, Resources::RT_RCDATA, resName)) {
-                // A program that names a class of a library it links may hold its own copy
-                // of the class record; the form's own class is then found by the code of its
-                // virtual table instead.
-                if (cls != ClassType()) continue;
-                module = ModuleOfOwnCode();
-                if (!Resources::FindResource(module, Resources::RT_RCDATA, resName)) continue;
-            }
-            Classes::ReadComponentRes(module, resName, this);
-            FResourceRead = cls;
-            found = true;
+    {
+        Classes::TGlobalLoadingScope loading;
+        try {
+            if (Classes::ReadClassChainResources(this, TCustomForm::StaticClass(), FResourceRead, find,
+                                                 [this](TClass cls) { FResourceRead = cls; }))
+                found = true;
+        } catch (...) {
+            FReadingResource = false;
+            throw;
         }
-    } catch (...) {
-        FReadingResource = false;
-        Classes::EndGlobalLoading();
-        throw;
-    }
-    try {
-        Classes::EndGlobalLoading();
-    } catch (...) {
-        FReadingResource = false;
-        throw;
+        try {
+            loading.End();
+        } catch (...) {
+            FReadingResource = false;
+            throw;
+        }
     }
     FReadingResource = false;
     if (!found) throw Classes::EResNotFound(Sysutils::Format("Resource %s not found", {Sysutils::UpperCase(ClassName())}));
@@ -416,6 +407,8 @@ void TScreen::RemoveForm(TCustomForm* form) noexcept {
         try {
             ActiveChanged();
         } catch (...) {
+            // RemoveForm runs while a form goes and raises nothing: a handler of the activation
+            // change that fails must not end the program, and the list of forms is right either way.
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ActnList.h"
 #include "Controls.h"
 #include "ImgList.h"
 
@@ -43,8 +44,8 @@ TMenuItem::~TMenuItem() {
         FItems.pop_back();
         child->FParent = nullptr;
     }
-    delete FActionLink;
-    delete FBitmap;
+    FActionLink.reset();
+    FBitmap.reset();
 }
 
 void TMenuItem::BeforeDestruction() {
@@ -60,8 +61,7 @@ void TMenuItem::BeforeDestruction() {
     }
     if (FActionLink) {
         if (auto* a = FActionLink->Action()) a->RemoveFreeNotification(this);
-        delete FActionLink;
-        FActionLink = nullptr;
+        FActionLink.reset();
     }
     TComponent::BeforeDestruction();
 }
@@ -115,8 +115,8 @@ void TMenuItem::SetImageIndex(int value) {
 void TMenuItem::SetHint(const AnsiString& value) { FHint = value; }
 
 Graphics::TBitmap* TMenuItem::Bitmap() const {
-    if (!FBitmap) FBitmap = new Graphics::TBitmap;
-    return FBitmap;
+    if (!FBitmap) FBitmap = std::make_unique<Graphics::TBitmap>();
+    return FBitmap.get();
 }
 
 void TMenuItem::SetBitmap(Graphics::TBitmap* value) { Bitmap()->Assign(value); }
@@ -128,11 +128,10 @@ void TMenuItem::SetAction(Actnlist::TBasicAction* value) {
     if (FActionLink)
         if (auto* old = FActionLink->Action()) old->RemoveFreeNotification(this);
     if (!value) {
-        delete FActionLink;
-        FActionLink = nullptr;
+        FActionLink.reset();
         return;
     }
-    if (!FActionLink) FActionLink = new TMenuActionLink(this);
+    if (!FActionLink) FActionLink = std::make_unique<TMenuActionLink>(this);
     FActionLink->SetAction(value);
     value->FreeNotification(this);
     ActionChange(value, ComponentState().Contains(TComponentStateFlag::csLoading) ||
@@ -277,8 +276,7 @@ void TMenuItem::SetChildOrder(TComponent* child, int order) {
 void TMenuItem::Notification(TComponent* c, TOperation op) {
     TComponent::Notification(c, op);
     if (op == TOperation::opRemove && FActionLink && c == FActionLink->Action()) {
-        delete FActionLink;
-        FActionLink = nullptr;
+        FActionLink.reset();
     }
 }
 
@@ -432,21 +430,7 @@ TShortCut TextToShortCut(const AnsiString& text) {
     return 0;
 }
 
-namespace {
-// A property an action supplies is written only where the item differs from the action.
-template <auto Mine, auto Theirs>
-bool StoredUnlessLinked(TObject* o) {
-    auto* item = static_cast<TMenuItem*>(o);
-    auto* a = System::DynCast<Actnlist::TCustomAction>(item->Action());
-    return !a || (item->*Mine)() != (a->*Theirs)();
-}
-bool OnClickStored(TObject* o) {
-    auto* item = static_cast<TMenuItem*>(o);
-    auto* a = item->Action();
-    return !a || item->OnClick.Method().Code != a->OnExecute.Method().Code ||
-           item->OnClick.Method().Data != a->OnExecute.Method().Data;
-}
-}  // namespace
+using Actnlist::StoredUnlessLinked;
 
 CCL_PUBLISHED(TMenuItem) {
     Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
@@ -466,7 +450,7 @@ CCL_PUBLISHED(TMenuItem) {
     Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem, false);
     Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, TShortCut{0}).Type(Typinfo::Types::TShortCut()).Stored(&StoredUnlessLinked<&TMenuItem::ShortCut, &Actnlist::TCustomAction::ShortCut>);
     Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true).Stored(&StoredUnlessLinked<&TMenuItem::Visible, &Actnlist::TCustomAction::Visible>);
-    Property("OnClick", &TMenuItem::OnClick).Stored(&OnClickStored);
+    Property("OnClick", &TMenuItem::OnClick).Stored(&Actnlist::OnClickStoredUnlessLinked<TMenuItem>);
 }
 
 CCL_PUBLISHED(TMenu) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ActnList.h"
@@ -132,13 +133,13 @@ private:
     TShortCut FShortCut = 0;
     int FImageIndex = -1;
     int FHelpContext = 0;
-    mutable Graphics::TBitmap* FBitmap = nullptr;
+    mutable std::unique_ptr<Graphics::TBitmap> FBitmap;
     std::vector<TMenuItem*> FItems;
     TMenuItem* FParent = nullptr;
     // Where the item was last seen among its parent's items; only a guess, checked before use.
     mutable int FIndexHint = 0;
     TMenu* FMenu = nullptr;  // set on a menu's root item only
-    Actnlist::TBasicActionLink* FActionLink = nullptr;
+    std::unique_ptr<Actnlist::TBasicActionLink> FActionLink;
     friend class TMenu;
 };
 

@@ -469,13 +469,13 @@ AnsiString TEdit::DisplayText() const {
 // TMemo
 // ---------------------------------------------------------------------------
 
-TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), FLines(new Classes::TStringList) {
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), FLines(std::make_unique<Classes::TStringList>()) {
     SetBounds(0, 0, 185, 89);
     SetAutoSelect(false);
     FLines->OnChange = [this](TObject* sender) { LinesChanged(sender); };
 }
 
-TMemo::~TMemo() { delete FLines; }
+TMemo::~TMemo() = default;
 
 void TMemo::SetLines(Classes::TStrings* value) { FLines->Assign(value); }
 
@@ -613,7 +613,7 @@ bool TMemo::MouseWheel(TShiftState shift, int delta, int x, int y) {
 // TComboBox
 // ---------------------------------------------------------------------------
 
-TComboBox::TComboBox(TComponent* owner) : TCustomEdit(owner), FItems(new Classes::TStringList) {
+TComboBox::TComboBox(TComponent* owner) : TCustomEdit(owner), FItems(std::make_unique<Classes::TStringList>()) {
     SetBounds(0, 0, 145, 21);
     SetColor(Graphics::clWindow);
     FItems->OnChange = [this](TObject*) {
@@ -622,7 +622,7 @@ TComboBox::TComboBox(TComponent* owner) : TCustomEdit(owner), FItems(new Classes
     };
 }
 
-TComboBox::~TComboBox() { delete FItems; }
+TComboBox::~TComboBox() = default;
 
 void TComboBox::SetStyle(TComboBoxStyle value) {
     FStyle = value;

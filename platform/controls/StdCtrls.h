@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Classes.h"
 #include "Controls.h"
@@ -250,7 +251,7 @@ public:
     explicit TMemo(TComponent* owner);
     ~TMemo() override;
 
-    [[nodiscard]] Classes::TStrings* Lines() const noexcept { return FLines; }
+    [[nodiscard]] Classes::TStrings* Lines() const noexcept { return FLines.get(); }
     void SetLines(Classes::TStrings* value);
     [[nodiscard]] AnsiString EditText() const override;
     [[nodiscard]] TScrollStyle ScrollBars() const noexcept { return FScrollBars; }
@@ -280,7 +281,7 @@ protected:
 
 private:
     void LinesChanged(TObject* sender);
-    Classes::TStringList* FLines;
+    std::unique_ptr<Classes::TStringList> FLines;
     TScrollStyle FScrollBars = TScrollStyle::ssNone;
     bool FWordWrap = true;
     bool FWantReturns = true;
@@ -304,7 +305,7 @@ public:
 
     [[nodiscard]] TComboBoxStyle Style() const noexcept { return FStyle; }
     void SetStyle(TComboBoxStyle value);
-    [[nodiscard]] Classes::TStrings* Items() const noexcept { return FItems; }
+    [[nodiscard]] Classes::TStrings* Items() const noexcept { return FItems.get(); }
     void SetItems(Classes::TStrings* value);
     [[nodiscard]] int ItemIndex() const noexcept { return FItemIndex; }
     // -1 clears the text; an index outside the items is ignored.
@@ -343,7 +344,7 @@ protected:
 private:
     void TakeListItem(int index);
     void SetListIndex(int index);
-    Classes::TStringList* FItems;
+    std::unique_ptr<Classes::TStringList> FItems;
     TComboBoxStyle FStyle = TComboBoxStyle::csDropDown;
     int FItemIndex = -1;
     int FDropDownCount = 8;

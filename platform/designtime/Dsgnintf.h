@@ -671,14 +671,13 @@ public:
     void SetValue(const AnsiString& value) override;
 };
 
-// The texts of dates and times the editors above read and write (to the millisecond). The readers raise
-// EConvertError "'%s' is not a valid date" (time, date and time) for a text they cannot read.
-[[nodiscard]] AnsiString DateTimeToText(double value);
-[[nodiscard]] AnsiString DateToText(double value);
-[[nodiscard]] AnsiString TimeToText(double value);
-[[nodiscard]] double TextToDateTime(const AnsiString& text);
-[[nodiscard]] double TextToDate(const AnsiString& text);
-[[nodiscard]] double TextToTime(const AnsiString& text);
+// The texts of dates and times the editors above read and write (see SysUtils).
+using Sysutils::DateTimeToText;
+using Sysutils::DateToText;
+using Sysutils::TimeToText;
+using Sysutils::TextToDateTime;
+using Sysutils::TextToDate;
+using Sysutils::TextToTime;
 
 // The identifiers of modal results the editor above lists (colours, cursors and charsets
 // have theirs in Graphics and Controls).

@@ -278,7 +278,7 @@ public:
     ~TPicture() override;
 
     // The graphic held (nullptr when empty); the picture owns it.
-    [[nodiscard]] TGraphic* Graphic() const noexcept { return FGraphic; }
+    [[nodiscard]] TGraphic* Graphic() const noexcept { return FGraphic.get(); }
     // Holds a copy of `value` (nullptr empties the picture).
     void SetGraphic(TGraphic* value);
     // The graphic as a bitmap: replaces any other graphic with an empty bitmap first.
@@ -306,7 +306,7 @@ private:
     void Changed();
     // Frees the graphic held so far, keeps `graphic` and tells of the change.
     void TakeGraphic(std::unique_ptr<TGraphic> graphic);
-    TGraphic* FGraphic = nullptr;
+    std::unique_ptr<TGraphic> FGraphic;
 };
 
 }  // namespace Graphics

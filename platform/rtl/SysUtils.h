@@ -135,6 +135,25 @@ bool AnsiSameText(std::string_view a, std::string_view b) noexcept;
 bool IsValidIdent(std::string_view s) noexcept;
 
 // ---------------------------------------------------------------------------
+// Dates and times: days since 30 December 1899, the time of day as the fraction
+// ---------------------------------------------------------------------------
+
+// The day and the milliseconds into it; the fraction of a negative value counts forwards
+// from its day too (-1.25 is 29 December 1899, 06:00). CombineDateTime is the reverse.
+void SplitDateTime(double value, std::int64_t& day, std::int64_t& ms);
+[[nodiscard]] double CombineDateTime(std::int64_t day, std::int64_t ms);
+
+// The texts of dates and times the property editors read and write (to the millisecond):
+// "dd.mm.yyyy", "hh:nn:ss[.zzz]" and the two joined by a space. The readers raise
+// EConvertError "'%s' is not a valid date" (time, date and time) for a text they cannot read.
+[[nodiscard]] AnsiString DateTimeToText(double value);
+[[nodiscard]] AnsiString DateToText(double value);
+[[nodiscard]] AnsiString TimeToText(double value);
+[[nodiscard]] double TextToDateTime(const AnsiString& text);
+[[nodiscard]] double TextToDate(const AnsiString& text);
+[[nodiscard]] double TextToTime(const AnsiString& text);
+
+// ---------------------------------------------------------------------------
 // Code page conversion at the edges of the process
 // ---------------------------------------------------------------------------
 

@@ -159,6 +159,8 @@ void TUnitTable::InitializeAll() {
             try {
                 units_[--done]->Finalize();
             } catch (...) {
+                // The start-up's failure is the one raised; a shut-down that fails as well is not
+                // raised over it, and the units before it are still shut down.
             }
         }
         throw;

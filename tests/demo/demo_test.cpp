@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Graphics.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -283,8 +284,8 @@ void ExpectCell(const Graphics::TBitmap& sheet, int column, int row, const std::
 }
 
 TEST(DemoHost, ContactSheetIsABitmapWithOneRowPerPage) {
-    const std::string file = testing::TempDir() + "vostel-host-sheet-" + std::to_string(getpid()) + ".bmp";
-    std::filesystem::remove(file);
+    const testrun::TTempFolder folder("vostel-host-sheet");
+    const std::string file = folder.Path("sheet.bmp");
     const HostRun r = RunHost({"--contact-sheet", file});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto sheetBitmap = LoadBmp(file);
@@ -312,12 +313,10 @@ namespace {
 const std::string DemoForm = std::string(VOSTEL_SOURCE_DIR) + "/tools/vostel-host/demo/MenuForm.dfm";
 std::string TestPackage(const std::string& name) { return BinDir + "/lib" + name + ".so"; }
 
+// The files the tests below write, in a folder of their own that goes when the tests are over.
 std::string WriteTemp(const std::string& name, const std::string& data) {
-    const std::string file = testing::TempDir() + "vostel-host-" + std::to_string(getpid()) + "-" + name;
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
-    return file;
+    static const testrun::TTempFolder folder("vostel-host");
+    return folder.Write(name, data);
 }
 
 std::string ReadAll(const std::string& file) {
@@ -411,7 +410,8 @@ TEST(DemoHost, EditMenuLoadsPackagesAndNamesWhatItCannotRead) {
 // The edited form keeps what its file had: only the edit's new items differ from the bundled
 // form (nothing the writer would add of its own: no Font, Color, Visible, OldCreateOrder).
 TEST(DemoHost, EditMenuWritesBackOnlyWhatTheEditChanged) {
-    const std::string out = testing::TempDir() + "vostel-host-edited-" + std::to_string(getpid()) + ".dfm";
+    const testrun::TTempFolder folder("vostel-host-edited");
+    const std::string out = folder.Path("edited.dfm");
     const HostRun r = RunHost({"--edit-menu", DemoForm, "MainMenu1", "--out", out});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string input = ReadAll(DemoForm);

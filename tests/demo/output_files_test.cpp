@@ -14,6 +14,7 @@
 
 #include "Classes.h"
 #include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,15 +31,10 @@ const std::string OldContents = "the file as it was\n";
 class HostOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("vostel-host-output-" + std::to_string(::getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         form = Path("form.dfm");
         fs::copy_file(DemoForm, form);
         formBytes = Classes::ReadFileBytes(form);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     void Put(const std::string& name, const std::string& bytes) const {
@@ -50,7 +46,8 @@ protected:
         return names;
     }
 
-    fs::path dir;
+    const testrun::TTempFolder folder{"vostel-host-output"};
+    const fs::path& dir = folder.Dir();
     std::string form, formBytes;
 };
 

@@ -15,6 +15,7 @@
 
 #include "streaming/conversion_support.h"
 #include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ using namespace formtest;
 TEST(FormConverterTool, DirectionFromTheInput) {
     namespace fs = std::filesystem;
     const fs::path tool = fs::path(VOSTEL_BIN_DIR) / "formconv";
-    const fs::path dir = fs::temp_directory_path() / ("formconv-auto-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testrun::TTempFolder folder("formconv");
+    const fs::path& dir = folder.Dir();
     auto write = [&](const char* name, const std::string& data) {
         std::FILE* f = std::fopen((dir / name).c_str(), "wb");
         std::fwrite(data.data(), 1, data.size(), f);
@@ -52,7 +52,6 @@ TEST(FormConverterTool, DirectionFromTheInput) {
     }
     EXPECT_EQ(run("--resource " + (dir / "a.txt").string() + " " + (dir / "auto.out").string()), 0);
     EXPECT_EQ(ReadBytes(dir / "auto.out"), TextToResource(text));
-    fs::remove_all(dir);
 }
 
 // Many files into one folder: every good file is converted, each failure is named with its
@@ -60,8 +59,8 @@ TEST(FormConverterTool, DirectionFromTheInput) {
 TEST(FormConverterTool, ManyFilesIntoAFolder) {
     namespace fs = std::filesystem;
     const fs::path tool = fs::path(VOSTEL_BIN_DIR) / "formconv";
-    const fs::path dir = fs::temp_directory_path() / ("formconv-many-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const testrun::TTempFolder folder("formconv");
+    const fs::path& dir = folder.Dir();
     fs::create_directories(dir / "in" / "sub");
     fs::create_directories(dir / "out");
     auto write = [&](const fs::path& name, const std::string& data) {
@@ -110,20 +109,9 @@ TEST(FormConverterTool, ManyFilesIntoAFolder) {
 
     EXPECT_EQ(run("--out-dir " + (dir / "out").string() + " " + in + "/two.dfm", out, err), 0);
     EXPECT_EQ(out, "formconv: 1 converted, 0 failed\n");
-    fs::remove_all(dir);
 }
 
 const std::string Tool = std::string(VOSTEL_BIN_DIR) + "/formconv";
-
-// A fresh folder for one test, named after it.
-std::filesystem::path TestFolder() {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("formconv-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 void Put(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -134,7 +122,8 @@ void Put(const std::filesystem::path& file, const std::string& bytes) {
 // exit code 1, and the input stays as it was.
 TEST(FormConverterTool, AnOutputThatIsTheInputIsRefused) {
     namespace fs = std::filesystem;
-    const fs::path dir = TestFolder();
+    const testrun::TTempFolder folder("formconv");
+    const fs::path& dir = folder.Dir();
     const std::string text = "object Main: TMain\r\n  Caption = 'Hi'\r\nend\r\n";
     const std::string x = (dir / "x.dfm").string();
     Put(x, text);
@@ -174,7 +163,6 @@ TEST(FormConverterTool, AnOutputThatIsTheInputIsRefused) {
     const testrun::TRun r = testrun::RunProgram(Tool, {"-", "-"}, piped);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, TextToBinary(text));
-    fs::remove_all(dir);
 }
 
 // A write that fails part-way (write(2) fails with EFBIG past a file-size limit, as it fails
@@ -182,7 +170,8 @@ TEST(FormConverterTool, AnOutputThatIsTheInputIsRefused) {
 // one-file and folder mode; a full standard output fails the run.
 TEST(FormConverterTool, AFailedWriteLeavesTheOldFile) {
     namespace fs = std::filesystem;
-    const fs::path dir = TestFolder();
+    const testrun::TTempFolder folder("formconv");
+    const fs::path& dir = folder.Dir();
     fs::create_directories(dir / "in");
     fs::create_directories(dir / "out");
     const std::string small = "object A: TA\r\n  Tag = 1\r\nend\r\n";
@@ -236,7 +225,6 @@ TEST(FormConverterTool, AFailedWriteLeavesTheOldFile) {
     EXPECT_NE(r.err.find("formconv: Cannot write file /dev/full. No space left on device\n"), std::string::npos)
         << r.err;
     ASSERT_TRUE(testrun::FullDeviceIntact()) << testrun::FullDeviceReplaced;
-    fs::remove_all(dir);
 }
 
 }  // namespace
@@ -245,18 +233,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Scratch {
-    fs::path dir = fs::temp_directory_path() / ("formconv-refuses-" + std::to_string(::getpid()));
-    Scratch() {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Scratch() { fs::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& data) const {
-        std::ofstream(dir / name, std::ios::binary) << data;
-        return (dir / name).string();
-    }
-};
+using Scratch = testrun::TTempFolder;
 
 testrun::TRun Formconv(const std::vector<std::string>& args) {
     return testrun::RunProgram(std::string(VOSTEL_BIN_DIR) + "/formconv", args);
@@ -268,7 +245,7 @@ TEST(FormConverterTool, RefusesWhatItWouldIgnoreAndNamesWhy) {
     const Scratch s;
     const std::string text = s.Write("a.txt", "object Main: TMain\r\n  Caption = 'Hi'\r\nend\r\n");
     const std::string binary = s.Write("a.dfm", TextToResource("object Main: TMain\r\n  Caption = 'Hi'\r\nend\r\n"));
-    const std::string out = (s.dir / "out").string();
+    const std::string out = (s.Dir() / "out").string();
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -278,7 +255,7 @@ TEST(FormConverterTool, RefusesWhatItWouldIgnoreAndNamesWhy) {
         {{"--defer-unknown", text}, 2, "--defer-unknown requires --check"},
         {{"--check", "--out-dir", out, text}, 2, "--out-dir excludes --check"},
         {{"--frobnicate", text, out}, 2, "--frobnicate"},
-        {{s.dir.string(), out}, 1, "formconv: " + s.dir.string() + " is a folder, not a form file"},
+        {{s.Dir().string(), out}, 1, "formconv: " + s.Dir().string() + " is a folder, not a form file"},
         {{"--to-binary", binary, out}, 1, "formconv: " + binary + ": This is a binary form, where --to-binary reads a text one"},
         {{"--to-text", text, out}, 1, "formconv: " + text + ": This is a text form, where --to-text reads a binary one"},
     };
@@ -300,7 +277,7 @@ TEST(FormConverterTool, LineEndsAndAFolderThatIsMade) {
     const Scratch s;
     const std::string crlf = "object Main: TMain\r\n  Caption = 'Hi'\r\n  Tag = 3\r\nend\r\n";
     const std::string binary = s.Write("a.dfm", TextToResource(crlf));
-    const fs::path made = s.dir / "new" / "folder";
+    const fs::path made = s.Dir() / "new" / "folder";
     const testrun::TRun r = Formconv({"--out-dir", made.string(), binary});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadBytes(made / "a.dfm"), crlf);
@@ -329,7 +306,7 @@ TEST(FormConverterTool, CheckNamesFaultsInTheCompilersFormat) {
     const testrun::TRun deferred = Formconv({"--check", "--defer-unknown", knob});
     EXPECT_EQ(deferred.exitCode, 0) << deferred.err;
     EXPECT_EQ(deferred.err, "");
-    const testrun::TRun folder = Formconv({"--check", s.dir.string()});
+    const testrun::TRun folder = Formconv({"--check", s.Dir().string()});
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_NE(folder.err.find("is a folder, not a form file"), std::string::npos) << folder.err;
 }

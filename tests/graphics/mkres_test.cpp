@@ -9,6 +9,7 @@
 #include "Graphics.h"
 #include "Resources.h"
 #include "support/run_program.h"
+#include "support/temp_folder.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -18,12 +19,6 @@ namespace {
 
 class Mkres : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vostel_mkres_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs mkres with the arguments; gives its exit code and fills `output` with its stdout.
     int Run(const std::string& args) {
         const std::string cmd = std::string(VOSTEL_BIN_DIR) + "/mkres " + args + " 2>/dev/null";
@@ -37,7 +32,8 @@ protected:
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-    fs::path dir;
+    const testrun::TTempFolder folder{"mkres"};
+    const fs::path& dir = folder.Dir();
     std::string output;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "Graphics.h"
 #include "Paint.h"
 #include "Palette.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -64,12 +66,13 @@ protected:
     // A failure here is kept and failed in every test's SetUp: an assertion of the suite's own
     // set-up would have ctest report the suite's tests as skipped, and a broken install pass.
     static void SetUpTestSuite() {
-        std::string dir = testing::TempDir() + "vostel-install-XXXXXX";
-        if (!mkdtemp(dir.data())) {
-            setupError = "cannot make " + dir;
+        try {
+            folder = std::make_unique<testrun::TTempFolder>("vostel-install");
+        } catch (const std::exception& e) {
+            setupError = e.what();
             return;
         }
-        root = dir;
+        root = folder->Dir();
         prefix = root / "prefix";
         const CommandRun install = Shell(CMake + " --install " + Quote(VOSTEL_BUILD_DIR) + " --prefix " + Quote(prefix));
         if (install.exitCode != 0) {
@@ -89,8 +92,7 @@ protected:
         if (!setupError.empty()) FAIL() << setupError;
     }
     static void TearDownTestSuite() {
-        std::error_code ec;
-        if (!root.empty()) fs::remove_all(root, ec);
+        folder.reset();
     }
 
     static json HostJson(const std::string& args) {
@@ -99,6 +101,7 @@ protected:
         return json::parse(r.output);
     }
 
+    static inline std::unique_ptr<testrun::TTempFolder> folder;
     static inline fs::path root, prefix, example;
     static inline std::string setupError;
 };

@@ -20,6 +20,7 @@
 #include "SysUtils.h"
 #include "Windows.h"
 #include "packages/TestPackages.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ bool LibraryIsOpen(const std::string& path) {
 }
 
 TEST(LoadPackage, FailuresNameTheFileAndTheReasonAndLeaveNothingOpen) {
-    std::string text = testing::TempDir() + "/not-a-library.so";
+    const testrun::TTempFolder folder("load-package");
+    std::string text = folder.Path("not-a-library.so");
     std::ofstream(text) << std::string(200, 'x') << "\n";
     struct Case {
         std::string file;
@@ -115,7 +117,8 @@ TEST(LoadPackage, AFileCutShortAtAnyLengthIsRefusedOrLoadsWhole) {
     }
     for (std::size_t c = 97; c < whole.size(); c += whole.size() / 40) cuts.push_back(c);
     cuts.push_back(whole.size());
-    const std::string file = testing::TempDir() + "/cut-package.so";
+    const testrun::TTempFolder folder("cut-package");
+    const std::string file = folder.Path("cut-package.so");
     for (std::size_t cut : cuts) {
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
         WriteFile(file, whole.substr(0, cut));
@@ -131,7 +134,6 @@ TEST(LoadPackage, AFileCutShortAtAnyLengthIsRefusedOrLoadsWhole) {
         }
         EXPECT_FALSE(LibraryIsOpen(file));
     }
-    std::remove(file.c_str());
 }
 
 TEST(LoadPackage, DamagedOrForeignHeadersAreRefusedBeforeLoading) {
@@ -165,14 +167,14 @@ TEST(LoadPackage, DamagedOrForeignHeadersAreRefusedBeforeLoading) {
         {"segment offset wraps", patched(firstLoad + offsetof(Elf64_Phdr, p_offset), ~std::uint64_t{0} - 4095), "runs past the end"},
         {"segment size wraps", patched(firstLoad + offsetof(Elf64_Phdr, p_filesz), ~std::uint64_t{0}), "runs past the end"},
     };
-    const std::string file = testing::TempDir() + "/damaged-package.so";
+    const testrun::TTempFolder folder("damaged-package");
+    const std::string file = folder.Path("damaged-package.so");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(file, c.bytes);
         EXPECT_NE(TryLoad(file).find(c.reason), std::string::npos) << TryLoad(file);
         EXPECT_FALSE(LibraryIsOpen(file));
     }
-    std::remove(file.c_str());
 }
 
 TEST(LoadPackage, MessagesKeepAUtf8FileNameAsGiven) {

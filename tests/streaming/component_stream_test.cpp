@@ -594,3 +594,30 @@ TEST(ComponentStream, GlobalLoadingLeavesOutWhatWasFreedMeanwhile) {
     BeginGlobalLoading();
     EndGlobalLoading();
 }
+
+// The scope form of the bracket: End() runs the Loaded held back; a scope left by a failure
+// runs them on the way out and lets the failure through, and a later read is not held back.
+TEST(ComponentStream, GlobalLoadingScopeEndsOnEveryWayOut) {
+    SampleForm f;
+    const std::string data = WriteRoot(f.form.get());
+    std::unique_ptr<TComponent> kept, failed;
+    {
+        TGlobalLoadingScope loading;
+        kept = ReadBack(data);
+        EXPECT_EQ(static_cast<TTestForm*>(kept.get())->LoadedCalls, 0);
+        loading.End();
+        EXPECT_EQ(static_cast<TTestForm*>(kept.get())->LoadedCalls, 1);
+    }
+    EXPECT_EQ(static_cast<TTestForm*>(kept.get())->LoadedCalls, 1) << "End() ended it once";
+    EXPECT_THROW(
+        {
+            TGlobalLoadingScope loading;
+            failed = ReadBack(data);
+            EXPECT_EQ(static_cast<TTestForm*>(failed.get())->LoadedCalls, 0);
+            throw EReadError("a later resource failed");
+        },
+        EReadError);
+    EXPECT_EQ(static_cast<TTestForm*>(failed.get())->LoadedCalls, 1);
+    auto after = ReadBack(data);
+    EXPECT_EQ(static_cast<TTestForm*>(after.get())->LoadedCalls, 1) << "global loading is over";
+}
