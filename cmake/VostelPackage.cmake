@@ -196,8 +196,11 @@ function(add_design_package name)
   # that opening the package opens the packages it requires.
   target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
   # Inline statics (the metaclass records) as ordinary weak symbols: unique symbols would pin
-  # the library in memory, and UnloadPackage could never close it.
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  # the library in memory, and UnloadPackage could never close it. (GCC's; Clang makes no
+  # unique symbols and has no such option.)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
 endfunction()
 
 function(vostel_module_resources target)

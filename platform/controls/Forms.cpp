@@ -99,6 +99,8 @@ void TCustomForm::ReadFormResource() {
     bool found = FResourceRead != nullptr;
     FReadingResource = true;
     {
+        // A failed read clears FReadingResource before the scope ends global loading on the way
+        // out: the Loaded run then does not hold a Show back for an OnCreate that will not come.
         Classes::TGlobalLoadingScope loading;
         try {
             if (Classes::ReadClassChainResources(this, TCustomForm::StaticClass(), FResourceRead, find,

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <algorithm>
-#include <bit>
 #include <optional>
 
 #include "FileWrite.h"

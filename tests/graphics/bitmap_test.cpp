@@ -13,6 +13,7 @@
 #include "Graphics.h"
 #include "Resources.h"
 #include "test_files.h"
+#include "support/temp_folder.h"
 
 using namespace Graphics;
 
@@ -481,12 +482,12 @@ TEST(Bitmap, SaveAndLoadRoundTripExactly) {
         EXPECT_TRUE(b.SameImage(a)) << k.name;
     }
     // Through a file on disk.
-    const std::string path = (std::filesystem::temp_directory_path() / "vostel_bitmap_roundtrip.bmp").string();
+    const testrun::TTempFolder folder("bitmap");
+    const std::string path = folder.Path("roundtrip.bmp");
     TBitmap a, b;
     Gradient(a, 7, 5);
     a.SaveToFile(path);
     b.LoadFromFile(path);
-    std::filesystem::remove(path);
     EXPECT_TRUE(b.SameImage(a));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes.h"
+#include "support/temp_folder.h"
 
 using namespace Classes;
 
@@ -57,7 +58,8 @@ TEST(Streams, MemoryStreamWritesAtAnyPosition) {
 }
 
 TEST(Streams, FileStreamCreateOpenAndErrors) {
-    std::string path = testing::TempDir() + "vostel_stream_test.bin";
+    const testrun::TTempFolder folder("streams");
+    const std::string path = folder.Path("stream.bin");
     {
         TFileStream f(path, fmCreate);
         f.WriteBuffer("hello", 5);

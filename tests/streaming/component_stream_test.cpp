@@ -13,6 +13,7 @@
 #include "Resources.h"
 #include "TypInfo.h"
 #include "stream_fixtures.h"
+#include "support/temp_folder.h"
 
 using namespace Classes;
 using namespace Streamtest;
@@ -438,7 +439,8 @@ TEST(ComponentStream, FormResourcesCarryTheResourceHeader) {
         EXPECT_EQ(DumpTree(again.get()), DumpTree(f.form.get()));
         again.reset();
         // A stream that is not in memory is read through one copy of its rest.
-        std::string path = testing::TempDir() + "vostel_form_resource.dfm";
+        const testrun::TTempFolder folder("form-resource");
+        const std::string path = folder.Path("form.dfm");
         {
             TFileStream out(path, fmCreate);
             out.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
@@ -449,7 +451,6 @@ TEST(ComponentStream, FormResourcesCarryTheResourceHeader) {
             EXPECT_EQ(DumpTree(fromFile.get()), DumpTree(f.form.get()));
             EXPECT_EQ(file.Position(), file.Size());
         }
-        std::remove(path.c_str());
     }
 }
 
@@ -618,6 +619,24 @@ TEST(ComponentStream, GlobalLoadingScopeEndsOnEveryWayOut) {
         },
         EReadError);
     EXPECT_EQ(static_cast<TTestForm*>(failed.get())->LoadedCalls, 1);
+    // A Loaded that raises while a failure leaves the scope does not take that failure's place.
+    std::unique_ptr<TComponent> refusing;
+    EXPECT_THROW(
+        {
+            TGlobalLoadingScope loading;
+            refusing = ReadBack(data);
+            static_cast<TTestForm*>(refusing.get())->FailLoaded = true;
+            throw EReadError("a later resource failed");
+        },
+        EReadError);
+    EXPECT_EQ(static_cast<TTestForm*>(refusing.get())->LoadedCalls, 1);
+    // Through End() the Loaded's failure is raised.
+    {
+        TGlobalLoadingScope loading;
+        refusing = ReadBack(data);
+        static_cast<TTestForm*>(refusing.get())->FailLoaded = true;
+        EXPECT_THROW(loading.End(), EComponentError);
+    }
     auto after = ReadBack(data);
     EXPECT_EQ(static_cast<TTestForm*>(after.get())->LoadedCalls, 1) << "global loading is over";
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "conversion_support.h"
+#include "support/temp_folder.h"
 
 using namespace formtest;
 
@@ -385,7 +386,8 @@ TEST(FormConversion, InputIsLeftAfterTheConvertedComponent) {
 
     // A stream that is not in memory is read once and left at the same places.
     namespace fs = std::filesystem;
-    fs::path file = fs::temp_directory_path() / ("conversion-two-" + std::to_string(::getpid()) + ".txt");
+    const testrun::TTempFolder folder("conversion");
+    const fs::path file = folder / "two.txt";
     {
         Classes::TFileStream f(file.string(), Classes::fmCreate);
         f.WriteBuffer(two.data(), static_cast<std::int64_t>(two.size()));
@@ -396,7 +398,6 @@ TEST(FormConversion, InputIsLeftAfterTheConvertedComponent) {
     EXPECT_EQ(f.Position(), 21);
     Classes::ObjectTextToBinary(&f, &f2);
     EXPECT_EQ(f2.ToString(), b2.ToString());
-    fs::remove(file);
 }
 
 // An output that keeps nothing but the count of bytes written to it.
@@ -515,8 +516,8 @@ TEST(FormConverterTool, ConvertsFilesAndFailsOnBrokenInput) {
     namespace fs = std::filesystem;
     fs::path tool = fs::path(VOSTEL_BIN_DIR) / "formconv";
     ASSERT_TRUE(fs::exists(tool));
-    fs::path dir = fs::temp_directory_path() / ("formconv-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const testrun::TTempFolder folder("formconv");
+    const fs::path& dir = folder.Dir();
     auto write = [&](const char* name, const std::string& data) {
         std::FILE* f = std::fopen((dir / name).c_str(), "wb");
         std::fwrite(data.data(), 1, data.size(), f);
@@ -568,7 +569,6 @@ TEST(FormConverterTool, ConvertsFilesAndFailsOnBrokenInput) {
                                           ". No such file or directory\n"),
               std::string::npos)
         << ReadBytes(dir / "err");
-    fs::remove_all(dir);
 }
 
 }  // namespace

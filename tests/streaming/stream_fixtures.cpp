@@ -76,6 +76,7 @@ void TWidget::Notification(TComponent* c, TOperation op) {
 void TTestForm::Loaded() {
     TNode::Loaded();
     ++LoadedCalls;
+    if (FailLoaded) throw Classes::EComponentError("Loaded failed");
 }
 
 CCL_PUBLISHED(TFont) {

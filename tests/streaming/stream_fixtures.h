@@ -120,6 +120,7 @@ public:
     void ValueChanged(TObject*, int& value) { value = 42; }
     std::vector<TObject*> Clicked;
     int LoadedCalls = 0;
+    bool FailLoaded = false;  // Loaded raises EComponentError after counting
     void Loaded() override;
 };
 
