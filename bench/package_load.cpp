@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Modules.h"
 #include "BenchSummary.h"
 
 #include "DsnCtrl.h"

@@ -38,14 +38,14 @@ void TDesignerManager::AddClient(const IntfPtr<IUnknown>& client) {
     // client sees exactly one query per pass, none for being added.
     TObject* object = dynamic_cast<TObject*>(client.get());
     if (object == static_cast<TObject*>(this)) return;
-    TObject::TLookupProc lookup = object ? object->ObjLookupProc() : nullptr;
-    TClient entry{client, FNextSerial, {}, lookup != nullptr};
-    // The lookup answers from the object's class alone, which does not change while the object
-    // lives: its answers now are those of every later pass.
-    if (lookup) {
-        entry.Found[kSlot<IDesignerNotify>] = lookup(object, IDesignerNotify::IID);
-        entry.Found[kSlot<IDesignIDEEvents>] = lookup(object, IDesignIDEEvents::IID);
-        entry.Found[kSlot<IClassSelector>] = lookup(object, IClassSelector::IID);
+    const bool known = object && object->QueriesByTable();
+    TClient entry{client, FNextSerial, {}, known};
+    // The class's table answers for the object's class alone, which does not change while the
+    // object lives: its answers now are those of every later pass.
+    if (known) {
+        entry.Found[kSlot<IDesignerNotify>] = object->TableInterface(IDesignerNotify::IID);
+        entry.Found[kSlot<IDesignIDEEvents>] = object->TableInterface(IDesignIDEEvents::IID);
+        entry.Found[kSlot<IClassSelector>] = object->TableInterface(IClassSelector::IID);
     }
     FClients.push_back(std::move(entry));
     ++FNextSerial;
@@ -75,9 +75,9 @@ int TDesignerManager::ClientCount() const { return static_cast<int>(FClients.siz
 // make the pass skip a client nor run it past the end of the list. Clients added meanwhile
 // carry serials from the pass's limit on and wait for the next pass.
 //
-// Every client is asked for I on every pass, once: a platform object by its class's uncounted
-// lookup (the answer its QueryInterface gives, which depends on the object's class alone: it
-// is asked when the client is added and kept), any other through QueryInterface. The call
+// Every client is asked for I on every pass, once: a platform object by its class's table
+// (the answer its QueryInterface gives, which depends on the object's class alone: it is read
+// when the client is added and kept), any other through QueryInterface. The call
 // goes through the list's reference, which stays valid for the call even when the client is
 // removed meanwhile (see RemoveClient).
 template <class I, class Call>
@@ -110,22 +110,12 @@ void TDesignerManager::Notify(Call&& call) {
 // The rest of a pass whose list changed under it, after the client of that serial.
 template <class I, class Call>
 void TDesignerManager::NotifyAfter(std::uint64_t serial, std::uint64_t limit, Call& call) {
-    auto after = [this](std::uint64_t s) {
-        return static_cast<std::size_t>(
-            std::upper_bound(FClients.begin(), FClients.end(), s,
-                             [](std::uint64_t v, const TClient& c) { return v < c.Serial; }) -
-            FClients.begin());
-    };
-    std::size_t i = after(serial);
-    while (i < FClients.size()) {
-        serial = FClients[i].Serial;
-        if (serial >= limit) return;  // serials ascend: the rest came during the pass
-        if (Ask<I>(FClients[i], call)) return;
-        if (i < FClients.size() && FClients[i].Serial == serial)
-            ++i;
-        else
-            i = after(serial);
-    }
+    auto serialOf = [](const TClient& c) { return c.Serial; };
+    Classes::WalkChangingList(FClients, Classes::IndexAfter(FClients, serial, serialOf), serialOf,
+                              [&](const TClient& client) {
+                                  // Serials ascend: the rest came during the pass.
+                                  return client.Serial >= limit || Ask<I>(client, call);
+                              });
 }
 
 // ---------------------------------------------------------------------------

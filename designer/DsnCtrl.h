@@ -91,9 +91,9 @@ private:
                                                                                 : 2;
     // One registration. The serial grows with every AddClient; the serials let a pass find its
     // place again when clients come or go while it runs. Known: the client is one of the
-    // platform's objects whose class has the uncounted lookup (see TObject::ObjLookupProc), and
-    // Found holds that lookup's answers for the pass's three interfaces (nullptr: not
-    // supported), found once when it is added. Otherwise the client is queried.
+    // platform's objects whose query answers by its class's table (TObject::QueriesByTable),
+    // and Found holds the table's answers for the pass's three interfaces (nullptr: not
+    // supported), read once when it is added. Otherwise the client is queried.
     struct TClient {
         IntfPtr<IUnknown> Ref;
         std::uint64_t Serial;

@@ -12,27 +12,10 @@ namespace Formdsgn {
 using Dsgnintf::TDesignerSelectionList;
 using Dsnctrl::DsnManager;
 
-// A component without an owner, linked by free notification to the root and to every
-// selected component, so that the designer never holds a pointer to a freed one.
-class TFormDesigner::TWatch : public Classes::TComponent {
-    CCL_CLASS(TWatch, Classes::TComponent)
-public:
-    explicit TWatch(TFormDesigner* designer) : TComponent(nullptr), FDesigner(designer) {}
-
-protected:
-    void Notification(TComponent* c, Classes::TOperation op) override {
-        TComponent::Notification(c, op);
-        if (op == Classes::TOperation::opRemove && FDesigner) FDesigner->Removed(c);
-    }
-
-private:
-    TFormDesigner* FDesigner;
-};
-
 TFormDesigner::TFormDesigner(TComponent* root, TCustomForm* form)
-    : FRoot(root), FForm(form), FWatch(std::make_unique<TWatch>(this)) {
+    : FRoot(root), FForm(form) {
     if (!FRoot) return;
-    FRoot->FreeNotification(FWatch.get());
+    FWatch.Watch(FRoot);
     // The root and what it owns are being designed; what it comes to own later (created here
     // or read into it) inherits the state from it.
     FMadeDesigning = !FRoot->ComponentState().Contains(Classes::TComponentStateFlag::csDesigning);
@@ -67,7 +50,7 @@ void TFormDesigner::Close() {
     SetSelection({});
     // A root being freed drops its links itself; its list must not change under it.
     if (FRoot && !FRootFreeing) {
-        FRoot->RemoveFreeNotification(FWatch.get());
+        FWatch.Unwatch(FRoot);
         if (FMadeDesigning) FRoot->SetDesigning(false);
     }
     FRoot = nullptr;
@@ -144,9 +127,9 @@ void TFormDesigner::SetSelection(std::vector<TPersistent*> selection) {
     for (TPersistent* p : FSelection)
         if (auto* c = System::DynCast<TComponent>(p); c && c != FRoot &&
                                                      std::find(selection.begin(), selection.end(), p) == selection.end())
-            c->RemoveFreeNotification(FWatch.get());
+            FWatch.Unwatch(c);
     for (TPersistent* p : selection)
-        if (auto* c = System::DynCast<TComponent>(p); c && c != FRoot) c->FreeNotification(FWatch.get());
+        if (auto* c = System::DynCast<TComponent>(p); c && c != FRoot) FWatch.Watch(c);
     FSelection = std::move(selection);
     if (FClosed || !DsnManager) return;
     IntfPtr<IDesignerSelections> report = System::MakeIntf<TDesignerSelectionList, IDesignerSelections>();

@@ -83,7 +83,6 @@ protected:
     TFormDesigner(TComponent* root, TCustomForm* form);
 
 private:
-    class TWatch;
     void Removed(TComponent* component);
     void SetSelection(std::vector<TPersistent*> selection);
     [[nodiscard]] IntfPtr<IUnknown> Self() { return IntfPtr<IUnknown>(static_cast<IFormDesigner*>(this)); }
@@ -92,8 +91,8 @@ private:
     TComponent* FRoot;
     TCustomForm* FForm;
     std::vector<TPersistent*> FSelection;
-    // Hears when the root or a selected component is freed.
-    std::unique_ptr<TWatch> FWatch;
+    // Tells Removed when the root or a selected component is freed.
+    Classes::TComponentWatch FWatch{[this](TComponent* c) { Removed(c); }};
     int FModifiedCount = 0;
     bool FIsControl = false;
     bool FClosed = false;

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "Modules.h"
 #include "Classes.h"
 #include "Db.h"
 #include "Dsgnintf.h"
@@ -110,39 +113,14 @@ private:
     std::unique_ptr<Classes::TList> FCustomModules;     // owns its TCustomModuleInfo records
     std::unique_ptr<Classes::TList> FFieldClasses;      // class references
     std::unique_ptr<Classes::TList> FNoIconClasses;     // class references
-    // The records live in chunks of many, made as they fill: one allocation per chunk rather
-    // than one per record, so a large registry costs per record what a small one does.
-    struct TRecordChunk;
-    std::vector<std::unique_ptr<TRecordChunk>> FRecordChunks;
-    TComponentClassInfo* NewRecord();
+    // The records, made in order of registration; each stays where it is while the registry
+    // lives (a removed one too, out of every list and index). The plain containers keep the
+    // cost of a registration flat from 1,000 to 100,000 records (docs/packages.md).
+    std::deque<TComponentClassInfo> FRecords;
     // The first record of each class, for FindClass. Records are only ever appended, so this is
     // what a scan from index 0 finds, without a scan: the ancestor search of every registration
-    // would otherwise cost a pass over the whole registry. Open addressing over one array.
-    struct TFirstRecordIndex {
-        struct TSlot {
-            TClass Class = nullptr;
-            TComponentClassInfo* Record = nullptr;
-        };
-        // Slot storage: large tables ask for huge pages, so that probes into a table of many
-        // megabytes do not also miss the address translation caches.
-        struct TSlotsDeleter {
-            void operator()(TSlot* p) const noexcept;
-        };
-        static std::unique_ptr<TSlot[], TSlotsDeleter> NewSlots(std::size_t count);
-        std::unique_ptr<TSlot[], TSlotsDeleter> Slots;
-        std::size_t Capacity = 0;  // a power of two, at most half full
-        std::size_t Used = 0;
-        // The answers of recent lookups, found or not: registrations ask for the same few
-        // ancestors (the platform's control classes) again and again, and a large index is
-        // out of the processor's caches.
-        static constexpr std::size_t kRecent = 64;
-        mutable TSlot Recent[kRecent] = {};
-        [[nodiscard]] TComponentClassInfo* Find(TClass cls) const noexcept;
-        void AddFirst(TClass cls, TComponentClassInfo* record);  // keeps an earlier record of cls
-        // Starts loading the slots where these classes go.
-        void Prefetch(const TClass* classes, int high) const noexcept;
-    };
-    TFirstRecordIndex FFirstRecord;
+    // would otherwise cost a pass over the whole registry.
+    std::unordered_map<TClass, TComponentClassInfo*> FFirstRecord;
     // The registering module of each entry of FNoIconClasses and FFieldClasses, index by index.
     std::vector<HMODULE> FNoIconOwners;
     std::vector<HMODULE> FFieldOwners;

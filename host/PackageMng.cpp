@@ -4,118 +4,9 @@
 #include "Modules.h"
 #include "Resources.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <cstddef>
-#include <cstdint>
-#include <new>
 
 namespace Libreg {
-
-// ---------------------------------------------------------------------------
-// Record storage and the index of first records
-// ---------------------------------------------------------------------------
-
-struct TPackageMng::TRecordChunk {
-    static constexpr std::size_t kRecords = 256;
-    TRecordChunk() = default;
-    TRecordChunk(const TRecordChunk&) = delete;
-    TRecordChunk& operator=(const TRecordChunk&) = delete;
-    ~TRecordChunk() {
-        while (Count > 0) At(--Count)->~TComponentClassInfo();
-    }
-    TComponentClassInfo* At(std::size_t i) noexcept { return std::launder(reinterpret_cast<TComponentClassInfo*>(Storage) + i); }
-    alignas(TComponentClassInfo) std::byte Storage[kRecords * sizeof(TComponentClassInfo)];
-    std::size_t Count = 0;
-};
-
-TComponentClassInfo* TPackageMng::NewRecord() {
-    if (FRecordChunks.empty() || FRecordChunks.back()->Count == TRecordChunk::kRecords)
-        FRecordChunks.push_back(std::make_unique<TRecordChunk>());
-    TRecordChunk& chunk = *FRecordChunks.back();
-    auto* record = new (chunk.Storage + chunk.Count * sizeof(TComponentClassInfo)) TComponentClassInfo;
-    ++chunk.Count;
-    return record;
-}
-
-namespace {
-std::size_t SlotOf(TClass cls, std::size_t mask) noexcept {
-    // Class records are spread in memory by their size; mix the address's bits.
-    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cls));
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return static_cast<std::size_t>(h) & mask;
-}
-constexpr std::size_t kRecentSlots = 64;
-std::size_t RecentOf(TClass cls) noexcept { return (reinterpret_cast<std::uintptr_t>(cls) >> 4) % kRecentSlots; }
-}  // namespace
-
-void TPackageMng::TFirstRecordIndex::TSlotsDeleter::operator()(TSlot* p) const noexcept { std::free(p); }
-
-std::unique_ptr<TPackageMng::TFirstRecordIndex::TSlot[], TPackageMng::TFirstRecordIndex::TSlotsDeleter>
-TPackageMng::TFirstRecordIndex::NewSlots(std::size_t count) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    const std::size_t bytes = count * sizeof(TSlot);
-    const bool huge = bytes >= kHugePage;
-    void* p = huge ? std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage) : std::malloc(bytes);
-    if (!p) throw std::bad_alloc();
-    if (huge) (void)::madvise(p, bytes, MADV_HUGEPAGE);  // a hint; without it the table works the same
-    std::memset(p, 0, bytes);
-    return std::unique_ptr<TSlot[], TSlotsDeleter>(static_cast<TSlot*>(p));
-}
-
-TComponentClassInfo* TPackageMng::TFirstRecordIndex::Find(TClass cls) const noexcept {
-    static_assert(kRecent == kRecentSlots);
-    TSlot& recent = Recent[RecentOf(cls)];
-    if (recent.Class == cls) return recent.Record;
-    TComponentClassInfo* found = nullptr;
-    if (Capacity) {
-        const std::size_t mask = Capacity - 1;
-        for (std::size_t i = SlotOf(cls, mask);; i = (i + 1) & mask) {
-            if (Slots[i].Class == cls) {
-                found = Slots[i].Record;
-                break;
-            }
-            if (!Slots[i].Class) break;
-        }
-    }
-    recent = TSlot{cls, found};
-    return found;
-}
-
-void TPackageMng::TFirstRecordIndex::Prefetch(const TClass* classes, int high) const noexcept {
-    if (!Capacity) return;
-    const std::size_t mask = Capacity - 1;
-    for (int i = 0; i <= high; ++i) __builtin_prefetch(&Slots[SlotOf(classes[i], mask)]);
-}
-
-void TPackageMng::TFirstRecordIndex::AddFirst(TClass cls, TComponentClassInfo* record) {
-    if ((Used + 1) * 2 > Capacity) {
-        const std::size_t oldCapacity = Capacity;
-        auto old = NewSlots(std::max<std::size_t>(16, Capacity * 2));
-        old.swap(Slots);
-        Capacity = std::max<std::size_t>(16, Capacity * 2);
-        const std::size_t mask = Capacity - 1;
-        for (std::size_t k = 0; k < oldCapacity; ++k) {
-            const TSlot& s = old[k];
-            if (!s.Class) continue;
-            std::size_t i = SlotOf(s.Class, mask);
-            while (Slots[i].Class) i = (i + 1) & mask;
-            Slots[i] = s;
-        }
-    }
-    const std::size_t mask = Capacity - 1;
-    std::size_t i = SlotOf(cls, mask);
-    for (; Slots[i].Class; i = (i + 1) & mask)
-        if (Slots[i].Class == cls) return;
-    Slots[i] = TSlot{cls, record};
-    ++Used;
-    if (TSlot& recent = Recent[RecentOf(cls)]; recent.Class == cls) recent.Record = record;  // was: none
-}
 
 // ---------------------------------------------------------------------------
 // The registry
@@ -130,9 +21,9 @@ TPackageMng::TPackageMng()
       FNoIconClasses(std::make_unique<Classes::TList>()) {}
 
 TPackageMng::~TPackageMng() {
-    FFirstRecord = {};
+    FFirstRecord.clear();
     FComponentClasses.reset();
-    FRecordChunks.clear();
+    FRecords.clear();
     for (void* p : *FCustomModules) delete static_cast<TCustomModuleInfo*>(p);
     FCustomModules.reset();
     // The packages named in FPackages stay loaded.
@@ -145,18 +36,17 @@ TPackageMng::~TPackageMng() {
 void TPackageMng::AddComponents(const AnsiString& page, const TComponentClass* componentClasses, int high) {
     // The page is the same for every class of the call: look it up once, not once per class.
     if (high >= 0 && FPages->IndexOf(page) < 0) FPages->Add(page);
-    FFirstRecord.Prefetch(componentClasses, high);
     for (int i = 0; i <= high; ++i) {
-        // Made in place and kept even when resolving its bitmap fails: the chunk frees it with
-        // the registry, and it is listed only once complete.
-        TComponentClassInfo* info = NewRecord();
+        // Made in place and kept even when resolving its bitmap fails: it is freed with the
+        // registry, and listed only once complete.
+        TComponentClassInfo* info = &FRecords.emplace_back();
         info->CompClass = componentClasses[i];
         info->Package = CurrentPackage;
         info->RegisteredBy = Classes::RegisteringModule;
         info->Page = page;
         ResolveBitmap(*info);
         FComponentClasses->Add(info);
-        FFirstRecord.AddFirst(info->CompClass, info);
+        FFirstRecord.try_emplace(info->CompClass, info);  // keeps an earlier record of the class
     }
 }
 
@@ -204,7 +94,8 @@ TComponentClassInfo* TPackageMng::Get(int index) const {
 int TPackageMng::GetCount() const { return FComponentClasses->Count(); }
 
 TComponentClassInfo* TPackageMng::FindClass(TClass cls) const {
-    return FFirstRecord.Find(cls);
+    auto it = FFirstRecord.find(cls);
+    return it == FFirstRecord.end() ? nullptr : it->second;
 }
 
 Classes::TStringList* TPackageMng::GetPages() const { return FPages.get(); }
@@ -221,17 +112,17 @@ void TPackageMng::RemoveModule(HMODULE module) {
     for (int i = FComponentClasses->Count() - 1; i >= 0; --i) {
         auto* info = static_cast<TComponentClassInfo*>(FComponentClasses->Get(i));
         if (info->RegisteredBy != module) continue;
-        // The record stays in its chunk, out of every list and index, and is freed with the
+        // The record stays where it is, out of every list and index, and is freed with the
         // registry. Its bitmap holds pixels of its own (perhaps shared with a copy), no pointer
         // into the module. Removal is rare (a failed load), so the space is not reused.
         FComponentClasses->Delete(i);
         removedRecords = true;
     }
     if (removedRecords) {
-        FFirstRecord = {};
+        FFirstRecord.clear();
         for (void* p : *FComponentClasses) {
             auto* info = static_cast<TComponentClassInfo*>(p);
-            FFirstRecord.AddFirst(info->CompClass, info);
+            FFirstRecord.try_emplace(info->CompClass, info);
         }
         for (int i = FPages->Count() - 1; i >= 0; --i) {
             const AnsiString page = FPages->Get(i);

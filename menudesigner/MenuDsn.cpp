@@ -23,8 +23,6 @@ namespace {
 
 constexpr const char* RootCaption = "(Root)";
 constexpr const char* LineCaption = "<------------->";
-// Free notifications per watcher: a watcher's own list is searched on every link and unlink.
-constexpr int ItemsPerWatch = 64;
 
 // Holds an update state from construction to the end of the scope, exceptions included.
 class TStateHold {
@@ -80,32 +78,9 @@ IntfPtr<IDesignerSelections> NewSelList() {
 // Watching the shown items
 // ---------------------------------------------------------------------------
 
-// Hears when one of its items is freed and tells the window. Not owned by the window, so the
-// owner-wide notifications of the application's components never pass through it.
-class TMenuDsnWnd::TItemWatch : public TComponent {
-public:
-    explicit TItemWatch(TMenuDsnWnd* window) : TComponent(nullptr), FWindow(window) {}
-    int FCount = 0;
+void TMenuDsnWnd::Watch(TMenuItem* item) { FWatch.Watch(item); }
 
-protected:
-    void Notification(TComponent* c, Classes::TOperation op) override {
-        TComponent::Notification(c, op);
-        if (op == Classes::TOperation::opRemove)
-            if (auto* item = System::DynCast<TMenuItem>(c)) FWindow->ItemFreed(item);
-    }
-
-private:
-    TMenuDsnWnd* FWindow;
-};
-
-void TMenuDsnWnd::Watch(TMenuItem* item) {
-    if (FWatches.empty() || FWatches.back()->FCount >= ItemsPerWatch)
-        FWatches.push_back(std::make_unique<TItemWatch>(this));
-    FWatches.back()->FreeNotification(item);
-    ++FWatches.back()->FCount;
-}
-
-void TMenuDsnWnd::DropWatches() { FWatches.clear(); }
+void TMenuDsnWnd::DropWatches() { FWatch.Clear(); }
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -138,7 +113,7 @@ TMenuDsnWnd::TMenuDsnWnd(TComponent* owner) : TDesignWindow(owner) {
 }
 
 TMenuDsnWnd::~TMenuDsnWnd() {
-    // The watchers unlink themselves from the items that are still alive.
+    // Unlinks from the items that are still alive.
     DropWatches();
 }
 

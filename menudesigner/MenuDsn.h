@@ -139,7 +139,6 @@ protected:
     void Notification(TComponent* c, Classes::TOperation op) override;
 
 private:
-    class TItemWatch;
     // An item shown in the views was freed by someone else: forget it before anything can
     // touch it again.
     void ItemFreed(TMenuItem* item);
@@ -181,9 +180,11 @@ private:
     Controls::TControl* FDragSource = nullptr;
     int FDragX = 0, FDragY = 0;
     bool FDragging = false;
-    // Free notifications of the shown items, spread over small watchers so that asking for
-    // one stays cheap however many items the menu has.
-    std::vector<std::unique_ptr<TItemWatch>> FWatches;
+    // Tells ItemFreed when a shown item is freed; watching one costs the same however many
+    // items the menu has.
+    Classes::TComponentWatch FWatch{[this](TComponent* c) {
+        if (auto* item = System::DynCast<TMenuItem>(c)) ItemFreed(item);
+    }};
 };
 
 // Opens the menu designer of `menu` (or brings forward the one open for its root item).

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Liveness.h"
 #include "SysUtils.h"
 #include "System.h"
 
@@ -719,19 +720,10 @@ private:
     void Renumber() noexcept;
     static constexpr std::uint64_t kOrderKeyStep = std::uint64_t{1} << 20;
 
-    // Tells a caller up the stack whether a component it holds survived a call: whoever is
-    // told of an insert or a removal may free the component, another one, or its owner.
-    struct TLifeWatch {
-        explicit TLifeWatch(TComponent* c) noexcept : Watched(c), Next(c->FWatches) { c->FWatches = this; }
-        ~TLifeWatch() {
-            if (Alive) Watched->FWatches = Next;
-        }
-        TLifeWatch(const TLifeWatch&) = delete;
-        TLifeWatch& operator=(const TLifeWatch&) = delete;
-        TComponent* Watched;
-        TLifeWatch* Next;
-        bool Alive = true;
-    };
+    // The watches of this component (see TComponentWatch), told when its destruction begins;
+    // those added later are told when it ends.
+    void TellWatches();
+    friend class TComponentWatch;
 
     // Owners of many components look names up in a hash table instead of scanning: the name
     // (ignoring ASCII case) -> the first component in FComponents order that has it, and how
@@ -750,7 +742,7 @@ private:
     TComponent* FOwner = nullptr;
     AnsiString FName;
     std::unique_ptr<TNameIndex> FNameIndex;
-    std::vector<TComponent*> FFreeNotifies;
+    TLinkList FFreeNotifies;
     std::vector<TListener> FListeners;
     std::vector<TComponent*> FWatched;   // linked class: the components it took part in a FreeNotification with
     std::vector<TComponent*> FWatchers;  // the linked-class components that have this one in FWatched
@@ -762,7 +754,7 @@ private:
     bool FListening = false;   // in the owner's FListeners
     bool FLinkChildren = false;  // owns (or owned) components that hear through their links only
     bool FFreeing = false;     // its own BeforeDestruction has begun
-    TLifeWatch* FWatches = nullptr;
+    TWatchLink* FWatchLinks = nullptr;
     TComponentState FComponentState;
     TComponentStyle FComponentStyle{TComponentStyleFlag::csInheritable};
     std::int32_t FDesignInfo = 0;
@@ -806,9 +798,11 @@ constexpr bool HearsThroughLinks() {
 template <class T>
     requires std::is_base_of_v<Classes::TComponent, T>
 struct System::detail::TClassHooks<T> {
-    template <class P>
-    static void Constructed(T* self, P) noexcept {
+    // A friend of T (every class declaration befriends its hooks), so T's own override is seen
+    // whatever its access.
+    static void Constructed(T* self) noexcept {
         using TBaseNotification = void (Classes::TComponent::*)(Classes::TComponent*, Classes::TOperation);
+        using P = decltype(&T::Notification);
         if constexpr (!std::is_same_v<P, TBaseNotification>) {
             using TDeclaring = typename Classes::detail::TNotificationOwner<P>::Type;
             if constexpr (Classes::detail::HearsThroughLinks<TDeclaring>())

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace Classes {
@@ -142,7 +143,7 @@ TComponent::~TComponent() {
         }
     }
     ForgetWatches();
-    for (TLifeWatch* w = FWatches; w; w = w->Next) w->Alive = false;
+    TellWatches();
 }
 
 void TComponent::BeforeDestruction() {
@@ -153,11 +154,11 @@ void TComponent::BeforeDestruction() {
     Destroying();
     // Tell every component that asked to hear of our end; each one drops its link to us.
     while (!FFreeNotifies.empty()) {
-        TComponent* peer = FFreeNotifies.back();
-        FFreeNotifies.pop_back();
+        TComponent* peer = FFreeNotifies.PopBack();
         peer->RemoveNotificationOf(this);
         peer->Notification(this, TOperation::opRemove);
     }
+    TellWatches();
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
 }
@@ -181,9 +182,9 @@ void TComponent::DestroyComponents() {
             continue;
         }
         if (c->FComponentState.Contains(TComponentStateFlag::csFreeNotification)) {
-            TLifeWatch child(c);
+            TComponentWatch child(c);
             RemoveComponent(c);
-            if (!child.Alive || c->FFreeing) continue;
+            if (!child.Alive() || c->FFreeing) continue;
         } else {
             RemoveFromList(c);
         }
@@ -353,9 +354,9 @@ void TComponent::RemoveComponent(TComponent* c) {
     {
         // Whoever hears of the removal may free the component or this owner, or move the
         // component elsewhere: then there is nothing left to take out here.
-        TLifeWatch self(this), child(c);
+        TComponentWatch self(this), child(c);
         Notification(c, TOperation::opRemove);
-        if (!self.Alive || !child.Alive || c->FOwner != this) return;
+        if (!self.Alive() || !child.Alive() || c->FOwner != this) return;
     }
     RemoveFromList(c);
 }
@@ -495,18 +496,11 @@ void TComponent::Notification(TComponent* c, TOperation op) {
     // leaving, or freeing itself or another, makes the walk skip nobody; components that join
     // meanwhile come after it and are told as well. When this component itself is freed
     // meanwhile, the walk ends.
-    TLifeWatch self(this);
-    std::size_t i = 0;
-    while (i < FListeners.size()) {
-        const TListener l = FListeners[i];
+    TComponentWatch self(this);
+    WalkChangingList(FListeners, 0, [](const TListener& l) { return l.Key; }, [&](const TListener& l) {
         l.Component->Notification(c, op);
-        if (!self.Alive) return;
-        if (i < FListeners.size() && FListeners[i].Key == l.Key)
-            ++i;
-        else
-            i = static_cast<std::size_t>(
-                std::upper_bound(FListeners.begin(), FListeners.end(), l.Key, TKeyLess{}) - FListeners.begin());
-    }
+        return !self.Alive();
+    });
 }
 
 // The walk when some owned components hear through their links only: the listeners that hear
@@ -514,9 +508,7 @@ void TComponent::Notification(TComponent* c, TOperation op) {
 // ones of the others that could do anything with the news. Which those are is worked out again
 // whenever a link, an owner or a place in a list changed meanwhile, and never once c is freed.
 void TComponent::NotifyMerged(TComponent* c, TOperation op) {
-    TLifeWatch self(this);
-    std::optional<TLifeWatch> cw;
-    if (c) cw.emplace(c);
+    TComponentWatch self(this), cw(c);
     std::vector<TListener> linked;
     std::size_t li = 0;
     std::uint64_t epoch = 0;
@@ -529,7 +521,7 @@ void TComponent::NotifyMerged(TComponent* c, TOperation op) {
     for (;;) {
         if (!built || epoch != gLinkEpoch) {
             linked.clear();
-            if (cw && cw->Alive) {
+            if (cw.Alive()) {
                 for (TComponent* x : c->FFreeNotifies) add(x);
                 for (TComponent* x : c->FWatchers) add(x);
                 add(c->FOwner);
@@ -560,8 +552,17 @@ void TComponent::NotifyMerged(TComponent* c, TOperation op) {
         last = next.Key;
         started = true;
         next.Component->Notification(c, op);
-        if (!self.Alive) return;
-        if (cw && !cw->Alive) built = false;
+        if (!self.Alive()) return;
+        if (c && !cw.Alive()) built = false;
+    }
+}
+
+void TComponent::TellWatches() {
+    // Each link leaves the list before its watch hears: the watch may watch or unwatch
+    // anything, this component included, or free itself.
+    while (TWatchLink* link = FWatchLinks) {
+        TComponentWatch::Unlink(this, link);
+        TComponentWatch::Gone(link, this);
     }
 }
 
@@ -576,8 +577,8 @@ void TComponent::FreeNotification(TComponent* c) {
     Watch(this, c);
     Watch(c, this);
     if (!FOwner || c->FOwner != FOwner) {
-        if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c) == FFreeNotifies.end()) {
-            FFreeNotifies.push_back(c);
+        if (!FFreeNotifies.Contains(c)) {
+            FFreeNotifies.Add(c);
             ++gLinkEpoch;
             LinkListen();
             c->FreeNotification(this);
@@ -587,11 +588,10 @@ void TComponent::FreeNotification(TComponent* c) {
 }
 
 void TComponent::RemoveNotificationOf(TComponent* c) {
-    // From the back: links to components made last are undone first when they are freed last
-    // first (a failed read frees what it created so, each one leaving the reader's long list).
-    // A component holds each link once, so the direction finds the same entry.
-    auto it = std::find(FFreeNotifies.rbegin(), FFreeNotifies.rend(), c);
-    if (it != FFreeNotifies.rend()) FFreeNotifies.erase(std::next(it).base());
+    // Searched from the back: links to components made last are undone first when they are
+    // freed last first, as an owner frees what it owns. A component holds each link once, so
+    // the direction finds the same entry.
+    FFreeNotifies.Remove(c);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* c) {

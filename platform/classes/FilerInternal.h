@@ -71,37 +71,18 @@ TFixupRegistry& Fixups();
 TComponent* ResolveName(const AnsiString& name, TComponent* lookupRoot,
                         const std::unordered_map<std::string, TComponent*>* streamNames);
 
-// Hears of the end of every component a read created, so that a failed read frees only
-// what still exists.
-class TReadTracker final : public TComponent {
-public:
-    TReadTracker() : TComponent(nullptr) {}
-    std::unordered_set<TComponent*> Alive;
-
-protected:
-    void Notification(TComponent* c, TOperation op) override {
-        if (op == TOperation::opRemove) Alive.erase(c);
-    }
-};
-
-// Links a tracker and a component by hand, and takes one side of such a link away (see
-// TReader::TState::Link).
-void LinkTracker(TComponent* tracker, TComponent* c);
-void DropTrackerLink(TComponent* c, TComponent* tracker);
-void KeepTrackerLinks(TComponent* tracker, const std::unordered_set<TComponent*>& keep);
-
 // Components whose Loaded waits for EndGlobalLoading.
 struct TGlobalLoading {
     int Depth = 0;
     std::vector<TComponent*> List;
-    TReadTracker Follower;
+    // Watches the components waiting, so that only those that still exist hear Loaded.
+    TComponentWatch Follower;
 
     void Add(TComponent* c) {
-        if (!Follower.Alive.insert(c).second) return;
+        if (Follower.Watches(c)) return;
         List.push_back(c);
-        // As FreeNotification would link them, without its search of the follower's links for
-        // each of many components; the component is flagged as FreeNotification flags it.
-        LinkTracker(&Follower, c);
+        Follower.Watch(c);
+        // Flagged as a FreeNotification call would flag it.
         c->IncludeState(TComponentStateFlag::csFreeNotification);
     }
 };

@@ -9,16 +9,10 @@ using namespace filer;
 
 namespace {
 
-// Follows the registered roots and drops one when it is freed.
-class TGlobalRoots final : public TComponent {
-public:
-    TGlobalRoots() : TComponent(nullptr) {}
+// The registered roots, each dropped when it is freed.
+struct TGlobalRoots {
     std::vector<TComponent*> Roots;
-
-protected:
-    void Notification(TComponent* c, TOperation op) override {
-        if (op == TOperation::opRemove) std::erase(Roots, c);
-    }
+    TComponentWatch Watch{[this](TComponent* c) { std::erase(Roots, c); }};
 };
 
 TGlobalRoots& GlobalRoots() {
@@ -33,14 +27,14 @@ void RegisterGlobalRoot(TComponent* root) {
     auto& g = GlobalRoots();
     if (std::find(g.Roots.begin(), g.Roots.end(), root) != g.Roots.end()) return;
     g.Roots.push_back(root);
-    g.FreeNotification(root);
+    g.Watch.Watch(root);
 }
 
 void UnregisterGlobalRoot(TComponent* root) {
     auto& g = GlobalRoots();
     if (std::find(g.Roots.begin(), g.Roots.end(), root) == g.Roots.end()) return;
     std::erase(g.Roots, root);
-    g.RemoveFreeNotification(root);
+    g.Watch.Unwatch(root);
 }
 
 TComponent* FindGlobalComponent(const AnsiString& name) {
@@ -68,15 +62,12 @@ void EndGlobalLoading() {
     std::vector<TComponent*> list = std::move(g.List);
     g.List.clear();
     for (TComponent* c : list)
-        if (g.Follower.Alive.contains(c)) {
-            // The follower keeps following those still waiting, whose end a Loaded may bring;
-            // its own side of the links is cut for all of them at once below.
-            DropTrackerLink(c, &g.Follower);
-            g.Follower.Alive.erase(c);
+        if (g.Follower.Watches(c)) {
+            // The follower keeps following those still waiting, whose end a Loaded may bring,
+            // and the components a Loaded reads meanwhile, which wait for a later end.
+            g.Follower.Unwatch(c);
             c->Loaded();
         }
-    // What is still followed: components a Loaded read meanwhile, waiting for a later end.
-    KeepTrackerLinks(&g.Follower, g.Follower.Alive);
 }
 
 void TGlobalLoadingScope::End() {

@@ -171,3 +171,34 @@ consteval bool UnitNamesMatch(const char* given, const char* file, bool exactCas
 #define CCL_FINALIZATION(Unit)                                                                            \
     CCL_CHECK_UNIT_NAME_(Unit, true, "CCL_FINALIZATION");                                                 \
     __attribute__((visibility("hidden"))) void cclUnitFinalization_##Unit()
+
+namespace Sysutils {
+
+// ---------------------------------------------------------------------------
+// Packages (Packages.cpp)
+// ---------------------------------------------------------------------------
+
+// Opens the package library, starts the units of the packages it requires and then its own,
+// in unit-table order, and gives its module handle (never 0). Raises EPackageError
+// "Can't load package %s.\n%s" (the name and the reason) when the file is missing, is not a
+// shared library, carries no module record, or a start-up raises; the library is closed again.
+HMODULE LoadPackage(const AnsiString& name);
+// Shuts the package's units down in reverse order, then those of its required packages, and
+// closes the library. EPackageError "Invalid package handle" for a module LoadPackage did not give.
+void UnloadPackage(HMODULE module);
+
+// The kinds of names in a package's information.
+enum class TNameType { ntContainsUnit, ntRequiresPackage, ntDcpBpiName };
+using TPackageInfoProc = void (*)(const AnsiString& name, TNameType nameType, std::uint8_t flags, void* param);
+// Calls infoProc for every name of the package's information - the required packages, then
+// the contained units in unit-table order - and sets flags to the package's pf* flags.
+// EPackageError "Invalid package handle" for a module without a module record.
+void GetPackageInfo(HMODULE module, void* param, std::int32_t& flags, TPackageInfoProc infoProc);
+
+}  // namespace Sysutils
+
+namespace Windows {
+// Looks `procName` up in the export table of the module (0: the executable); nullptr when the
+// module is unknown or exports no such name. Names are compared exactly.
+FARPROC GetProcAddress(HMODULE module, const char* procName);
+}  // namespace Windows

@@ -51,16 +51,10 @@ namespace {
 
 // Hears of the end of the components one read uses. Most reads see none end, so the read
 // asks for the few that did rather than keeping a set of every one alive.
-class TReadDeaths final : public TComponent {
-public:
-    TReadDeaths() : TComponent(nullptr) {}
+struct TReadDeaths {
     std::unordered_set<TComponent*> Dead;
     std::unordered_set<TComponent*> Followed;  // components of an ancestor's resource
-
-protected:
-    void Notification(TComponent* c, TOperation op) override {
-        if (op == TOperation::opRemove) Dead.insert(c);
-    }
+    TComponentWatch Watch{[this](TComponent* c) { Dead.insert(c); }};
 };
 
 }  // namespace
@@ -238,28 +232,11 @@ struct TReader::TState {
         Tracker->Dead.erase(c);
         Link(c);
     }
-    void Link(TComponent* c) { LinkByHand(Tracker.get(), c); }
-    // Linked by hand rather than by FreeNotification, whose duplicate check would make a read
-    // of n components cost n^2. Nor does the link make the component one its owner must tell
-    // of other components: a tracker is never in an owner's list, so no cascade can be about it.
-    static void LinkByHand(TComponent* tracker, TComponent* c) {
-        c->FFreeNotifies.push_back(tracker);
-        tracker->FFreeNotifies.push_back(c);
-    }
-    static void DropOneSide(TComponent* c, TComponent* tracker) {
-        auto& links = c->FFreeNotifies;
-        auto it = std::find(links.rbegin(), links.rend(), tracker);
-        if (it != links.rend()) links.erase(std::next(it).base());
-    }
-    static void KeepOnly(TComponent* tracker, const std::unordered_set<TComponent*>& keep) {
-        std::erase_if(tracker->FFreeNotifies, [&](TComponent* c) { return !keep.contains(c); });
-    }
-    void Untrack() {
-        if (!Tracker) return;
-        for (TComponent* c : Tracker->FFreeNotifies) std::erase(c->FFreeNotifies, Tracker.get());
-        Tracker->FFreeNotifies.clear();
-        Tracker.reset();
-    }
+    // A watch rather than FreeNotification: its links are indexed (FreeNotification's search of
+    // the tracker's links would make a read of n components cost n^2), and they make no
+    // component one its owner must tell of other components.
+    void Link(TComponent* c) { Tracker->Watch.Watch(c); }
+    void Untrack() { Tracker.reset(); }
     // For the components the read tracked (the ones it created or followed).
     [[nodiscard]] bool IsAlive(TComponent* c) const { return c == PreexistingRoot || !Tracker->Dead.contains(c); }
 
@@ -309,15 +286,6 @@ struct TReader::TState {
     }
 };
 
-namespace filer {
-
-void LinkTracker(TComponent* tracker, TComponent* c) { TReader::TState::LinkByHand(tracker, c); }
-void DropTrackerLink(TComponent* c, TComponent* tracker) { TReader::TState::DropOneSide(c, tracker); }
-void KeepTrackerLinks(TComponent* tracker, const std::unordered_set<TComponent*>& keep) {
-    TReader::TState::KeepOnly(tracker, keep);
-}
-
-}  // namespace filer
 
 namespace {
 TComponent* CreateFromHeader(const THeader& h, TComponent* owner) {

@@ -1,5 +1,6 @@
 #include "TypInfo.h"
 
+#include <atomic>
 #include <deque>
 #include <limits>
 #include <map>
@@ -153,8 +154,6 @@ const TTypeInfo* FloatRecord(TFloatType ft) {
     static const TTypeInfo extended = MakeFloatTypeInfo(TFloatType::ftExtended);
     return ft == TFloatType::ftSingle ? &single : ft == TFloatType::ftDouble ? &dbl : &extended;
 }
-
-void FreeRecord(TTypeInfo* ti) { delete ti; }
 }  // namespace
 
 const TTypeInfo* IntegerTypeInfo(signed char*) { return IntegerRecord<signed char>(); }
@@ -187,10 +186,52 @@ TDerivedTypes::~TDerivedTypes() {
     for (const TTypeInfo* set : sets_) delete set;
 }
 
+}  // namespace detail
+
+namespace {
+// What this layer keeps of one class, by its record's number. The pages are made on first use
+// and never freed: a record's number is never given again, so an entry is never reused.
+struct TClassData {
+    TPublishedTable* Published = nullptr;
+    const TTypeInfo* PointerType = nullptr;  // made on first use
+};
+constexpr std::uint32_t kPageBits = 12;
+constexpr std::uint32_t kPageSize = std::uint32_t{1} << kPageBits;
+constexpr std::uint32_t kPages = std::uint32_t{1} << 14;  // 64 million class records
+std::atomic<TClassData*> gClassPages[kPages];
+
+TClassData* FindClassData(TClass cls) noexcept {
+    const std::uint32_t n = cls->Number();
+    TClassData* page = n >> kPageBits < kPages ? gClassPages[n >> kPageBits].load(std::memory_order_acquire) : nullptr;
+    return page ? &page[n & (kPageSize - 1)] : nullptr;
+}
+
+// Under RecordsLock.
+TClassData& ClassData(TClass cls) {
+    const std::uint32_t n = cls->Number();
+    if (n >> kPageBits >= kPages) throw Sysutils::EInvalidOperation("Too many class records");
+    std::atomic<TClassData*>& slot = gClassPages[n >> kPageBits];
+    TClassData* page = slot.load(std::memory_order_acquire);
+    if (!page) {
+        page = new TClassData[kPageSize];
+        slot.store(page, std::memory_order_release);
+    }
+    return page[n & (kPageSize - 1)];
+}
+}  // namespace
+
+const TPublishedTable* PublishedOf(TClass cls) noexcept {
+    const TClassData* d = cls ? FindClassData(cls) : nullptr;
+    return d ? d->Published : nullptr;
+}
+
+namespace detail {
+
 const TTypeInfo* ClassTypeInfo(TClass cls) {
     std::lock_guard<std::mutex> hold(RecordsLock());
-    if (!cls->PointerType) cls->PointerType = {new TTypeInfo(MakeClassTypeInfo(cls)), &FreeRecord};
-    return cls->PointerType.get();
+    TClassData& d = ClassData(cls);
+    if (!d.PointerType) d.PointerType = new TTypeInfo(MakeClassTypeInfo(cls));
+    return d.PointerType;
 }
 
 const TTypeInfo* MethodTypeInfo(const std::type_info& sig) {
@@ -205,13 +246,16 @@ const TTypeInfo* MethodTypeInfo(const std::type_info& sig) {
 }
 
 void Attach(TClass cls, TPublishedTable* table) {
-    if (cls->Published && cls->Published != table)
+    std::lock_guard<std::mutex> hold(RecordsLock());
+    TClassData& d = ClassData(cls);
+    if (d.Published && d.Published != table)
         throw Sysutils::EInvalidOperation(Format("Class %s is published twice", {cls->ClassName()}));
-    cls->Published = table;
+    d.Published = table;
 }
 
 void Detach(TClass cls, TPublishedTable* table) noexcept {
-    if (cls->Published == table) cls->Published = nullptr;
+    // No lock: run by exit-time destructors too, and a page once made stays.
+    if (TClassData* d = FindClassData(cls); d && d->Published == table) d->Published = nullptr;
 }
 
 }  // namespace detail
@@ -384,8 +428,8 @@ void TPropInfo::SetMethod(TObject*, const TMethod&) const { WrongKindOrReadOnly(
 
 const TPropInfo* GetPropInfo(TClass cls, std::string_view name) {
     for (TClass c = cls; c; c = c->ClassParent())
-        if (c->Published)
-            for (const auto& p : c->Published->Properties)
+        if (const TPublishedTable* t = PublishedOf(c))
+            for (const auto& p : t->Properties)
                 if (Sysutils::SameText(p->Name, name)) return p.get();
     return nullptr;
 }
@@ -395,8 +439,8 @@ std::vector<const TPropInfo*> GetPropList(TClass cls) {
     for (TClass c = cls; c; c = c->ClassParent()) chain.push_back(c);
     std::vector<const TPropInfo*> list;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->Published)
-            for (const auto& p : (*it)->Published->Properties) {
+        if (const TPublishedTable* t = PublishedOf(*it))
+            for (const auto& p : t->Properties) {
                 // A descendant that publishes a name again replaces the ancestor's entry in place.
                 bool replaced = false;
                 for (auto& q : list)
@@ -412,8 +456,8 @@ std::vector<const TPropInfo*> GetPropList(TClass cls) {
 
 const TMethodInfo* FindPublishedMethod(TClass cls, std::string_view name) {
     for (TClass c = cls; c; c = c->ClassParent())
-        if (c->Published)
-            for (const auto& m : c->Published->Methods)
+        if (const TPublishedTable* t = PublishedOf(c))
+            for (const auto& m : t->Methods)
                 if (Sysutils::SameText(m.Name, name)) return &m;
     return nullptr;
 }
@@ -421,8 +465,8 @@ const TMethodInfo* FindPublishedMethod(TClass cls, std::string_view name) {
 const TMethodInfo* FindPublishedMethodByCode(TClass cls, const void* code) {
     if (!code) return nullptr;
     for (TClass c = cls; c; c = c->ClassParent())
-        if (c->Published)
-            for (const auto& m : c->Published->Methods)
+        if (const TPublishedTable* t = PublishedOf(c))
+            for (const auto& m : t->Methods)
                 if (m.Code == code) return &m;
     return nullptr;
 }

@@ -179,7 +179,7 @@ const TTypeInfo* FloatTypeInfo(double*);
 const TTypeInfo* FloatTypeInfo(long double*);
 // A set of `element` held in `bytes` bytes (1, 2, 4 or 8): kept by the element's record.
 const TTypeInfo* SetTypeInfo(const TTypeInfo* element, int bytes);
-// A pointer to objects of cls: kept by the class record (TMetaClass::PointerType).
+// A pointer to objects of cls: kept with what this layer knows of the class (see PublishedOf).
 const TTypeInfo* ClassTypeInfo(TClass cls);
 // An event of that call signature: kept by the platform, one per type_info object.
 const TTypeInfo* MethodTypeInfo(const std::type_info& sig);
@@ -275,6 +275,11 @@ struct TPublishedTable {
     std::vector<std::unique_ptr<TPropInfo>> Properties;  // declaration order
     std::vector<TMethodInfo> Methods;
 };
+
+// The published part of cls alone, or nullptr. What this layer knows of a class (its published
+// table, the type record of a pointer to it) is kept by the number of its record
+// (TMetaClass::Number), in pages that never move: a lookup is two loads.
+[[nodiscard]] const TPublishedTable* PublishedOf(TClass cls) noexcept;
 
 // Looks a property up by name (ignoring case) in the class and then its ancestors.
 [[nodiscard]] const TPropInfo* GetPropInfo(TClass cls, std::string_view name);

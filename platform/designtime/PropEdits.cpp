@@ -545,8 +545,8 @@ void TMethodProperty::GetValues(const TGetStrProc& proc) {
     const TTypeInfo* t = GetPropType();
     if (!root || !t) return;
     for (TClass c = root->ClassType(); c; c = c->ClassParent())
-        if (c->Published)
-            for (const Typinfo::TMethodInfo& m : c->Published->Methods)
+        if (const Typinfo::TPublishedTable* published = Typinfo::PublishedOf(c))
+            for (const Typinfo::TMethodInfo& m : published->Methods)
                 if (SameSignature(m, t)) proc(m.Name);
 }
 

@@ -1,5 +1,6 @@
 #include "System.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -24,9 +25,18 @@ void RaiseInvalidCast() { throw Sysutils::EInvalidCast("Invalid class typecast")
 // TMetaClass
 // ---------------------------------------------------------------------------
 
+namespace {
+// Records are made from any thread (a function-local static is built by the first caller).
+std::uint32_t NextNumber() noexcept {
+    static std::atomic<std::uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 TMetaClass::TMetaClass(const char* name, TClass parent, const std::vector<TInterfaceEntry>& intf,
                        ComponentFactory factory, bool abstract, std::size_t instanceSize)
-    : name_(name), parent_(parent), intf_(intf), factory_(factory), abstract_(abstract), size_(instanceSize) {
+    : name_(name), parent_(parent), intf_(intf), factory_(factory), abstract_(abstract), size_(instanceSize),
+      number_(NextNumber()) {
     // Strip a namespace qualification the declaration may have carried.
     auto pos = name_.rfind(':');
     if (pos != AnsiString::npos) name_.erase(0, pos + 1);
@@ -35,7 +45,7 @@ TMetaClass::TMetaClass(const char* name, TClass parent, const std::vector<TInter
 }
 
 TMetaClass::TMetaClass(AnsiString name, TClass parent)
-    : name_(std::move(name)), parent_(parent), runtime_(true), size_(parent ? parent->size_ : 0) {
+    : name_(std::move(name)), parent_(parent), runtime_(true), size_(parent ? parent->size_ : 0), number_(NextNumber()) {
     abstract_ = parent && parent->abstract_;
     if (parent_) flat_ = parent_->flat_;
 }

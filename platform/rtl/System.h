@@ -272,12 +272,11 @@ using TClass = const TMetaClass*;
 
 }  // namespace System
 
+// The one type of a later layer the object model names: a class's virtual constructor builds a
+// component from its owner (TMetaClass::Create, made for each class by CCL_CLASS through
+// detail::FactoryOf). It is only declared here; System.cpp needs no header above this layer.
 namespace Classes {
 class TComponent;
-}
-namespace Typinfo {
-struct TPublishedTable;  // published properties and methods, filled by the streaming layer
-struct TTypeInfo;        // the type record of a property
 }
 
 namespace System {
@@ -328,12 +327,11 @@ public:
     Classes::TComponent* Create(Classes::TComponent* owner) const;
     [[nodiscard]] bool CanCreate() const noexcept;
 
-    // Published properties and methods of this class alone; set by its CCL_PUBLISHED block
-    // (mutable: the record itself is a constant made on first use).
-    mutable Typinfo::TPublishedTable* Published = nullptr;
-    // The type record of a pointer to this class (TypeInfo<TMyClass*>), made by the streaming
-    // layer on first use and freed with this record, so that it lives as long as the class.
-    mutable std::unique_ptr<Typinfo::TTypeInfo, void (*)(Typinfo::TTypeInfo*)> PointerType{nullptr, nullptr};
+    // A number no other record has had in this process, counted from 0 as records are made:
+    // a later layer keeps what it knows of each class (the streaming layer its published
+    // properties) in a table indexed by it. A record made again (a library loaded anew, a
+    // run-time class) gets a new number, so nothing kept for an earlier one is found for it.
+    [[nodiscard]] std::uint32_t Number() const noexcept { return number_; }
 
     // Makes a new class at run time, derived from `parent`, with no code of its own.
     // The class lives until the process ends or ReleaseRuntimeClass is called.
@@ -354,6 +352,7 @@ private:
     bool abstract_ = false;
     bool runtime_ = false;
     std::size_t size_ = 0;
+    std::uint32_t number_;
     friend class TObject;
 };
 
@@ -392,24 +391,20 @@ public:
     virtual std::int32_t ObjAddRef() { return -1; }
     virtual std::int32_t ObjRelease() { return -1; }
 
-    // The answer QueryInterface would give for iid, uncounted, for callers that hold a
-    // reference already (a notification pass asks every client on every pass). Answers false
-    // when it cannot stand in for QueryInterface - the object's class replaces its query, or
-    // is not declared with CCL_CLASS - and the caller must query. A class declaration
-    // generates it; nothing else should override it.
-    virtual bool ObjLookupInterface(const TGUID&, void*& intf) noexcept {
-        intf = nullptr;
-        return false;
-    }
-    // The same lookup as a plain function of this object's class, for a caller that asks one
-    // object many times; nullptr where ObjLookupInterface would answer false. The object's
-    // class does not change while it lives, so the function may be kept with the object.
-    using TLookupProc = void* (*)(TObject* self, const TGUID& iid) noexcept;
-    virtual TLookupProc ObjLookupProc() noexcept { return nullptr; }
-    // The interface tables as code: each class declaration checks its own interfaces, then its
-    // parent's, nearest first, as the flattened table is scanned (for ObjLookupInterface).
-    void* CclFindInterface_(const TGUID&) noexcept { return nullptr; }
-    void* CclFirstInterface_() noexcept { return nullptr; }
+    // Interfaces are looked up one way: in the class's flattened table (TMetaClass::
+    // GetInterfaceEntry), by GetInterface, QueryInterface and the caller below alike. A caller
+    // that asks one object many times (the designer manager's notification pass, every client
+    // on every pass) keeps the answers instead of looking again: they depend on the object's
+    // class alone, which does not change while it lives. Kept answers were measured fastest for
+    // that pass (no lookup at all per client), so no second lookup is generated per class.
+    //
+    // True when the object's QueryInterface answers by the class's table: its class is declared
+    // with CCL_CLASS (is exactly the class that declared it) and keeps TObject's query. Then
+    // TableInterface gives what QueryInterface would, uncounted. A class declaration generates
+    // it; nothing else should override it.
+    [[nodiscard]] virtual bool QueriesByTable() const noexcept { return false; }
+    // The uncounted interface pointer for iid by the object's class table, or nullptr.
+    [[nodiscard]] void* TableInterface(const TGUID& iid) noexcept { return FindInterface(ClassType(), iid); }
 
     // Runs with full virtual dispatch right before the destructors (see operator delete).
     virtual void BeforeDestruction() {}
@@ -524,36 +519,20 @@ template <class T>
 bool IsExactly(const T* self) noexcept {
     return &typeid(*self) == &typeid(T);
 }
-// The interface of a class's own list that answers iid, and the first of the list.
-template <class T, class... I>
-void* FindOwnInterface([[maybe_unused]] T* self, [[maybe_unused]] const TGUID& iid) noexcept {
-    void* p = nullptr;
-    (void)((iid == I::IID ? (p = static_cast<void*>(static_cast<I*>(self)), true) : false) || ...);
-    return p;
-}
-template <class T, class... I>
-void* FirstOwnInterface([[maybe_unused]] T* self) noexcept {
-    void* p = nullptr;
-    (void)(((p = static_cast<void*>(static_cast<I*>(self))), true) || ...);
-    return p;
-}
 // The type of &Cls::ObjQueryInterface when neither Cls nor an ancestor replaces TObject's.
 using TObjectQueryHook = HRESULT (TObject::*)(const TGUID&, void**);
-// A point every class declaration passes right after its base classes are built: a unit of a
-// later layer may specialise the hooks for the classes it defines (the component model learns
-// here which classes override its notification). `probe` is what the class gives for
-// &Cls::Notification: the member pointer, or nullptr when the class has no accessible one.
+// The one point where a later layer learns of the classes declared with CCL_CLASS: every class
+// declaration passes it right after its base classes are built, calling
+// TClassHooks<Cls>::Constructed(this), and befriends the hooks. A unit of a later layer may
+// specialise them for the classes it defines (the component model learns here which classes
+// override its notification); the object model itself does nothing there.
 template <class T>
 struct TClassHooks {
-    template <class P>
-    static void Constructed(T*, P) noexcept {}
+    static void Constructed(T*) noexcept {}
 };
 template <class T>
 struct TConstructedMark {
-    template <class P>
-    TConstructedMark(T* self, P probe) noexcept {
-        TClassHooks<T>::Constructed(self, probe);
-    }
+    explicit TConstructedMark(T* self) noexcept { TClassHooks<T>::Constructed(self); }
 };
 template <class T>
 TMetaClass::TCreated CreateComponentOf(TClass, Classes::TComponent* owner) {
@@ -631,8 +610,9 @@ public:                                                                         
         if (!::System::detail::IsExactly<Cls>(this)) return ObjQueryInterface(iid, obj);         \
         if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
                                      ::System::detail::TObjectQueryHook>) {                      \
-            void* p = nullptr;                                                                   \
-            Cls::ObjLookupInterface(iid, p);                                                     \
+            /* TObject's query, without its virtual calls: the class and its counting are */    \
+            /* known here. */                                                                    \
+            void* p = FindInterface(ClassTypeFrom(Cls::StaticClass()), iid);                     \
             *obj = p;                                                                            \
             if (!p) return ::E_NOINTERFACE;                                                      \
             Cls::ObjAddRef();                                                                    \
@@ -646,56 +626,21 @@ public:                                                                         
         return ::System::detail::IsExactly<Cls>(this) ? Cls::ObjRelease() : ObjRelease();        \
     })                                                                                           \
                                                                                                  \
-    void* CclFindInterface_(const ::System::TGUID& iid) noexcept {                                \
-        if (void* p = ::System::detail::FindOwnInterface<Cls __VA_OPT__(, ) __VA_ARGS__>(this, iid)) \
-            return p;                                                                            \
-        return Parent::CclFindInterface_(iid);                                                   \
-    }                                                                                            \
-    void* CclFirstInterface_() noexcept {                                                        \
-        if (void* p = ::System::detail::FirstOwnInterface<Cls __VA_OPT__(, ) __VA_ARGS__>(this))  \
-            return p;                                                                            \
-        return Parent::CclFirstInterface_();                                                     \
-    }                                                                                            \
-    /* What FindInterface gives by the class's tables, without reading them: a run-time */      \
-    /* class adds no interfaces to those of the compiled class whose code its objects run. */   \
-    static void* CclLookup_(::System::TObject* self, const ::System::TGUID& iid) noexcept {      \
-        Cls* me = static_cast<Cls*>(self);                                                       \
-        void* p = me->CclFindInterface_(iid);                                                    \
-        if (!p && iid == ::System::IUnknown::IID) p = me->CclFirstInterface_();                  \
-        return p;                                                                                \
-    }                                                                                            \
-    bool ObjLookupInterface(const ::System::TGUID& iid, void*& intf) noexcept override {          \
-        intf = nullptr;                                                                          \
-        if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
-                                     ::System::detail::TObjectQueryHook>) {                      \
-            if (!::System::detail::IsExactly<Cls>(this)) return false;                           \
-            intf = CclLookup_(this, iid);                                                        \
-            return true;                                                                         \
-        } else {                                                                                 \
-            (void)iid;                                                                           \
-            return false;                                                                        \
-        }                                                                                        \
-    }                                                                                            \
-    TLookupProc ObjLookupProc() noexcept override {                                              \
+    bool QueriesByTable() const noexcept override {                                              \
         if constexpr (std::is_same_v<decltype(&Cls::ObjQueryInterface),                          \
                                      ::System::detail::TObjectQueryHook>)                        \
-            return ::System::detail::IsExactly<Cls>(this) ? &Cls::CclLookup_ : nullptr;          \
+            return ::System::detail::IsExactly<Cls>(this);                                       \
         else                                                                                     \
-            return nullptr;                                                                      \
+            return false;                                                                        \
     }                                                                                            \
                                                                                                  \
 protected:                                                                                       \
     ::System::TClass StaticClassOf() const noexcept override { return StaticClass(); }           \
                                                                                                  \
 private:                                                                                         \
-    [[no_unique_address]] ::System::detail::TConstructedMark<Cls> cclConstructed_{               \
-        this, [](auto* self_) {                                                                  \
-            using Self_ = std::remove_pointer_t<decltype(self_)>;                                \
-            if constexpr (requires { &Self_::Notification; })                                    \
-                return &Self_::Notification;                                                     \
-            else                                                                                 \
-                return nullptr;                                                                  \
-        }(this)};                                                                                \
+    template <class>                                                                             \
+    friend struct ::System::detail::TClassHooks;                                                 \
+    [[no_unique_address]] ::System::detail::TConstructedMark<Cls> cclConstructed_{this};         \
                                                                                                  \
 private:
 

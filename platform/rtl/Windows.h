@@ -77,9 +77,7 @@ TMessageBoxHandler SetScreenMessageBox(TMessageBoxHandler box);
 
 // An exported procedure of a module.
 using FARPROC = void (*)();
-// Looks `procName` up in the export table of the module (0: the executable); nullptr when the
-// module is unknown or exports no such name. Names are compared exactly.
-FARPROC GetProcAddress(HMODULE module, const char* procName);
+// (GetProcAddress, which looks one up, is the package loader's: Modules.h.)
 
 // Virtual key codes of the keys the controls handle.
 inline constexpr std::uint16_t VK_BACK = 0x08;

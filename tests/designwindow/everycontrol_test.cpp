@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Modules.h"
 #include "ActnList.h"
 #include "ComCtrls.h"
 #include "Dsgnwnds.h"

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "Modules.h"
 #include "ActnList.h"
 #include "ComCtrls.h"
 #include "Controls.h"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Modules.h"
 #include "DsnCtrl.h"
 #include "LibReg.h"
 #include "Libintf.h"

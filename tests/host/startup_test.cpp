@@ -1,4 +1,5 @@
 // Start-up and shut-down of the package, as host and as if inside the IDE.
+#include "Modules.h"
 #include "HostFixture.h"
 
 #include <string>

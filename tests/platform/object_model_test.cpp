@@ -246,8 +246,8 @@ TEST(Exceptions, ClassesAndMessages) {
     }
 }
 
-// The uncounted lookup stands in for QueryInterface: the same pointer for every interface,
-// IUnknown included, or no answer at all where the class replaces its query.
+// The uncounted table lookup stands in for QueryInterface: the same pointer for every
+// interface, IUnknown included; a class that replaces its query says it does not answer so.
 TEST(Interfaces, UncountedLookupAnswersAsTheQueryDoes) {
     TClass rt = TMetaClass::CreateRuntimeClass("TRunLookup", TFooComponent::StaticClass());
     TComponent* runtimeInstance = rt->Create(nullptr);
@@ -273,21 +273,15 @@ TEST(Interfaces, UncountedLookupAnswersAsTheQueryDoes) {
             void* queried = nullptr;
             const bool answered = r.asked->QueryInterface(iid, &queried) == S_OK;
             if (queried) static_cast<IUnknown*>(queried)->Release();
-            void* looked = reinterpret_cast<void*>(1);
-            ASSERT_TRUE(r.object->ObjLookupInterface(iid, looked));
+            ASSERT_TRUE(r.object->QueriesByTable());
+            void* looked = r.object->TableInterface(iid);
             EXPECT_EQ(looked, queried);
             EXPECT_EQ(answered, looked != nullptr);
-            const TObject::TLookupProc lookup = r.object->ObjLookupProc();
-            ASSERT_NE(lookup, nullptr);
-            EXPECT_EQ(lookup(r.object, iid), queried);
         }
     // A class that replaces its query is asked through it.
     auto* hooked = new THooked;
     IntfPtr<IFoo> keepHooked(static_cast<IFoo*>(hooked));
-    void* looked = reinterpret_cast<void*>(1);
-    EXPECT_FALSE(hooked->ObjLookupInterface(IFoo::IID, looked));
-    EXPECT_EQ(looked, nullptr);
-    EXPECT_EQ(hooked->ObjLookupProc(), nullptr);
+    EXPECT_FALSE(hooked->QueriesByTable());
     EXPECT_EQ(hooked->Queries, 0);
     delete runtimeInstance;
     TMetaClass::ReleaseRuntimeClass(rt);

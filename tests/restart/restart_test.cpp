@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Modules.h"
 #include "Classes.h"
 #include "Dsgnintf.h"
 #include "Dsgnwnds.h"

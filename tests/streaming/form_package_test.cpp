@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "Modules.h"
 #include "Classes.h"
 #include "SysUtils.h"
 #include "TypInfo.h"

@@ -17,6 +17,7 @@
 #include "FormDsgn.h"
 #include "Forms.h"
 #include "Inspector.h"
+#include "Modules.h"
 #include "Paint.h"
 #include "StdCtrls.h"
 #include "Stredit.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Exptintf.h"
+#include "Modules.h"
 #include "surface_fixture.h"
 
 using namespace surface_test;
