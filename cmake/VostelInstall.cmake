@@ -57,7 +57,9 @@ foreach(lib IN LISTS VOSTEL_EXPORTED_LIBRARIES)
     list(APPEND exported ${lib})
     _vostel_export_includes(${lib})
     # Installed beside each other: each finds the libraries it needs next to itself.
-    set_target_properties(${lib} PROPERTIES INSTALL_RPATH "$ORIGIN" EXPORT_NAME ${lib})
+    # The same in the build tree, where they lie beside each other too (so the path is not
+    # padded for a rewrite; see the tools below).
+    set_target_properties(${lib} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON EXPORT_NAME ${lib})
   endif()
 endforeach()
 # Users of the platform compile as C++20, as the platform does.
@@ -68,7 +70,11 @@ file(RELATIVE_PATH bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
 foreach(tool IN LISTS VOSTEL_EXPORTED_TOOLS)
   if(TARGET ${tool})
     list(APPEND tools ${tool})
-    set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+    # One search path for the build tree (libraries beside the program) and the install (in
+    # the library folder), used as it stands in both: a build path that the install rewrites is
+    # padded for the longer one, and the padding's empty entries would have the loader look in
+    # the current folder first.
+    set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN:$ORIGIN/${bin_to_lib}" BUILD_WITH_INSTALL_RPATH ON)
   endif()
 endforeach()
 
@@ -80,7 +86,8 @@ install(EXPORT VostelTargets NAMESPACE Vostel:: DESTINATION ${VOSTEL_CMAKE_DEST}
 get_property(samples GLOBAL PROPERTY VOSTEL_SAMPLE_PACKAGES)
 foreach(s IN LISTS samples)
   file(RELATIVE_PATH samples_to_lib /${VOSTEL_SAMPLES_DEST} /${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(${s} PROPERTIES INSTALL_RPATH "$ORIGIN/${samples_to_lib}")
+  # As for the tools: one search path, unpadded, for the build tree and the install.
+  set_target_properties(${s} PROPERTIES INSTALL_RPATH "$ORIGIN:$ORIGIN/${samples_to_lib}" BUILD_WITH_INSTALL_RPATH ON)
 endforeach()
 if(TARGET vostel-host)
   file(RELATIVE_PATH lib_to_samples /${CMAKE_INSTALL_LIBDIR} /${VOSTEL_SAMPLES_DEST})
