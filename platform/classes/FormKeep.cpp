@@ -155,7 +155,11 @@ bool IsNestedObject(TObject* obj) {
 // whose value is not the plain one, for the component last added to FComponents.
 void TFormTextKeeper::Record(TObject* obj, TComponent* root, const std::string& prefix, int depth) {
     const std::string& component = FComponents.back().name;
+    // What the writer never writes it never compares: a component's Name is in the object's
+    // header, never among its properties.
+    static const auto never = Typinfo::GetPropInfo(TComponent::StaticClass(), "Name")->StoredProc;
     for (const TPropInfo* p : Typinfo::GetPropList(obj->ClassType())) {
+        if (!p->StoredConst || (never && p->StoredProc == never)) continue;
         TValueAsRead v;
         v.path = prefix + Sysutils::UpperCase(p->Name);
         // A property the text gave is written whatever it holds: never compared.
