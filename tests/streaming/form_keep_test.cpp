@@ -4,8 +4,12 @@
 // it wrote never hold one.)
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Classes.h"
 #include "FormKeep.h"
@@ -69,3 +73,66 @@ TEST(FormTextKeeper, OnlyWhatChangedDiffers) {
 }
 
 }  // namespace
+
+// The keeper that records the form as read writes what the keeper comparing with a second copy
+// writes, after the same edits, on the demo form, a form of nested properties and the corpus
+// forms this library reads.
+TEST(FormTextKeeper, ARecordOfTheFormAsReadWritesWhatACopyWrites) {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, std::string>> texts;  // name, text
+    texts.emplace_back("MenuForm", ReadFileBytes(std::string(VOSTEL_SOURCE_DIR) + "/tools/vostel-host/demo/MenuForm.dfm"));
+    texts.emplace_back("nested",
+                       "object NestedForm: TNestedForm\n  Left = 3\n  Font.Height = -20\n  Font.Style = [fsBold]\n"
+                       "  Tag = 4\n  object MainMenu1: TMainMenu\n    object A1: TMenuItem\n      Caption = 'A'\n"
+                       "      Checked = True\n    end\n    object B1: TMenuItem\n      Caption = '-'\n    end\n"
+                       "    object c1: TMenuItem\n      Caption = 'C'\n      Tag = -1\n    end\n  end\nend\n");
+    const fs::path dir = fs::path(VOSTEL_CORPUS_DIR) / "text";
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".dfm") texts.emplace_back(e.path().filename().string(), ReadFileBytes(e.path().string()));
+    int compared = 0;
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        if (text.rfind("object ", 0) != 0) continue;  // inherited forms, a byte order mark
+        const auto colon = text.find(": ");
+        const auto eol = text.find_first_of("\r\n");
+        if (colon == std::string::npos || eol == std::string::npos || colon > eol) continue;
+        std::unique_ptr<Read> r;
+        try {
+            r = std::make_unique<Read>(text, AnsiString(text.substr(colon + 2, eol - colon - 2)));
+        } catch (const std::exception&) {
+            continue;  // a class this library does not have
+        }
+        const TFormTextKeeper recorded = TFormTextKeeper::Recording(text, r->form.get());
+        // The edits: form properties, nested ones, components changed, renamed, freed and added.
+        Forms::TForm* f = r->form.get();
+        f->SetCaption("Edited");
+        f->Font()->SetHeight(f->Font()->Height() - 1);
+        f->SetTag(f->Tag() + 1);
+        for (int i = f->ComponentCount() - 1; i >= 0; --i) {
+            TComponent* c = f->Components(i);
+            if (i % 3 == 0) c->SetTag(c->Tag() + 5);
+            if (i % 5 == 1 && !c->Name().empty()) c->SetName(c->Name() + "X");
+            if (auto* item = System::DynCast<Menus::TMenuItem>(c); item && i % 4 == 2) item->SetChecked(!item->Checked());
+        }
+        if (f->ComponentCount() > 2) delete f->Components(f->ComponentCount() / 2);
+        if (auto* menu = System::DynCast<Menus::TMenu>(f->FindComponent("MainMenu1"))) {
+            auto* item = new Menus::TMenuItem(f);
+            item->SetName("Added1");
+            item->SetCaption("&Added");
+            menu->Items()->Add(item);
+        }
+        std::string viaCopy, viaRecord;
+        try {
+            viaCopy = TFormTextKeeper(text, r->baseline.get()).WriteText(f);
+        } catch (const std::exception&) {
+            continue;  // a form this library reads but cannot write
+        }
+        viaRecord = recorded.WriteText(f);
+        EXPECT_EQ(viaRecord, viaCopy);
+        EXPECT_NE(viaRecord.find("Edited"), std::string::npos);
+        ++compared;
+    }
+    EXPECT_GE(compared, 2);
+    std::printf("forms compared: %d of %zu\n", compared, texts.size());
+}

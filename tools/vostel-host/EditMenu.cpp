@@ -99,6 +99,8 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
         delete form;
         return 1;
     }
+    // What the file had, recorded before anything changes the form: the writer compares with it.
+    const Classes::TFormTextKeeper keeper = Classes::TFormTextKeeper::Recording(text, form);
     auto* menu = System::DynCast<Menus::TMenu>(form->FindComponent(menuName));
     if (!menu) {
         std::fprintf(stderr, "vostel-host: the form has no menu %s\n", menuName.c_str());
@@ -160,14 +162,9 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
     Forms::Application->ProcessMessages();
 
     // Written back with what the file had and what the edit changed, nothing more: showing the
-    // form for the designer is no change to it. What the file had is a copy of the form read
-    // from the same text, made only now that the window and its views are gone, so that the
-    // two copies and the views are never all in memory at once.
+    // form for the designer is no change to it.
     form->Hide();
-    std::unique_ptr<Forms::TForm> baseline(System::As<Forms::TForm>(formClass->Create(nullptr)));
-    Classes::ReadComponentData(text.data(), text.size(), baseline.get());
-    const std::string out = Classes::TFormTextKeeper(text, baseline.get()).WriteText(form);
-    baseline.reset();
+    const std::string out = keeper.WriteText(form);
     designer = nullptr;
     delete form;
     if (outFile.empty()) {
