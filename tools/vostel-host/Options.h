@@ -19,6 +19,8 @@ struct Options {
     std::string windowPng;
     bool window = false;
     bool save = false;
+    bool design = false;
+    std::string designForm;
     std::vector<std::string> checkForms;
     std::vector<std::string> packages;
 };
