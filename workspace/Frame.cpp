@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include "FileWrite.h"
 #include "ControlPaint.h"
 #include "Graphics.h"
@@ -49,12 +51,14 @@ TFormWindow::TFormWindow(Classes::TComponent* owner, std::unique_ptr<TDesignSess
     SetBounds(0, 0, root->Width() + 16 + FrameExtraWidth, root->Height() + 16 + FrameExtraHeight);
 }
 
-TFormWindow::~TFormWindow() {
-    // What shows the form goes first: it may still look at the form while it goes.
-    delete FSurface;
-    FSurface = nullptr;
-    FSession.reset();
+void TFormWindow::BeforeDestruction() {
+    // What shows the form goes first, before the window's other parts and the form: it may
+    // still look at them while it goes.
+    delete std::exchange(FSurface, nullptr);
+    TForm::BeforeDestruction();
 }
+
+TFormWindow::~TFormWindow() { FSession.reset(); }
 
 void TFormWindow::SetBounds(int left, int top, int width, int height) {
     TForm::SetBounds(left, top, width, height);

@@ -22,6 +22,7 @@ class TFormWindow : public Forms::TForm {
 public:
     TFormWindow(Classes::TComponent* owner, std::unique_ptr<TDesignSession> session);
     ~TFormWindow() override;
+    void BeforeDestruction() override;
     [[nodiscard]] TDesignSession& Session() const noexcept { return *FSession; }
     // What draws the form and takes the person's input on it.
     [[nodiscard]] Controls::TControl* Surface() const noexcept { return FSurface; }
