@@ -2,6 +2,7 @@
 
 #include "DsnCtrl.h"
 #include "LibReg.h"
+#include "Menus.h"
 
 namespace Workspace {
 
@@ -42,7 +43,36 @@ void DrawNeutral(Graphics::TBitmap& b) {
         }
 }
 
+// A menu's icon: a bar with two entries under it (a popup menu: a box with three entries).
+void DrawMenuIcon(Graphics::TBitmap& b, bool popup) {
+    DrawNeutral(b);
+    for (int y = 0; y < PaletteImageSize; ++y)
+        for (int x = 0; x < PaletteImageSize; ++x) b.SetPixel(x, y, Back);
+    const auto box = [&](int l, int t, int r, int bottom, Graphics::TColor fill) {
+        for (int y = t; y < bottom; ++y)
+            for (int x = l; x < r; ++x) b.SetPixel(x, y, x == l || y == t || x == r - 1 || y == bottom - 1 ? Ink : fill);
+    };
+    if (!popup) box(2, 3, 22, 9, 0x00800000);  // the menu bar, dark blue
+    box(popup ? 5 : 6, popup ? 4 : 8, popup ? 20 : 18, 21, 0x00FFFFFF);
+    for (int row = 0; row < (popup ? 3 : 2); ++row)
+        for (int x = (popup ? 8 : 9); x < (popup ? 17 : 15); ++x) b.SetPixel(x, (popup ? 8 : 12) + row * 4, Ink);
+}
+
 }  // namespace
+
+void RegisterMenuComponents() {
+    Libreg::TPackageMng* reg = Libreg::PackageMng;
+    if (!reg) return;
+    bool added = false;
+    for (TClass cls : {Menus::TMainMenu::StaticClass(), Menus::TPopupMenu::StaticClass()}) {
+        if (reg->FindClass(cls)) continue;
+        reg->AddComponents("Standard", {cls});
+        if (Libreg::TComponentClassInfo* info = reg->FindClass(cls))
+            DrawMenuIcon(*info->Bitmap, cls == Menus::TPopupMenu::StaticClass());
+        added = true;
+    }
+    if (added && Dsnctrl::DsnManager) Dsnctrl::DsnManager->PaletteChanged();
+}
 
 // The palette's side of the designer manager.
 class TComponentPalette::TSelector : public TInterfacedObject, public Dsnctrl::IClassSelector {

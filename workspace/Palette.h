@@ -69,4 +69,10 @@ private:
     int FBuildCount = 0;
 };
 
+// Puts the platform's menu components (TMainMenu, TPopupMenu) on the registry's Standard page,
+// each with a bitmap drawn here, unless a package registered them already; the palettes hear
+// PaletteChanged. A host whose packages bring no menu component calls it, so that a person can
+// put a menu on a form. Nothing without a registry.
+void RegisterMenuComponents();
+
 }  // namespace Workspace

@@ -80,6 +80,19 @@ TEST_F(FrameTest, ThePaletteShowsEveryPageAndItsClassesButNoIconClasses) {
     EXPECT_NE(image("TLabel"), image("TEdit"));
 }
 
+// The platform's menu components join the Standard page once, with bitmaps of their own, and
+// the palette shows them at once.
+TEST_F(FrameTest, TheMenuComponentsJoinThePaletteOnce) {
+    TDesignWorkspace w;
+    TComponentPalette* p = w.Palette();
+    Workspace::RegisterMenuComponents();
+    Workspace::RegisterMenuComponents();
+    EXPECT_EQ(Listing(p)[0], "Standard: Arrow TLabel TEdit TMaskEdit TButton TCheckBox TMainMenu TPopupMenu");
+    const auto image = [&](TClass cls) { return p->Images()->GetBitmap(p->ButtonOf(cls)->ImageIndex())->Pixels(); };
+    EXPECT_NE(image(Menus::TMainMenu::StaticClass()), image(Menus::TPopupMenu::StaticClass()));
+    EXPECT_EQ(Libreg::PackageMng->FindClass(Menus::TMainMenu::StaticClass())->Bitmap->Width(), Workspace::PaletteImageSize);
+}
+
 // A click chooses the class for one creation, Shift+click for several, the arrow clears the
 // choice; the buttons show the manager's choice whoever made it.
 TEST_F(FrameTest, APaletteClickChoosesTheClassThroughTheManager) {

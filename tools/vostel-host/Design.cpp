@@ -27,6 +27,8 @@ int RunDesign(const std::string& formFile) {
     struct Uninstall {
         ~Uninstall() { Winbridge::SetWindowSystem(nullptr); }
     } uninstall;
+    // A person must be able to put a menu on the form even when no package brings one.
+    Workspace::RegisterMenuComponents();
     std::unique_ptr<Workspace::TDesignWorkspace> workspace;
     try {
         workspace = std::make_unique<Workspace::TDesignWorkspace>(formFile);
