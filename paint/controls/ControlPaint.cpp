@@ -346,6 +346,95 @@ TRect PaintInvalid(Forms::TCustomForm& form, Graphics::TBitmap& picture) {
     return region;
 }
 
+namespace {
+
+// The platform's canvas over this library's, for one control's Paint: the control's
+// coordinates start at its top-left corner and its drawing is cut off at its bounds.
+class TLentCanvas : public Graphics::TCanvas {
+public:
+    TLentCanvas(Paint::TCanvas& target, const TRect& bounds) : FTarget(target), FBounds(bounds) {
+        Font()->SetColor(Graphics::clWindowText);
+    }
+    [[nodiscard]] Windows::TRect ClipRect() const override {
+        const TRect c = FTarget.ClipRect();
+        return {c.Left - FBounds.Left, c.Top - FBounds.Top, c.Right - FBounds.Left, c.Bottom - FBounds.Top};
+    }
+
+protected:
+    void DoFillRect(const Windows::TRect& r, TColor color) override {
+        FTarget.Brush.Color = color;
+        FTarget.FillRect(Rect(r.Left + FBounds.Left, r.Top + FBounds.Top, r.Right + FBounds.Left, r.Bottom + FBounds.Top));
+    }
+    void DoLine(int x0, int y0, int x1, int y1, TColor color) override {
+        FTarget.Pen.Color = color;
+        FTarget.MoveTo(x0 + FBounds.Left, y0 + FBounds.Top);
+        FTarget.LineTo(x1 + FBounds.Left, y1 + FBounds.Top);
+    }
+    void DoPixel(int x, int y, TColor color) override { FTarget.SetPixel(x + FBounds.Left, y + FBounds.Top, color); }
+    void DoTextOut(int x, int y, const AnsiString& text, const Graphics::TFont& font) override {
+        TakeFont(font);
+        FTarget.TextOut(x + FBounds.Left, y + FBounds.Top, text);
+    }
+    int DoTextWidth(const AnsiString& text) override {
+        TakeFont(*Font());
+        return FTarget.TextWidth(text);
+    }
+    int DoTextHeight(const AnsiString& text) override {
+        TakeFont(*Font());
+        return FTarget.TextHeight(text);
+    }
+    void DoDraw(int x, int y, const Graphics::TBitmap& bitmap) override {
+        FTarget.Draw(x + FBounds.Left, y + FBounds.Top, bitmap);
+    }
+
+private:
+    void TakeFont(const Graphics::TFont& font) {
+        FTarget.Font.Color = font.Color();
+        FTarget.Font.Size = font.Size() > 0 ? font.Size() : 8;
+        FTarget.Font.Bold = font.Style().Contains(Graphics::TFontStyle::fsBold);
+    }
+    Paint::TCanvas& FTarget;
+    const TRect FBounds;
+};
+
+}  // namespace
+
+bool PaintOwnDrawing(TCanvas& canvas, Controls::TControl& control, const TRect& bounds) {
+    const ClipScope clip(canvas, bounds);
+    const TPen pen = canvas.Pen;
+    const TBrush brush = canvas.Brush;
+    const TFont font = canvas.Font;
+    TLentCanvas lent(canvas, bounds);
+    lent.Font()->Assign(control.Font());
+    if (!Controls::PaintSelf(control, lent)) return false;
+    canvas.Pen = pen;
+    canvas.Brush = brush;
+    canvas.Font = font;
+    if (!lent.Drawn() && control.ComponentState().Contains(Classes::TComponentStateFlag::csDesigning))
+        PaintDesignFrame(canvas, bounds, control.Name());
+    return true;
+}
+
+void PaintDesignFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& name) {
+    const ClipScope clip(canvas, bounds);
+    // A dashed line in the shadow colour, one pixel on and one off, all round.
+    for (int x = bounds.Left; x < bounds.Right; ++x) {
+        if ((x - bounds.Left) % 2) continue;
+        canvas.SetPixel(x, bounds.Top, Graphics::clBtnShadow);
+        canvas.SetPixel(x, bounds.Bottom - 1, Graphics::clBtnShadow);
+    }
+    for (int y = bounds.Top; y < bounds.Bottom; ++y) {
+        if ((y - bounds.Top) % 2) continue;
+        canvas.SetPixel(bounds.Left, y, Graphics::clBtnShadow);
+        canvas.SetPixel(bounds.Right - 1, y, Graphics::clBtnShadow);
+    }
+    const TFont font = canvas.Font;
+    canvas.Font = TFont{};
+    canvas.Font.Color = Graphics::clBtnShadow;
+    canvas.TextOut(bounds.Left + 4, bounds.Top + 3, name);
+    canvas.Font = font;
+}
+
 void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
     const TRect bounds = Bounds(x, y, control.Width(), control.Height());
     if (bounds.Empty()) return;
@@ -360,6 +449,11 @@ void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y) {
         PaintSplitter(canvas, *splitter, bounds);
     } else if (dynamic_cast<Toolwin::TToolButton*>(&control)) {
         // Drawn by its tool bar.
+    } else if (PaintOwnDrawing(canvas, control, bounds)) {
+        if (auto* win = dynamic_cast<Controls::TWinControl*>(&control)) PaintChildren(canvas, *win, x, y);
+    } else if (control.ComponentState().Contains(Classes::TComponentStateFlag::csDesigning)) {
+        PaintDesignFrame(canvas, bounds, control.Name());
+        if (auto* win = dynamic_cast<Controls::TWinControl*>(&control)) PaintChildren(canvas, *win, x, y);
     } else {
         canvas.Brush.Color = Graphics::clBtnFace;
         canvas.Pen.Color = Graphics::clBtnShadow;

@@ -43,8 +43,18 @@ TRect PaintFormFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& cap
 
 // A control and, for a windowed one, its visible children, with the control's own top-left
 // corner at (x, y). Tool bars, tree views, list views and splitters have routines of their
-// own (below); any other control is drawn as a framed box with its caption.
+// own (below), a control that draws itself draws on a canvas lent to its Paint; any other
+// control is drawn as a framed box with its caption, or, while it is designed, as the
+// design frame with its name.
 void PaintControl(TCanvas& canvas, Controls::TControl& control, int x, int y);
+
+// A control that draws itself (Controls::PaintSelf) at `bounds`: its Paint on a canvas lent
+// over this one, cut off at its bounds; a designed one that draws nothing shows the design
+// frame. False, with nothing drawn, for any other control.
+bool PaintOwnDrawing(TCanvas& canvas, Controls::TControl& control, const TRect& bounds);
+// How a designed control that draws nothing shows: a dashed frame in the shadow colour and its
+// name, the inside left as it was.
+void PaintDesignFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& name);
 
 // Each at `bounds`, in the canvas's coordinates.
 void PaintToolBar(TCanvas& canvas, Toolwin::TToolBar& toolBar, const TRect& bounds);

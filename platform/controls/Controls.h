@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Canvas.h"
 #include "Classes.h"
 #include "Graphics.h"
 #include "TypInfo.h"
@@ -322,6 +323,44 @@ private:
     std::vector<TControl*> FControls;
     bool FTabStop = false;
 };
+
+// A control without a window that draws itself: a painter lends it a canvas and calls Paint,
+// which draws in the control's own coordinates. Canvas is nullptr outside a paint.
+class TGraphicControl : public TControl {
+    CCL_PLATFORM_CLASS(TGraphicControl, TControl)
+public:
+    explicit TGraphicControl(TComponent* owner) : TControl(owner) {}
+    [[nodiscard]] Graphics::TCanvas* Canvas() const noexcept { return FCanvas; }
+
+protected:
+    // Draws nothing: a painter shows a designed control that draws nothing as a frame.
+    virtual void Paint() {}
+
+private:
+    friend bool PaintSelf(TControl& control, Graphics::TCanvas& canvas);
+    Graphics::TCanvas* FCanvas = nullptr;
+};
+
+// The same for a control that holds other controls and takes the focus: Paint draws the
+// control, the painter then draws its children over it.
+class TCustomControl : public TWinControl {
+    CCL_PLATFORM_CLASS(TCustomControl, TWinControl)
+public:
+    explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
+    [[nodiscard]] Graphics::TCanvas* Canvas() const noexcept { return FCanvas; }
+
+protected:
+    virtual void Paint() {}
+
+private:
+    friend bool PaintSelf(TControl& control, Graphics::TCanvas& canvas);
+    Graphics::TCanvas* FCanvas = nullptr;
+};
+
+// Lends `canvas` to a control that draws itself (a TGraphicControl or TCustomControl) for one
+// call of its Paint; false, with nothing called, for any other control. Canvas is taken back
+// also when Paint throws.
+bool PaintSelf(TControl& control, Graphics::TCanvas& canvas);
 
 // The Stored predicate of a published Caption or Text: false while the control shows the
 // caption of its action.

@@ -8,8 +8,9 @@ namespace Dbctls {
 
 using Classes::TComponent;
 
-class TDBText : public Controls::TControl {
-    CCL_CLASS(TDBText, Controls::TControl)
+// Draws its caption in its font, on its colour; designed and without a value, its name.
+class TDBText : public Controls::TGraphicControl {
+    CCL_CLASS(TDBText, Controls::TGraphicControl)
 public:
     explicit TDBText(TComponent* owner);
 
@@ -20,6 +21,9 @@ public:
     // The field's value in the current row, refreshed whenever the data source reports a
     // change; empty without a source, a field, an open data set or a current row.
     [[nodiscard]] const AnsiString& Caption() const noexcept { return FCaption; }
+
+protected:
+    void Paint() override;
 
 private:
     class TFieldLink : public Memdata::TDataLink {

@@ -27,6 +27,29 @@ int TGauge::PercentDone() const noexcept {
     return static_cast<int>((FProgress - FMinValue) * 100 / range);
 }
 
+void TGauge::Paint() {
+    Graphics::TCanvas* c = Canvas();
+    const int w = Width(), h = Height();
+    c->Brush()->SetColor(Graphics::clWhite);
+    c->Pen()->SetColor(Graphics::clBlack);
+    c->Rectangle(0, 0, w, h);
+    if (FKind != TGaugeKind::gkText && w > 2 && h > 2) {
+        c->Brush()->SetColor(Graphics::clNavy);
+        const int percent = PercentDone();
+        if (FKind == TGaugeKind::gkVerticalBar) {
+            const int filled = (h - 2) * percent / 100;
+            c->FillRect({1, h - 1 - filled, w - 1, h - 1});
+        } else {
+            const int filled = (w - 2) * percent / 100;
+            c->FillRect({1, 1, 1 + filled, h - 1});
+        }
+    }
+    if (!FShowText) return;
+    const AnsiString text = Sysutils::IntToStr(PercentDone()) + "%";
+    c->Font()->SetColor(Graphics::clBlack);
+    c->TextOut((w - c->TextWidth(text)) / 2, (h - c->TextHeight(text)) / 2, text);
+}
+
 // The page name is Windows-1251 at run time, like every text of the platform.
 CCL_REGISTER_PROC(Gauges) {
     Classes::RegisterComponents("Дополнительно"_ansi, {TGauge::StaticClass()});

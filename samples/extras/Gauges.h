@@ -11,11 +11,14 @@ using Classes::TComponent;
 
 enum class TGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle };
 
-// Shows Progress between MinValue and MaxValue. Progress always stays inside the range.
-class TGauge : public Controls::TControl {
-    CCL_CLASS(TGauge, Controls::TControl)
+// Shows Progress between MinValue and MaxValue. Progress always stays inside the range. It
+// draws itself: a bar filled as far as the progress (from the bottom for gkVerticalBar; the
+// other kinds as the horizontal bar) with the percentage in the middle, gkText only the
+// percentage.
+class TGauge : public Controls::TGraphicControl {
+    CCL_CLASS(TGauge, Controls::TGraphicControl)
 public:
-    explicit TGauge(TComponent* owner) : TControl(owner) {}
+    explicit TGauge(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 100, 100); }
 
     [[nodiscard]] std::int64_t MinValue() const noexcept { return FMinValue; }
     [[nodiscard]] std::int64_t MaxValue() const noexcept { return FMaxValue; }
@@ -31,6 +34,9 @@ public:
     void SetKind(TGaugeKind value) noexcept { FKind = value; }
     [[nodiscard]] bool ShowText() const noexcept { return FShowText; }
     void SetShowText(bool value) noexcept { FShowText = value; }
+
+protected:
+    void Paint() override;
 
 private:
     std::int64_t FMinValue = 0;
