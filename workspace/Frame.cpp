@@ -7,6 +7,7 @@
 #include "FileWrite.h"
 #include "ControlPaint.h"
 #include "Graphics.h"
+#include "LibReg.h"
 #include "SysUtils.h"
 #include "Windows.h"
 
@@ -22,13 +23,23 @@ constexpr int MenuBarHeight = 22;
 constexpr int MainWidth = 720;
 constexpr int FrameExtraWidth = 8;    // a window's frame around its client area
 constexpr int FrameExtraHeight = 27;  // the same, with the caption bar
+constexpr int SurfaceMargin = 8;      // the form window's face around the designed form
 constexpr const char* FormFilter = "Text form (*.dfm)|*.dfm|Binary form (*.dfm)|*.dfm|Binary stream (*.bin)|*.bin|All files (*.*)|*";
 
-// What shows the designed form in its window, sized to the window's client area.
-Controls::TControl* MakeSurface(TFormWindow* window, TDesignSession& /*session*/) {
-    auto* surface = new Controls::TWinControl(window);
+// The form's design surface in its window: icons of non-visual components are their palette
+// bitmaps, errors of an edit are shown in a message box.
+TFormSurface* MakeSurface(TFormWindow* window, TDesignSession& session) {
+    auto* surface = new TFormSurface(window, session.Root(), session.Designer());
     surface->SetParent(window);
-    surface->SetColor(Graphics::clBtnFace);
+    surface->SetLeft(SurfaceMargin);
+    surface->SetTop(SurfaceMargin);
+    surface->IconOf = [](TClass cls) -> const Graphics::TBitmap* {
+        const Libreg::TComponentClassInfo* info = Libreg::PackageMng ? Libreg::PackageMng->FindClass(cls) : nullptr;
+        return info ? info->Bitmap : nullptr;
+    };
+    surface->OnError = [](const AnsiString& message) {
+        Windows::MessageBoxA(0, message.c_str(), "Vostel", Windows::MB_OK | Windows::MB_ICONERROR);
+    };
     return surface;
 }
 
@@ -45,10 +56,16 @@ std::string Utf8(const Sysutils::Exception& e) { return std::string(Sysutils::An
 
 TFormWindow::TFormWindow(Classes::TComponent* owner, std::unique_ptr<TDesignSession> session)
     : TForm(owner), FSession(std::move(session)) {
-    SetColor(Graphics::clBtnFace);
-    Forms::TForm* root = FSession->Root();
+    SetColor(Graphics::clAppWorkSpace);
     FSurface = MakeSurface(this, *FSession);
-    SetBounds(0, 0, root->Width() + 16 + FrameExtraWidth, root->Height() + 16 + FrameExtraHeight);
+    Fit();
+}
+
+void TFormWindow::Fit() {
+    FSurface->FitToContent();
+    const int width = FSurface->Width() + 2 * SurfaceMargin + FrameExtraWidth;
+    const int height = FSurface->Height() + 2 * SurfaceMargin + FrameExtraHeight;
+    if (width != Width() || height != Height()) SetBounds(Left(), Top(), width, height);
 }
 
 void TFormWindow::BeforeDestruction() {
@@ -59,12 +76,6 @@ void TFormWindow::BeforeDestruction() {
 }
 
 TFormWindow::~TFormWindow() { FSession.reset(); }
-
-void TFormWindow::SetBounds(int left, int top, int width, int height) {
-    TForm::SetBounds(left, top, width, height);
-    const Paint::TPoint client = Paint::FormClientSize(*this);
-    if (FSurface) FSurface->SetBounds(0, 0, client.X, client.Y);
-}
 
 TDesignWorkspace::TDesignWorkspace(const std::string& fileName) {
     std::unique_ptr<TDesignSession> session;
@@ -115,6 +126,11 @@ void TDesignWorkspace::BuildMainWindow() {
     actExit = action("actExit", "E&xit", 0, [this] { FMain->Close(); });
     actUndo = action("actUndo", "&Undo", scCtrl | 'Z', [this] { Session().Undo(); });
     actRedo = action("actRedo", "&Redo", scCtrl | 'Y', [this] { Session().Redo(); });
+    // The application's idle turn comes after each batch of input: what a gesture changed is
+    // one step of the undo history.
+    actUndo->OnUpdate = [this](TObject*) {
+        if (FFormWindow) Session().Settle();
+    };
 
     const auto menu = [&](const char* name, std::initializer_list<Actnlist::TAction*> actions) {
         auto* m = new Menus::TPopupMenu(FMain);
@@ -179,6 +195,7 @@ void TDesignWorkspace::UseSession(std::unique_ptr<TDesignSession> session) {
     };
     FFormWindow = window;
     window->Session().OnChange = [this] { SessionChanged(); };
+    window->Session().SetGrouping(true);
     if (old) {
         const bool shown = old->Visible();
         // The old window may be the one whose key or click runs this: it goes in the next turn
@@ -204,6 +221,7 @@ void TDesignWorkspace::SessionChanged() {
     const AnsiString title(s.Title());
     FMain->SetCaption("Vostel - " + title);
     FFormWindow->SetCaption(title);
+    FFormWindow->Fit();  // the designed form may have changed its size
     actSave->SetEnabled(true);
     actUndo->SetEnabled(s.CanUndo());
     actRedo->SetEnabled(s.CanRedo());

@@ -7,6 +7,7 @@
 
 #include "ActnList.h"
 #include "Dialogs.h"
+#include "FormSurface.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "Palette.h"
@@ -25,12 +26,13 @@ public:
     void BeforeDestruction() override;
     [[nodiscard]] TDesignSession& Session() const noexcept { return *FSession; }
     // What draws the form and takes the person's input on it.
-    [[nodiscard]] Controls::TControl* Surface() const noexcept { return FSurface; }
-    void SetBounds(int left, int top, int width, int height) override;
+    [[nodiscard]] TFormSurface* Surface() const noexcept { return FSurface; }
+    // Sizes the surface to the designed form and the window around it.
+    void Fit();
 
 private:
     std::unique_ptr<TDesignSession> FSession;
-    Controls::TControl* FSurface = nullptr;
+    TFormSurface* FSurface = nullptr;
 };
 
 // The workspace: the main window (a menu bar with File and Edit, and the component palette

@@ -210,8 +210,8 @@ void TDesignSession::Save() {
 }
 
 void TDesignSession::SaveAs(const std::string& fileName, TFormFileFormat format) {
-    // A change no designer reported still counts: it becomes a step before it is saved.
-    DesignerModified();
+    // A change no designer reported still counts: it is saved with the step shown.
+    Amend();
     Filewrite::WriteFile(fileName, FileBytes(format));
     FFileName = fileName;
     FFormat = format;
@@ -223,16 +223,27 @@ void TDesignSession::DesignerModified() {
     if (FRestoring || !FRoot) return;
     std::string now = Stream();
     if (now == FCurrent) return;
-    FUndo.push_back(std::move(FCurrent));
-    if (FUndo.size() > UndoLimit) FUndo.erase(FUndo.begin());
+    if (!FGroupOpen) {
+        FUndo.push_back(std::move(FCurrent));
+        if (FUndo.size() > UndoLimit) FUndo.erase(FUndo.begin());
+    }
+    FGroupOpen = FGrouping;
     FCurrent = std::move(now);
     FRedo.clear();
     Changed();
 }
 
+void TDesignSession::Amend() {
+    std::string now = Stream();
+    if (now == FCurrent) return;
+    if (FUndo.empty()) FUndo.push_back(std::move(FCurrent));
+    FCurrent = std::move(now);
+    FRedo.clear();
+}
+
 void TDesignSession::Undo() {
-    if (FUndo.empty()) return;
-    DesignerModified();  // an unreported change is undone first, not lost
+    Amend();  // an unreported change goes with the step it came after
+    Settle();
     if (FUndo.empty()) return;
     FRedo.push_back(std::move(FCurrent));
     FCurrent = std::move(FUndo.back());
@@ -242,6 +253,7 @@ void TDesignSession::Undo() {
 }
 
 void TDesignSession::Redo() {
+    Settle();
     if (FRedo.empty()) return;
     FUndo.push_back(std::move(FCurrent));
     FCurrent = std::move(FRedo.back());

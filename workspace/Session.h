@@ -64,6 +64,13 @@ public:
     [[nodiscard]] std::string FormText() const;
     [[nodiscard]] std::string FileBytes(TFormFileFormat format) const;
 
+    // With grouping on, the changes reported until the next Settle are one step: one gesture
+    // of a person (a creation that also names and captions, a drag) is undone at once. The
+    // workspace settles between input events (the application's idle turn); off, each
+    // reported change is a step of its own.
+    void SetGrouping(bool value) noexcept { FGrouping = value; }
+    void Settle() noexcept { FGroupOpen = false; }
+
     [[nodiscard]] bool CanUndo() const noexcept { return !FUndo.empty(); }
     [[nodiscard]] bool CanRedo() const noexcept { return !FRedo.empty(); }
     [[nodiscard]] int UndoCount() const noexcept { return static_cast<int>(FUndo.size()); }
@@ -82,6 +89,8 @@ private:
     // Closes the designer and frees the root (the destructor, and a constructor that fails).
     void Stop() noexcept;
     void DesignerModified();
+    // A change nobody reported joins the step shown (the first becomes a step of its own).
+    void Amend();
     void Restore(const std::string& stream);
     [[nodiscard]] std::string Stream() const;
     void Changed() const {
@@ -97,6 +106,8 @@ private:
     std::string FSaved;    // the stream last read or saved
     std::vector<std::string> FUndo, FRedo;
     bool FRestoring = false;
+    bool FGrouping = false;
+    bool FGroupOpen = false;
 };
 
 }  // namespace Workspace

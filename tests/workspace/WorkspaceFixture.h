@@ -66,10 +66,12 @@ protected:
         if (Exptintf::ToolServices) std::exchange(Exptintf::ToolServices, nullptr)->Release();
     }
 
-    // A click of the left button at (x, y) of the form's client area, with the keys held.
+    // A click of the left button at (x, y) of the form's client area, with the keys held; then
+    // the idle turn, as the event loop gives it after input.
     static void Click(Forms::TCustomForm* form, int x, int y, TShiftState shift = {}) {
         form->HandleMouseDown(Controls::TMouseButton::mbLeft, shift, x, y);
         form->HandleMouseUp(Controls::TMouseButton::mbLeft, shift, x, y);
+        Forms::Application->Idle();
     }
     // A click in the middle of a control, on its form.
     static void Click(Controls::TControl* control, TShiftState shift = {}) {
@@ -80,6 +82,7 @@ protected:
     static void Key(Forms::TCustomForm* form, std::uint16_t key, TShiftState shift = {}) {
         form->HandleKeyDown(key, shift);
         form->HandleKeyUp(key, shift);
+        Forms::Application->Idle();
     }
 
     int Answer = Windows::IDCANCEL;

@@ -131,6 +131,33 @@ TEST_F(FrameTest, APaletteClickChoosesTheClassThroughTheManager) {
     EXPECT_TRUE(p->ArrowOf(p->ActivePage())->Down());
 }
 
+// What one gesture on the surface changes is one step: a creation that also captions the new
+// control goes at one undo; several creations in a row (Shift on the palette) are one step each.
+TEST_F(FrameTest, EachGestureOnTheSurfaceIsOneUndoStep) {
+    TDesignWorkspace w;
+    w.Show();
+    Workspace::TDesignSession& s = w.Session();
+    const auto onSurface = [&](int x, int y) {
+        const Windows::TPoint at = w.FormWindow()->Surface()->FormOrigin();
+        Click(w.FormWindow(), at.X + x, at.Y + y);
+    };
+    Click(w.Palette()->ButtonOf(Stdctrls::TButton::StaticClass()), Shift);
+    onSurface(20, 20);
+    onSurface(20, 80);
+    Click(w.Palette()->ArrowOf(w.Palette()->ActivePage()));
+    ASSERT_EQ(s.Root()->ComponentCount(), 2);
+    EXPECT_EQ(System::As<Stdctrls::TButton>(s.Root()->Components(1))->Caption(), "Button2");
+    EXPECT_EQ(s.UndoCount(), 2);
+    Key(w.FormWindow(), 'Z', Ctrl);
+    EXPECT_EQ(s.Root()->ComponentCount(), 1);
+    Key(w.FormWindow(), 'Z', Ctrl);
+    EXPECT_EQ(s.Root()->ComponentCount(), 0);
+    EXPECT_FALSE(s.Modified());
+    Key(w.FormWindow(), 'Y', Ctrl);
+    ASSERT_EQ(s.Root()->ComponentCount(), 1);
+    EXPECT_EQ(System::As<Stdctrls::TButton>(s.Root()->Components(0))->Caption(), "Button1");
+}
+
 class LatePackageTest : public FrameTest {
 protected:
     std::vector<std::string> Samples() const override { return {"SampleControls"}; }
