@@ -7,7 +7,9 @@
 #include "FileWrite.h"
 #include "ControlPaint.h"
 #include "Graphics.h"
+#include "Dsgnwnds.h"
 #include "LibReg.h"
+#include "MenuDsn.h"
 #include "SysUtils.h"
 #include "Windows.h"
 
@@ -20,7 +22,7 @@ using Controls::TShiftStateFlag;
 namespace {
 
 constexpr int MenuBarHeight = 22;
-constexpr int MainWidth = 720;
+constexpr int MainWidth = 520;
 constexpr int FrameExtraWidth = 8;    // a window's frame around its client area
 constexpr int FrameExtraHeight = 27;  // the same, with the caption bar
 constexpr int SurfaceMargin = 8;      // the form window's face around the designed form
@@ -179,7 +181,7 @@ void TDesignWorkspace::BuildMainWindow() {
 
 void TDesignWorkspace::BuildInspector() {
     FInspector = MakeInspector();
-    FInspector->SetBounds(MainWidth + FrameExtraWidth + 8, 0, 280, 560);
+    FInspector->SetBounds(MainWidth + FrameExtraWidth, 0, 264, 560);
 }
 
 void TDesignWorkspace::UseSession(std::unique_ptr<TDesignSession> session) {
@@ -310,12 +312,54 @@ bool TDesignWorkspace::SaveAs() {
 }
 
 bool TDesignWorkspace::Mine(const Forms::TCustomForm* form) const {
-    return form && (form == FMain || form == FFormWindow || form == FInspector);
+    // The design windows the form's editors open (the menu designer) are the workspace's too.
+    return form && (form == FMain || form == FFormWindow || form == FInspector ||
+                    System::DynCast<Dsgnwnds::TDesignWindow>(const_cast<Forms::TCustomForm*>(form)) != nullptr);
 }
+
+namespace {
+
+// The Edit commands as an IDE's Edit menu gives them to the design window in front: Ctrl+X,
+// Ctrl+C, Ctrl+V and Del through its edit state and actions, Ins the menu designer's New Item.
+// True when the key is one of them.
+bool DesignWindowCommand(Dsgnwnds::TDesignWindow* w, std::uint16_t key, Controls::TShiftState shift) {
+    using Dsgnintf::TEditAction;
+    using Dsgnintf::TEditStateFlag;
+    const bool ctrl = shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt) &&
+                      !shift.Contains(TShiftStateFlag::ssShift);
+    const bool plain = !shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt) &&
+                       !shift.Contains(TShiftStateFlag::ssShift);
+    struct Command {
+        bool match;
+        TEditStateFlag can;
+        TEditAction action;
+    };
+    const Command commands[] = {{ctrl && key == 'X', TEditStateFlag::esCanCut, TEditAction::eaCut},
+                                {ctrl && key == 'C', TEditStateFlag::esCanCopy, TEditAction::eaCopy},
+                                {ctrl && key == 'V', TEditStateFlag::esCanPaste, TEditAction::eaPaste},
+                                {plain && key == Windows::VK_DELETE, TEditStateFlag::esCanDelete, TEditAction::eaDelete}};
+    for (const Command& c : commands) {
+        if (!c.match) continue;
+        if (w->GetEditState().Contains(c.can)) w->EditAction(c.action);
+        return true;
+    }
+    if (auto* menus = System::DynCast<Menudsn::TMenuDsnWnd>(w); menus && plain && key == Windows::VK_INSERT) {
+        menus->actNewItem->Execute();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void TDesignWorkspace::ShortCut(std::uint16_t key, Controls::TShiftState shift, bool& handled) {
     // Only while one of the workspace's own windows is in front: a dialog keeps its keys.
-    if (!Mine(Forms::Screen->ActiveForm())) return;
+    Forms::TCustomForm* front = Forms::Screen->ActiveForm();
+    if (!Mine(front)) return;
+    if (auto* w = System::DynCast<Dsgnwnds::TDesignWindow>(front); w && DesignWindowCommand(w, key, shift)) {
+        handled = true;
+        return;
+    }
     Actnlist::TShortCut sc = key;
     if (shift.Contains(TShiftStateFlag::ssCtrl)) sc |= scCtrl;
     if (shift.Contains(TShiftStateFlag::ssShift)) sc |= scShift;

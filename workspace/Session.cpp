@@ -89,8 +89,8 @@ public:
     explicit TListener(TDesignSession* session) : FSession(session) {}
     void Forget() noexcept { FSession = nullptr; }
 
-    void ItemDeleted(const IntfPtr<Dsgnintf::IPersistent>&) override {}
-    void ItemInserted(const IntfPtr<Dsgnintf::IPersistent>&) override {}
+    void ItemDeleted(const IntfPtr<Dsgnintf::IPersistent>&) override { Pending(); }
+    void ItemInserted(const IntfPtr<Dsgnintf::IPersistent>&) override { Pending(); }
     void ItemsModified(const IntfPtr<IUnknown>& designer) override {
         if (FSession && Formdsgn::TFormDesigner::From(designer) == FSession->FormDesigner()) FSession->DesignerModified();
     }
@@ -99,6 +99,9 @@ public:
     void DesignerClosed(const IntfPtr<IUnknown>&) override {}
 
 private:
+    void Pending() {
+        if (FSession && !FSession->FRestoring) FSession->FPending = true;
+    }
     TDesignSession* FSession;
 };
 
@@ -110,6 +113,7 @@ TDesignSession::TDesignSession() {
     FRoot->SetClientWidth(400);
     FRoot->SetClientHeight(300);
     FSaved = FCurrent = Stream();
+    FCountAtStep = FRoot->ComponentCount();
 }
 
 TDesignSession::TDesignSession(const std::string& fileName) {
@@ -135,6 +139,7 @@ TDesignSession::TDesignSession(const std::string& fileName) {
     FFileName = fileName;
     FFormat = binary ? TFormFileFormat::Binary : TFormFileFormat::Text;
     FSaved = FCurrent = Stream();
+    FCountAtStep = FRoot->ComponentCount();
 }
 
 void TDesignSession::Start(TClass rootClass) {
@@ -219,8 +224,16 @@ void TDesignSession::SaveAs(const std::string& fileName, TFormFileFormat format)
     Changed();
 }
 
+void TDesignSession::Settle() {
+    // An editor that adds or takes components without Modified (the menu designer's new items)
+    // changes how many the root owns.
+    if (FPending || (FRoot && FRoot->ComponentCount() != FCountAtStep)) DesignerModified();
+    FGroupOpen = false;
+}
+
 void TDesignSession::DesignerModified() {
     if (FRestoring || !FRoot) return;
+    FPending = false;
     std::string now = Stream();
     if (now == FCurrent) return;
     if (!FGroupOpen) {
@@ -229,15 +242,18 @@ void TDesignSession::DesignerModified() {
     }
     FGroupOpen = FGrouping;
     FCurrent = std::move(now);
+    FCountAtStep = FRoot->ComponentCount();
     FRedo.clear();
     Changed();
 }
 
 void TDesignSession::Amend() {
+    FPending = false;
     std::string now = Stream();
     if (now == FCurrent) return;
     if (FUndo.empty()) FUndo.push_back(std::move(FCurrent));
     FCurrent = std::move(now);
+    FCountAtStep = FRoot->ComponentCount();
     FRedo.clear();
 }
 
@@ -285,6 +301,7 @@ void TDesignSession::Restore(const std::string& stream) {
         else if (Classes::TComponent* c = FRoot->FindComponent(name)) l->Add(c);
     }
     designer->SetSelections(list);
+    FCountAtStep = FRoot->ComponentCount();
     // The windows that show the form hear it changed, as after any other edit.
     designer->Modified();
 }

@@ -26,7 +26,9 @@ enum class TFormFileFormat { Text, Binary };
 // its undo history.
 //
 // Every change of the designer reaches the session as the designer manager's ItemsModified for
-// its designer (the form designer's Modified). The session then writes the form to a binary
+// its designer (the form designer's Modified), or as ItemInserted and ItemDeleted of what the
+// editors add and take away (those are taken when the change settles, once the editor has put
+// the new component in its place). The session then writes the form to a binary
 // stream; a stream that differs from the last one becomes a step: undo and redo read the steps
 // back into the same root, so the windows that show it keep their root and designer. The form
 // counts as modified while its stream differs from the one last read or saved.
@@ -69,7 +71,10 @@ public:
     // workspace settles between input events (the application's idle turn); off, each
     // reported change is a step of its own.
     void SetGrouping(bool value) noexcept { FGrouping = value; }
-    void Settle() noexcept { FGroupOpen = false; }
+    // Ends the step being grouped; components inserted or deleted since by an editor that does
+    // not call Modified (ItemInserted, ItemDeleted, or the root owning more or fewer) become a
+    // step first.
+    void Settle();
 
     [[nodiscard]] bool CanUndo() const noexcept { return !FUndo.empty(); }
     [[nodiscard]] bool CanRedo() const noexcept { return !FRedo.empty(); }
@@ -108,6 +113,8 @@ private:
     bool FRestoring = false;
     bool FGrouping = false;
     bool FGroupOpen = false;
+    bool FPending = false;  // components came or went since the last step
+    int FCountAtStep = 0;   // the components the root owned at the last step
 };
 
 }  // namespace Workspace

@@ -4,6 +4,7 @@
 
 #include "FileWrite.h"
 #include "Frame.h"
+#include "MenuDsn.h"
 #include "PageCtrl.h"
 #include "StdCtrls.h"
 #include "WorkspaceFixture.h"
@@ -156,6 +157,33 @@ TEST_F(FrameTest, EachGestureOnTheSurfaceIsOneUndoStep) {
     Key(w.FormWindow(), 'Y', Ctrl);
     ASSERT_EQ(s.Root()->ComponentCount(), 1);
     EXPECT_EQ(System::As<Stdctrls::TButton>(s.Root()->Components(0))->Caption(), "Button1");
+}
+
+// A menu put on the form from the palette opens the menu designer on a double click; Ins adds
+// items there, and its edits are undone like any other (the designer window follows).
+TEST_F(FrameTest, AMenuFromThePaletteIsEditedInTheMenuDesignerAndUndone) {
+    Workspace::RegisterMenuComponents();
+    TDesignWorkspace w;
+    w.Show();
+    Workspace::TDesignSession& s = w.Session();
+    const Windows::TPoint at = w.FormWindow()->Surface()->FormOrigin();
+    Click(w.Palette()->ButtonOf(Menus::TMainMenu::StaticClass()));
+    Click(w.FormWindow(), at.X + 40, at.Y + 40);
+    auto* menu = System::DynCast<Menus::TMainMenu>(s.Root()->FindComponent("MainMenu1"));
+    ASSERT_NE(menu, nullptr);
+    Click(w.FormWindow(), at.X + 44, at.Y + 44);
+    Click(w.FormWindow(), at.X + 44, at.Y + 44, {TShiftStateFlag::ssDouble});
+    Forms::TCustomForm* designer = Forms::Screen->ActiveForm();
+    ASSERT_NE(System::DynCast<Menudsn::TMenuDsnWnd>(designer), nullptr) << "the menu designer did not open";
+    for (int i = 0; i < 3; ++i) Key(designer, Windows::VK_INSERT);
+    EXPECT_EQ(s.UndoCount(), 4);
+    EXPECT_EQ(menu->Items()->Count(), 3);
+    Key(designer, 'Z', Ctrl);
+    menu = System::DynCast<Menus::TMainMenu>(s.Root()->FindComponent("MainMenu1"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Items()->Count(), 2);
+    Key(w.FormWindow(), 'Y', Ctrl);
+    EXPECT_EQ(System::As<Menus::TMainMenu>(s.Root()->FindComponent("MainMenu1"))->Items()->Count(), 3);
 }
 
 class LatePackageTest : public FrameTest {
