@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "Clipbrd.h"
 #include "ControlPaint.h"
@@ -256,13 +257,15 @@ bool TFormSurface::IsSelected(TComponent* c) const {
 
 std::vector<TComponent*> TFormSurface::TopSelected() const {
     const std::vector<TComponent*> sel = SelectedComponents();
+    const std::unordered_set<const TComponent*> chosen(sel.begin(), sel.end());
+    std::unordered_set<const TComponent*> taken;
     std::vector<TComponent*> out;
     for (TComponent* c : sel) {
-        if (c == FRoot || std::find(out.begin(), out.end(), c) != out.end()) continue;
+        if (c == FRoot || !taken.insert(c).second) continue;
         bool underSelected = false;
         if (auto* control = System::DynCast<TControl>(c))
-            for (TControl* p = control->Parent(); p && p != FRoot; p = p->Parent())
-                if (std::find(sel.begin(), sel.end(), static_cast<TComponent*>(p)) != sel.end()) underSelected = true;
+            for (TControl* p = control->Parent(); p && p != FRoot && !underSelected; p = p->Parent())
+                underSelected = chosen.contains(p);
         if (!underSelected) out.push_back(c);
     }
     return out;
@@ -317,6 +320,11 @@ void TFormSurface::CreateAt(TClass cls, TRect r, TShiftState shift) {
     if (!FDesigner || !FRoot) return;
     const bool isControl = cls->InheritsFrom(TControl::StaticClass());
     TWinControl* parent = isControl ? ContainerAt(r.Left, r.Top) : nullptr;
+    if (isControl && !parent) {
+        // A root that is no form holds no controls.
+        if (Dsnctrl::DsnManager) Dsnctrl::DsnManager->ResetCmpClass();
+        return;
+    }
     // On the grid of the container the component goes into.
     const Windows::TPoint origin = ClientOrigin(parent);
     const int left = Snap(r.Left - origin.X, shift), top = Snap(r.Top - origin.Y, shift);
@@ -487,10 +495,19 @@ void TFormSurface::MouseDown(Controls::TMouseButton button, TShiftState shift, i
         FDragged.push_back({c, BoundsOf(c)});
         return;
     }
+    // A tab of a page control brings its sheet to the front, as at run time.
+    if (auto* pages = System::DynCast<Comctrls::TPageControl>(target)) {
+        const Windows::TPoint o = pages->FormOrigin();
+        if (Comctrls::TTabSheet* sheet = pages->TabAt(x - o.X, y - o.Y); sheet && sheet != pages->ActivePage()) {
+            pages->SetActivePage(sheet);
+            Modified();
+        }
+    }
     const bool container = System::DynCast<TWinControl>(target) && ContainerAt(x, y) == target;
     if (target == FRoot || (Has(shift, TShiftStateFlag::ssCtrl) && container)) {
         FMode = TMode::mdBand;
-        FBandParent = target == FRoot ? System::DynCast<TWinControl>(FRoot) : static_cast<TWinControl*>(target);
+        FBandOnRoot = target == FRoot;
+        FBandParent = FBandOnRoot ? System::DynCast<TWinControl>(FRoot) : static_cast<TWinControl*>(target);
         if (!Has(shift, TShiftStateFlag::ssShift) && target == FRoot) Select({FRoot});
         return;
     }
@@ -551,18 +568,19 @@ void TFormSurface::FinishBand(TShiftState shift) {
         sel = Selection();
         std::erase(sel, static_cast<TPersistent*>(FRoot));
     }
+    std::unordered_set<const TPersistent*> in(sel.begin(), sel.end());
     const auto add = [&](TComponent* c) {
-        if (std::find(sel.begin(), sel.end(), c) == sel.end()) sel.push_back(c);
+        if (in.insert(c).second) sel.push_back(c);
     };
     if (FBandParent)
         for (int i = 0; i < FBandParent->ControlCount(); ++i) {
             TControl* c = FBandParent->Controls(i);
             if (c->Owner() == FRoot && c->Visible() && Intersect(BoundsOf(c), band)) add(c);
         }
-    if (FBandParent == FRoot)
+    if (FBandOnRoot)
         for (TComponent* c : NonVisual())
             if (Intersect(BoundsOf(c), band)) add(c);
-    if (sel.empty()) sel.push_back(FBandParent ? static_cast<TComponent*>(FBandParent) : FRoot);
+    if (sel.empty()) sel.push_back(FBandOnRoot || !FBandParent ? FRoot : static_cast<TComponent*>(FBandParent));
     Select(sel);
 }
 
@@ -651,6 +669,8 @@ void TFormSurface::Render(Graphics::TBitmap& picture) {
     if (!form) {
         canvas.Brush.Color = Graphics::clBtnFace;
         canvas.FillRect(Paint::Rect(0, 0, picture.Width(), picture.Height()));
+    } else if (GridSize > 1) {
+        PaintGrid(canvas, *form);
     }
     // Non-visual components: a raised button face with the class's palette bitmap.
     for (TComponent* c : NonVisual()) {
@@ -678,6 +698,26 @@ void TFormSurface::Render(Graphics::TBitmap& picture) {
         const TRect band = Normalized(FStart, FCurrent);
         if (band.Right > band.Left && band.Bottom > band.Top) DashedFrame(canvas, band);
     }
+}
+
+void TFormSurface::PaintGrid(Paint::TCanvas& canvas, Forms::TCustomForm& form) const {
+    // A dot on every grid point of the form's own face, none on its controls.
+    const int g = GridSize;
+    const int columns = canvas.Surface().Width() / g + 1, rows = canvas.Surface().Height() / g + 1;
+    std::vector<bool> covered(static_cast<std::size_t>(columns) * rows, false);
+    const Windows::TPoint inside = form.ChildOrigin();
+    for (int i = 0; i < form.ControlCount(); ++i) {
+        const TControl* c = form.Controls(i);
+        if (!c->Visible()) continue;
+        const int left = c->Left() + inside.X, top = c->Top() + inside.Y;
+        const int c0 = std::max(0, (left + g - 1) / g), c1 = std::min(columns - 1, (left + c->Width() - 1) / g);
+        const int r0 = std::max(0, (top + g - 1) / g), r1 = std::min(rows - 1, (top + c->Height() - 1) / g);
+        for (int r = r0; r <= r1; ++r)
+            for (int col = c0; col <= c1; ++col) covered[static_cast<std::size_t>(r) * columns + col] = true;
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < columns; ++col)
+            if (!covered[static_cast<std::size_t>(r) * columns + col]) canvas.SetPixel(col * g, r * g, Graphics::clBlack);
 }
 
 void TFormSurface::Paint() {

@@ -11,7 +11,9 @@
 #include "Controls.h"
 #include "Dsgnintf.h"
 #include "Graphics.h"
+#include "Forms.h"
 #include "Menus.h"
+#include "Paint.h"
 
 namespace Workspace {
 
@@ -62,7 +64,8 @@ public:
     // name); the operation is left undone.
     std::function<void(const AnsiString&)> OnError;
 
-    // The grid moves and sizes snap to; 1 or less turns snapping off.
+    // The grid moves and sizes snap to, shown as dots on the form's face; 1 or less turns
+    // snapping and the dots off.
     int GridSize = 8;
 
     // The selection, in order.
@@ -87,7 +90,7 @@ public:
     void CutSelection();
     void PasteFromClipboard();
 
-    // The surface as it is painted: the designed form, the non-visual components' icons, the
+    // The surface as it is painted: the designed form with the grid, the non-visual components' icons, the
     // grab handles of the selection and a rubber band or creation frame being dragged.
     void Render(Graphics::TBitmap& picture);
 
@@ -135,6 +138,7 @@ private:
     [[nodiscard]] Windows::TPoint OriginOf(TComponent* c) const;
     void FinishBand(Controls::TShiftState shift);
     void Nudge(int dx, int dy, bool resize);
+    void PaintGrid(Paint::TCanvas& canvas, Forms::TCustomForm& form) const;
 
     TComponent* FRoot;
     IntfPtr<Dsgnintf::IFormDesigner> FDesigner;
@@ -147,7 +151,8 @@ private:
     Windows::TPoint FCurrent;
     bool FDragMoved = false;
     int FHandle = -1;
-    Controls::TWinControl* FBandParent = nullptr;
+    Controls::TWinControl* FBandParent = nullptr;  // whose controls the band selects
+    bool FBandOnRoot = false;                      // and the icons too
     std::vector<TDragged> FDragged;
 };
 

@@ -19,7 +19,22 @@ void TGauge::SetMaxValue(std::int64_t value) {
     SetProgress(FProgress);
 }
 
-void TGauge::SetProgress(std::int64_t value) noexcept { FProgress = std::clamp(value, FMinValue, FMaxValue); }
+void TGauge::SetProgress(std::int64_t value) noexcept {
+    const std::int64_t progress = std::clamp(value, FMinValue, FMaxValue);
+    if (progress == FProgress) return;
+    FProgress = progress;
+    Invalidate();
+}
+
+void TGauge::SetKind(TGaugeKind value) noexcept {
+    FKind = value;
+    Invalidate();
+}
+
+void TGauge::SetShowText(bool value) noexcept {
+    FShowText = value;
+    Invalidate();
+}
 
 int TGauge::PercentDone() const noexcept {
     const std::int64_t range = FMaxValue - FMinValue;

@@ -28,12 +28,13 @@ public:
     [[nodiscard]] std::int64_t Progress() const noexcept { return FProgress; }
     void SetProgress(std::int64_t value) noexcept;
     void AddProgress(std::int64_t delta) noexcept { SetProgress(FProgress + delta); }
+    // Each change of what is shown repaints the gauge.
     // 0..100, rounded down; 0 for an empty range.
     [[nodiscard]] int PercentDone() const noexcept;
     [[nodiscard]] TGaugeKind Kind() const noexcept { return FKind; }
-    void SetKind(TGaugeKind value) noexcept { FKind = value; }
+    void SetKind(TGaugeKind value) noexcept;
     [[nodiscard]] bool ShowText() const noexcept { return FShowText; }
-    void SetShowText(bool value) noexcept { FShowText = value; }
+    void SetShowText(bool value) noexcept;
 
 protected:
     void Paint() override;

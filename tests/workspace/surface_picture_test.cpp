@@ -69,6 +69,13 @@ TEST_F(SurfacePictureTest, TheSurfaceWithASelectionIsItsReferencePicture) {
     Surface->Render(picture);
     const std::string difference = Compare(picture, std::filesystem::path(VOSTEL_SOURCE_DIR) / "tests/workspace/surface.png");
     EXPECT_TRUE(difference.empty()) << difference;
+    // The grid shows on the form's own face only.
+    EXPECT_EQ(picture.Pixel(8, 8), Graphics::clBlack);
+    EXPECT_EQ(picture.Pixel(9, 8), Paint::ColorToRGB(Graphics::clBtnFace));
+    EXPECT_EQ(picture.Pixel(248, 176), Paint::ColorToRGB(Graphics::clBtnFace)) << "inside a control that draws nothing";
+    Surface->GridSize = 1;
+    Surface->Render(picture);
+    EXPECT_EQ(picture.Pixel(8, 8), Paint::ColorToRGB(Graphics::clBtnFace));
 }
 
 TEST_F(SurfacePictureTest, GrabHandlesAreBlackAroundOneAndGreyAroundSeveral) {

@@ -4,6 +4,8 @@
 
 #include "Dsgnintf.h"
 #include "Menus.h"
+#include "PageCtrl.h"
+#include "Paint.h"
 #include "Windows.h"
 
 using namespace surface_test;
@@ -333,4 +335,93 @@ TEST_F(SurfaceTest, EscSelectsTheParentAndChangesElsewhereRepaintTheSurface) {
     const Windows::TRect region = Host->InvalidRegion();
     const Windows::TPoint size = Surface->ContentSize();
     EXPECT_EQ(region, (Windows::TRect{0, 0, size.X, size.Y}));
+}
+
+// A root that is no form shows only its components' icons, on a plain face.
+TEST(SurfaceOfAModule, IconsAreSelectedMovedAndBandedWithoutAForm) {
+    Dsnctrl::UnitInfo.Initialize();
+    auto* module = new TComponent(nullptr);
+    module->SetName("Module1");
+    auto* a = new TTicker(module);
+    a->SetName("TickerA");
+    a->SetDesignInfo(8 | (8 << 16));
+    auto* b = new TTicker(module);
+    b->SetName("TickerB");
+    b->SetDesignInfo(80 | (8 << 16));
+    IntfPtr<Dsgnintf::IFormDesigner> designer = Formdsgn::TFormDesigner::Create(module, nullptr);
+    auto* host = new Forms::TForm(nullptr);
+    host->SetClientWidth(400);
+    host->SetClientHeight(300);
+    auto* surface = new Workspace::TFormSurface(host, module, designer);
+    surface->SetParent(host);
+    host->Show();
+    const auto selected = [&] {
+        Names names;
+        for (Classes::TPersistent* p : surface->Selection()) names.push_back(static_cast<TComponent*>(p)->Name());
+        return names;
+    };
+    EXPECT_GE(surface->Width(), 80 + Workspace::TFormSurface::IconSize);
+
+    host->HandleMouseDown(TMouseButton::mbLeft, {}, 90, 12);
+    host->HandleMouseMove({}, 100, 30);
+    host->HandleMouseMove({}, 110, 52);
+    host->HandleMouseUp(TMouseButton::mbLeft, {}, 110, 52);
+    EXPECT_EQ(selected(), Names{"TickerB"});
+    EXPECT_EQ(b->DesignInfo(), 104 | (48 << 16));
+
+    host->HandleMouseDown(TMouseButton::mbLeft, {}, 300, 200);
+    host->HandleMouseMove({}, 200, 100);
+    host->HandleMouseMove({}, 2, 2);
+    host->HandleMouseUp(TMouseButton::mbLeft, {}, 2, 2);
+    EXPECT_EQ(selected(), (Names{"TickerA", "TickerB"}));
+
+    // No control can go onto it; a non-visual component can.
+    const int count = module->ComponentCount();
+    Dsnctrl::DsnManager->SetComponentClass(Stdctrls::TButton::StaticClass());
+    host->HandleMouseDown(TMouseButton::mbLeft, {}, 200, 150);
+    host->HandleMouseUp(TMouseButton::mbLeft, {}, 200, 150);
+    EXPECT_EQ(module->ComponentCount(), count);
+    Dsnctrl::DsnManager->SetComponentClass(TTicker::StaticClass());
+    host->HandleMouseDown(TMouseButton::mbLeft, {}, 200, 150);
+    host->HandleMouseUp(TMouseButton::mbLeft, {}, 200, 150);
+    EXPECT_EQ(module->ComponentCount(), count + 1);
+    EXPECT_EQ(selected(), Names{"Ticker1"});
+
+    Graphics::TBitmap picture;
+    surface->Render(picture);
+    EXPECT_EQ(picture.Width(), surface->Width());
+    EXPECT_EQ(picture.Pixel(300, 200), Paint::ColorToRGB(Graphics::clBtnFace));
+
+    delete host;
+    Formdsgn::TFormDesigner::From(IntfPtr<IUnknown>(designer.get()))->Close();
+    designer = nullptr;
+    delete module;
+    Dsnctrl::UnitInfo.Finalize();
+}
+
+TEST_F(SurfaceTest, ATabBringsItsSheetToTheFrontAndNewControlsGoOnTheSheetShown) {
+    auto* pages = Make<Comctrls::TPageControl>("PageControl1", Designed, 16, 120, 160, 100);
+    Comctrls::TTabSheet* sheets[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        sheets[i] = new Comctrls::TTabSheet(Designed);
+        sheets[i]->SetName("TabSheet" + std::to_string(i + 1));
+        sheets[i]->SetCaption("TabSheet" + std::to_string(i + 1));
+        sheets[i]->SetPageControl(pages);
+    }
+    Comctrls::TTabSheet* first = sheets[0];
+    Comctrls::TTabSheet* second = sheets[1];
+    pages->SetActivePage(first);
+    const Windows::TRect tab = pages->TabRect(1);
+    const Windows::TPoint o = pages->FormOrigin();
+    Click(o.X + (tab.Left + tab.Right) / 2, o.Y + (tab.Top + tab.Bottom) / 2);
+    EXPECT_EQ(pages->ActivePage(), second);
+    EXPECT_EQ(Selected(), Names{"PageControl1"});
+    EXPECT_EQ(ModifiedCount(), 1);
+
+    Dsnctrl::DsnManager->SetComponentClass(Stdctrls::TButton::StaticClass());
+    const Windows::TRect display = pages->DisplayRect();
+    Click(o.X + display.Left + 10, o.Y + display.Top + 10);
+    auto* made = System::DynCast<Controls::TControl>(Designed->FindComponent("Button2"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Parent(), second);
 }
