@@ -126,7 +126,8 @@ void PaintLabel(TCanvas& canvas, Stdctrls::TLabel& label, const TRect& bounds) {
     int x = bounds.Left;
     if (label.Alignment() == Stdctrls::TAlignment::taRightJustify) x = bounds.Right - w;
     if (label.Alignment() == Stdctrls::TAlignment::taCenter) x = bounds.Left + (bounds.Width() - w) / 2;
-    canvas.Font.Color = Graphics::clBtnText;
+    // The label's own font colour (black unless it was given one).
+    canvas.Font.Color = label.Font()->Color();
     Caption(canvas, x, bounds.Top, label.Caption(), label.Enabled(), label.ShowAccelChar());
 }
 
@@ -405,6 +406,11 @@ bool PaintStandardControl(TCanvas& canvas, Controls::TControl& control, const TR
             Controls::TControl* c = sheet->Controls(i);
             if (c->Visible()) PaintControl(canvas, *c, bounds.Left + c->Left(), bounds.Top + c->Top());
         }
+        // A combo box's dropped list lies over the controls below it.
+        for (int i = 0; i < sheet->ControlCount(); ++i)
+            if (auto* combo = System::DynCast<Stdctrls::TComboBox>(sheet->Controls(i)); combo && combo->Visible())
+                PaintComboList(canvas, *combo,
+                               Bounds(bounds.Left + combo->Left(), bounds.Top + combo->Top(), combo->Width(), combo->Height()));
     } else return false;
     return true;
 }
