@@ -372,6 +372,13 @@ private:
                 if (!form || !MouseButton(e.button.button, button)) return;
                 TShiftState shift = Shift();
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    // A press in a window behind the active one brings it to the front with the
+                    // keyboard, as a window manager does (there may be none to do it).
+                    if (Window* w = Find(e.button.windowID); w && !w->popup && !form->Active() && form->TakesInput()) {
+                        form->Show();
+                        SDL_RaiseWindow(w->native);
+                        SDL_SetWindowInputFocus(w->native);
+                    }
                     if (e.button.clicks >= 2 && e.button.clicks % 2 == 0) shift.Include(TShiftStateFlag::ssDouble);
                     form->HandleMouseDown(button, shift, e.button.x + dx, e.button.y + dy);
                 } else {

@@ -8,6 +8,8 @@
 #include "ControlPaint.h"
 #include "Graphics.h"
 #include "Dsgnwnds.h"
+#include "DsnCtrl.h"
+#include "Inspector.h"
 #include "LibReg.h"
 #include "MenuDsn.h"
 #include "SysUtils.h"
@@ -46,11 +48,7 @@ TFormSurface* MakeSurface(TFormWindow* window, TDesignSession& session) {
 }
 
 // The object inspector window, following the designer manager.
-Forms::TForm* MakeInspector() {
-    auto* inspector = new Forms::TForm(Forms::Application);
-    inspector->SetCaption("Object Inspector");
-    return inspector;
-}
+TObjectInspector* MakeInspector() { return new TObjectInspector(Forms::Application, Dsnctrl::DsnManager); }
 
 std::string Utf8(const Sysutils::Exception& e) { return std::string(Sysutils::AnsiToUtf8(e.Message())); }
 

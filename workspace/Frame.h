@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "FormSurface.h"
 #include "Forms.h"
+#include "Inspector.h"
 #include "Menus.h"
 #include "Palette.h"
 #include "Session.h"
@@ -62,7 +63,7 @@ public:
     [[nodiscard]] Forms::TForm* MainWindow() const noexcept { return FMain; }
     [[nodiscard]] TComponentPalette* Palette() const noexcept { return FPalette; }
     [[nodiscard]] TFormWindow* FormWindow() const noexcept { return FFormWindow; }
-    [[nodiscard]] Forms::TForm* Inspector() const noexcept { return FInspector; }
+    [[nodiscard]] TObjectInspector* Inspector() const noexcept { return FInspector; }
     [[nodiscard]] TDesignSession& Session() const noexcept { return FFormWindow->Session(); }
     [[nodiscard]] Toolwin::TToolBar* MenuBar() const noexcept { return FMenuBar; }
     [[nodiscard]] Menus::TPopupMenu* FileMenu() const noexcept { return FFileMenu; }
@@ -106,7 +107,7 @@ private:
     Actnlist::TActionList* FActions = nullptr;
     TComponentPalette* FPalette = nullptr;
     TFormWindow* FFormWindow = nullptr;
-    Forms::TForm* FInspector = nullptr;
+    TObjectInspector* FInspector = nullptr;
 };
 
 }  // namespace Workspace
