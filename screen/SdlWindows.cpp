@@ -372,13 +372,6 @@ private:
                 if (!form || !MouseButton(e.button.button, button)) return;
                 TShiftState shift = Shift();
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
-                    // A press in a window behind the active one brings it to the front with the
-                    // keyboard, as a window manager does (there may be none to do it).
-                    if (Window* w = Find(e.button.windowID); w && !w->popup && !form->Active() && form->TakesInput()) {
-                        form->Show();
-                        SDL_RaiseWindow(w->native);
-                        SDL_SetWindowInputFocus(w->native);
-                    }
                     if (e.button.clicks >= 2 && e.button.clicks % 2 == 0) shift.Include(TShiftStateFlag::ssDouble);
                     form->HandleMouseDown(button, shift, e.button.x + dx, e.button.y + dy);
                 } else {
@@ -436,7 +429,11 @@ private:
                             w->picture.SetSize(0, 0);  // painted whole again
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
-                            if (!w->popup && !w->form->Active() && w->form->Visible()) w->form->Show();
+                            // Only while the window still has the keyboard: a gain read after the
+                            // keyboard moved on (another window shown meanwhile) would take it
+                            // back, and the two windows would pass it to and fro.
+                            if (!w->popup && !w->form->Active() && w->form->Visible() && SDL_GetKeyboardFocus() == w->native)
+                                w->form->Show();
                             break;
                         default:
                             break;

@@ -178,6 +178,9 @@ void TComponentPalette::Rebuild() {
             button->OnClick = [this, cls](TObject*) {
                 Choose(cls, cls && FPressShift.Contains(TShiftStateFlag::ssShift));
             };
+            // A second press soon after a click elsewhere comes as a double click, which is
+            // no click of the button: it chooses all the same.
+            button->OnDblClick = button->OnClick;
             FEntries.push_back({button, cls});
         };
         add(nullptr, arrowIndex, "Arrow");

@@ -113,6 +113,8 @@ TEST_F(FrameTest, APaletteClickChoosesTheClassThroughTheManager) {
         {nullptr, {}, nullptr, false},
         {"TTimer", Shift, "TTimer", true},
         {nullptr, Shift, nullptr, false},
+        // A press soon after a click elsewhere comes as the second of a double click.
+        {"TCheckBox", {TShiftStateFlag::ssDouble}, "TCheckBox", false},
     };
     for (const Case& c : cases) {
         Toolwin::TToolButton* b = c.cls ? p->ButtonOf(Classes::GetClass(c.cls)) : p->ArrowOf(p->ActivePage());

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "ControlPaint.h"
 #include "Forms.h"
+#include "Messages.h"
+#include "Paint.h"
 #include "Frame.h"
 #include "SdlWindows.h"
 #include "SysUtils.h"
@@ -13,7 +16,7 @@
 
 namespace vostel_host {
 
-int RunDesign(const std::string& formFile) {
+int RunDesign(const std::string& formFile, const std::string& pictures) {
     std::unique_ptr<Winbridge::IWindowSystem> screen;
     try {
         screen = Sdlwin::CreateWindowSystem();
@@ -36,13 +39,34 @@ int RunDesign(const std::string& formFile) {
         std::fprintf(stderr, "vostel-host: %s: %s\n", formFile.c_str(), Sysutils::AnsiToUtf8(e.Message()).c_str());
         return 1;
     }
+    int exitCode = 0;
+    if (!pictures.empty()) {
+        Forms::TForm* main = workspace->MainWindow();
+        Forms::TCloseQueryEvent asking = main->OnCloseQuery;
+        main->OnCloseQuery = [&, asking](TObject* sender, bool& canClose) {
+            const std::pair<Forms::TCustomForm*, const char*> windows[] = {
+                {main, "palette.png"}, {workspace->FormWindow(), "form.png"}, {workspace->Inspector(), "inspector.png"}};
+            for (const auto& [form, name] : windows) {
+                const std::string file = pictures + "/" + name;
+                try {
+                    Graphics::TBitmap picture;
+                    Paint::PaintClient(*form, picture);
+                    Paint::SavePng(picture, file);
+                } catch (const Sysutils::Exception& e) {
+                    std::fprintf(stderr, "vostel-host: %s\n", MessageText(e, file).c_str());
+                    exitCode = 1;
+                }
+            }
+            asking(sender, canClose);
+        };
+    }
     workspace->Show();
     std::printf("design: %s\n", workspace->Session().Title().c_str());
     std::fflush(stdout);
     Forms::Application->Run();
     workspace.reset();
     Forms::Application->ProcessMessages();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace vostel_host

@@ -70,6 +70,11 @@ int ParseOptions(int argc, char** argv, Options& opt) {
                                 "open the design workspace on screen: the palette of the packages, the form "
                                 "(the first argument when it is not a package: a form file to open, or a new "
                                 "form that Save writes there), the object inspector; File and Edit commands");
+    auto* pictures = app.add_option("--pictures", opt.designPictures,
+                                    "with --design: when the workspace is closed, also draw each of its windows "
+                                    "(palette.png, form.png, inspector.png) as the paint routines draw it into DIR")
+                         ->type_name("DIR");
+    pictures->needs(design);
     app.add_option("PACKAGE", opt.packages, "design packages to load, in this order")->type_name("");
 
     out->needs(edit);

@@ -21,6 +21,7 @@ struct Options {
     bool save = false;
     bool design = false;
     std::string designForm;
+    std::string designPictures;
     std::vector<std::string> checkForms;
     std::vector<std::string> packages;
 };

@@ -54,7 +54,7 @@ int RunWindowMode(const Options& opt) {
 // --design: the workspace on screen.
 int RunDesignMode(const Options& opt) {
 #ifdef VOSTEL_HAVE_WINDOWS
-    return RunDesign(opt.designForm);
+    return RunDesign(opt.designForm, opt.designPictures);
 #else
     (void)opt;
     std::fprintf(stderr, "vostel-host: this build has no window system (SDL2 was not found)\n");
