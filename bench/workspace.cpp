@@ -1,6 +1,7 @@
 // The design workspace on forms of 1,000 and 10,000 components: opening the form file, selecting
 // every component, moving the selection one step (each selected control moved, then one
-// Modified, as a drag ends) and the object inspector's refresh with 1,000 components selected.
+// Modified, as a drag ends) and the object inspector's refresh with 100 and 1,000 components
+// selected.
 // The baseline of the same run is reading the same form file into a plain form; each figure is
 // given per component and as a ratio to that baseline, and the 10,000 / 1,000 ratio per
 // component shows whether the operation grows linearly.
@@ -20,6 +21,7 @@
 #include "LibReg.h"
 #include "Forms.h"
 #include "Frame.h"
+#include "Inspector.h"
 #include "Session.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -109,10 +111,25 @@ void BM_MoveSelection(benchmark::State& state) {
     SetComponents(state);
 }
 
+// The inspector's refresh (what ItemsModified runs) with the first `selected` components of a
+// form of 1,000 selected: the properties every selected object shares, their values compared.
+void BM_InspectorRefresh(benchmark::State& state) {
+    Workspace::TDesignWorkspace w(FormFile(1000));
+    Workspace::TDesignSession& s = w.Session();
+    auto list = System::MakeIntf<Dsgnintf::TDesignerSelectionList, Dsgnintf::IDesignerSelections>();
+    auto* l = static_cast<Dsgnintf::TDesignerSelectionList*>(list.get());
+    for (int i = 0; i < state.range(0); ++i) l->Add(s.Root()->Components(i));
+    s.Designer()->SetSelections(list);
+    if (w.Inspector()->Objects().size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not shown");
+    for (auto _ : state) w.Inspector()->Refresh();
+    SetComponents(state);
+}
+
 BENCHMARK(BM_Baseline_ReadForm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenForm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectorRefresh)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -134,6 +151,10 @@ int main(int argc, char** argv) {
         if (a < 0 || b < 0) continue;
         std::printf("%-22s %14.1f %14.1f %12.2f %12.2f %12.2f\n", name, a, b, a / base1, b / base10, b / a);
     }
+    const double r1 = reporter.Time("BM_InspectorRefresh/100"), r2 = reporter.Time("BM_InspectorRefresh/1000");
+    if (r1 > 0 && r2 > 0)
+        std::printf("%-22s %14.1f %14.1f %12.2f %12s %12.2f  (per selected component: 100 / 1,000 selected, form of 1,000)\n",
+                    "BM_InspectorRefresh", r1, r2, r2 / base1, "", r2 / r1);
     for (int n : {1000, 10000}) unlink(("/tmp/vostel-bench-workspace-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".dfm").c_str());
     return 0;
 }
