@@ -126,6 +126,9 @@ void TDesignWorkspace::BuildMainWindow() {
     actExit = action("actExit", "E&xit", 0, [this] { FMain->Close(); });
     actUndo = action("actUndo", "&Undo", scCtrl | 'Z', [this] { Session().Undo(); });
     actRedo = action("actRedo", "&Redo", scCtrl | 'Y', [this] { Session().Redo(); });
+    // A tool window that was closed comes back from the View menu.
+    actInspector = action("actInspector", "Object &Inspector", Windows::VK_F11, [this] { FInspector->Show(); });
+    actFormWindow = action("actFormWindow", "&Form", Windows::VK_F12, [this] { FFormWindow->Show(); });
     // The application's idle turn comes after each batch of input: what a gesture changed is
     // one step of the undo history.
     actUndo->OnUpdate = [this](TObject*) {
@@ -145,6 +148,7 @@ void TDesignWorkspace::BuildMainWindow() {
     };
     FFileMenu = menu("FileMenu", {actNew, actOpen, actSave, actSaveAs, nullptr, actExit});
     FEditMenu = menu("EditMenu", {actUndo, actRedo});
+    FViewMenu = menu("ViewMenu", {actInspector, actFormWindow});
 
     FMenuBar = new Toolwin::TToolBar(FMain);
     FMenuBar->SetName("MenuBar");
@@ -155,7 +159,8 @@ void TDesignWorkspace::BuildMainWindow() {
     FMenuBar->SetButtonWidth(44);
     FMenuBar->SetButtonHeight(MenuBarHeight - 2);
     FMenuBar->SetBounds(0, 0, MainWidth, MenuBarHeight);
-    for (auto [caption, popup] : {std::pair{"&File", FFileMenu}, std::pair{"&Edit", FEditMenu}}) {
+    for (auto [caption, popup] :
+         {std::pair{"&File", FFileMenu}, std::pair{"&Edit", FEditMenu}, std::pair{"&View", FViewMenu}}) {
         auto* button = new Toolwin::TToolButton(FMain);
         button->SetParent(FMenuBar);
         button->SetCaption(caption);
@@ -363,7 +368,7 @@ void TDesignWorkspace::ShortCut(std::uint16_t key, Controls::TShiftState shift, 
     if (shift.Contains(TShiftStateFlag::ssShift)) sc |= scShift;
     if (shift.Contains(TShiftStateFlag::ssAlt)) sc |= Actnlist::scAlt;
     Actnlist::TAction* redoAlias = sc == (scCtrl | scShift | 'Z') ? actRedo : nullptr;
-    for (Actnlist::TAction* a : {actNew, actOpen, actSave, actSaveAs, actUndo, actRedo}) {
+    for (Actnlist::TAction* a : {actNew, actOpen, actSave, actSaveAs, actUndo, actRedo, actInspector, actFormWindow}) {
         if (a->ShortCut() != sc && a != redoAlias) continue;
         handled = true;
         if (a->Enabled()) a->Execute();

@@ -41,8 +41,9 @@ private:
 // public pieces as a host application drives them.
 //
 // File: New, Open (text or binary form files), Save, Save As (text, or binary by a ".bin"
-// name or by choosing the binary filter), Exit. Edit: Undo, Redo. Their shortcuts (Ctrl+N,
-// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z) work in every window of the
+// name or by choosing the binary filter), Exit. Edit: Undo, Redo. View: the object inspector
+// and the form window, shown again after they were closed. Their shortcuts (Ctrl+N, Ctrl+O,
+// Ctrl+S, Ctrl+Shift+S, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, F11, F12) work in every window of the
 // workspace (the application's OnShortCut). The main window's title and the form window's
 // caption show the file and " *" while the form differs from the file. Anything that would
 // drop unsaved changes (New, Open, closing) asks first: Yes saves (and goes on only when the
@@ -76,6 +77,8 @@ public:
     Actnlist::TAction* actExit = nullptr;
     Actnlist::TAction* actUndo = nullptr;
     Actnlist::TAction* actRedo = nullptr;
+    Actnlist::TAction* actInspector = nullptr;
+    Actnlist::TAction* actFormWindow = nullptr;
 
     // The commands; false when the person cancelled or it failed.
     bool NewForm();
@@ -104,6 +107,7 @@ private:
     Toolwin::TToolBar* FMenuBar = nullptr;
     Menus::TPopupMenu* FFileMenu = nullptr;
     Menus::TPopupMenu* FEditMenu = nullptr;
+    Menus::TPopupMenu* FViewMenu = nullptr;
     Actnlist::TActionList* FActions = nullptr;
     TComponentPalette* FPalette = nullptr;
     TFormWindow* FFormWindow = nullptr;

@@ -103,5 +103,7 @@ inline constexpr std::uint16_t VK_INSERT = 0x2D;
 inline constexpr std::uint16_t VK_DELETE = 0x2E;
 inline constexpr std::uint16_t VK_APPS = 0x5D;
 inline constexpr std::uint16_t VK_F10 = 0x79;
+inline constexpr std::uint16_t VK_F11 = 0x7A;
+inline constexpr std::uint16_t VK_F12 = 0x7B;
 
 }  // namespace Windows

@@ -250,6 +250,14 @@ TEST_F(FrameTest, FileAndEditCommandsReachTheSessionFromEveryWindow) {
     EXPECT_EQ(ReadAll(dir.File("copy.dfm")).substr(0, 3), std::string("\xFF\x0A\x00", 3));
     EXPECT_EQ(w.Session().Format(), Workspace::TFormFileFormat::Binary);
     EXPECT_EQ(w.MainWindow()->Caption(), "Vostel - copy.dfm");
+    // A closed tool window comes back from the View menu, or with its key.
+    w.Inspector()->Close();
+    ASSERT_FALSE(w.Inspector()->Visible());
+    MenuCommand(w, 2, 0);  // View, Object Inspector
+    EXPECT_TRUE(w.Inspector()->Visible());
+    w.FormWindow()->Hide();
+    Key(w.Inspector(), Windows::VK_F12);
+    EXPECT_TRUE(w.FormWindow()->Visible());
     // A dialog in front keeps its keys: nothing is saved behind it.
     AddButton(w);
     auto* dialog = new Forms::TForm(Forms::Application);
