@@ -180,7 +180,11 @@ TEST_F(FrameTest, AMenuFromThePaletteIsEditedInTheMenuDesignerAndUndone) {
     for (int i = 0; i < 3; ++i) Key(designer, Windows::VK_INSERT);
     EXPECT_EQ(s.UndoCount(), 4);
     EXPECT_EQ(menu->Items()->Count(), 3);
-    Key(designer, 'Z', Ctrl);
+    // The undo reads the form back: the menu the window edits goes, and the window with it
+    // (within the key press, so no release reaches it).
+    designer->HandleKeyDown('Z', Ctrl);
+    Forms::Application->Idle();
+    EXPECT_EQ(Forms::Screen->IndexOfForm(designer), -1);
     menu = System::DynCast<Menus::TMainMenu>(s.Root()->FindComponent("MainMenu1"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->Items()->Count(), 2);
