@@ -90,17 +90,16 @@ TFormSurface::TFormSurface(TComponent* owner, TComponent* root, const IntfPtr<Ds
     : TCustomControl(owner), FRoot(root), FDesigner(designer), FVerbMenu(new Menus::TPopupMenu(this)) {
     SetTabStop(true);
     if (FRoot) FRoot->FreeNotification(this);
-    auto* listener = new TListener(this);
-    FListener = IntfPtr<IUnknown>(static_cast<Dsgnintf::IDesignerNotify*>(listener));
+    FListenerObject = new TListener(this);
+    FListener = IntfPtr<IUnknown>(static_cast<Dsgnintf::IDesignerNotify*>(FListenerObject));
     if (Dsnctrl::DsnManager) Dsnctrl::DsnManager->AddClient(FListener);
     FitToContent();
 }
 
 TFormSurface::~TFormSurface() {
-    if (FListener) {
-        static_cast<TListener*>(static_cast<Dsgnintf::IDesignerNotify*>(FListener.get()))->Forget();
-        if (Dsnctrl::DsnManager) Dsnctrl::DsnManager->RemoveClient(FListener);
-    }
+    // The manager may still hold the listener in a pass that runs now: it forgets the surface.
+    FListenerObject->Forget();
+    if (Dsnctrl::DsnManager) Dsnctrl::DsnManager->RemoveClient(FListener);
     if (FRoot) FRoot->RemoveFreeNotification(this);
 }
 
@@ -382,6 +381,11 @@ void TFormSurface::CopySelection() {
     const std::vector<TComponent*> top = TopSelected();
     if (top.empty() || !FRoot) return;
     Clipbrd::Clipboard()->SetComponents(FRoot, top);
+    // The editor of a single component may add formats of its own.
+    if (top.size() == 1 && FDesigner) {
+        std::unique_ptr<Dsgnintf::TComponentEditor> editor(Dsgnintf::GetComponentEditor(top[0], FDesigner));
+        if (editor) editor->Copy();
+    }
 }
 
 void TFormSurface::CutSelection() {

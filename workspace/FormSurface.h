@@ -25,7 +25,8 @@ using Classes::TPersistent;
 // designed form's client coordinates.
 //
 // Mouse: a click selects the component under it (non-visual components are the icons drawn at
-// their Left/Top), Shift+click adds it to the selection or takes it out; a drag from the form's
+// their Left/Top; a click on a page control's tab also brings that sheet to the front),
+// Shift+click adds it to the selection or takes it out; a drag from the form's
 // empty area (or with Ctrl from inside a container) draws a rubber band that selects the
 // controls of that container it touches; dragging a selected control moves the selection,
 // dragging one of the eight grab handles of a single selection resizes it; moves and sizes snap
@@ -142,7 +143,8 @@ private:
 
     TComponent* FRoot;
     IntfPtr<Dsgnintf::IFormDesigner> FDesigner;
-    IntfPtr<IUnknown> FListener;
+    IntfPtr<IUnknown> FListener;  // the reference the manager was given
+    TListener* FListenerObject;
     Menus::TPopupMenu* FVerbMenu;
     std::unique_ptr<Dsgnintf::TComponentEditor> FVerbEditor;
     Graphics::TBitmap FBuffer;

@@ -23,6 +23,7 @@ public:
     int GetVerbCount() override { return 2; }
     AnsiString GetVerb(int index) override { return index == 0 ? "Start" : "Stop"; }
     void ExecuteVerb(int index) override { gVerbLog.push_back(Component()->Name() + ":" + GetVerb(index)); }
+    void Copy() override { gVerbLog.push_back(Component()->Name() + ":Copy"); }
 };
 
 const bool kEditorRegistered = [] {
@@ -311,6 +312,10 @@ TEST_F(SurfaceTest, DoubleClickRunsTheDefaultVerbAndARightClickOffersEveryVerb) 
     Key(Windows::VK_RETURN);
     EXPECT_EQ(gVerbLog, (Names{"Ticker1:Start", "Ticker1:Stop"}));
     EXPECT_EQ(Host->ShownPopup(), nullptr);
+
+    // Copying one component lets its editor add to the clipboard.
+    Key('C', Shift({TShiftStateFlag::ssCtrl}));
+    EXPECT_EQ(gVerbLog.back(), "Ticker1:Copy");
 
     // A component whose editor has no verbs opens no menu.
     Host->HandleMouseDown(TMouseButton::mbRight, {}, 20, 20);
