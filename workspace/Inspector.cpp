@@ -116,6 +116,7 @@ TObjectInspector::TObjectInspector(Classes::TComponent* owner, Dsnctrl::TDesigne
     }
     FEdit->SetBorderStyle(Stdctrls::TBorderStyle::bsNone);
     FEdit->OnKeyDown = [this](TObject*, std::uint16_t& key, Controls::TShiftState shift) { BoxKeyDown(key, shift); };
+    FEdit->OnChange = [this](TObject*) { AutoUpdate(); };
     FCombo->OnKeyDown = [this](TObject*, std::uint16_t& key, Controls::TShiftState shift) {
         FPicked = false;
         if (!FCombo->DroppedDown()) BoxKeyDown(key, shift);
@@ -211,14 +212,27 @@ void TObjectInspector::DesignerItemsModified() {
 
 void TObjectInspector::DesignerItemDeleted(Classes::TPersistent* item) {
     if (!item || std::find(FObjects.begin(), FObjects.end(), item) == FObjects.end()) return;
-    // The rows' editors point at the object: they go before anything reads them again.
     std::erase(FObjects, item);
     if (FBusy) {
         // An editor is running: its rows stay until it returns, then the refresh drops them.
         FRefreshPending = true;
         return;
     }
-    Refresh();
+    // The rows' editors point at the object: they go at once. The rows of the objects left
+    // come back with the next designer event (a designer that deletes says Modified), click or
+    // key: freeing many shown components one by one then costs one rebuild, not one each.
+    HideEditor();
+    for (int p = 0; p < 2; ++p) {
+        if (FCurrent[p] >= 0 && FCurrent[p] < static_cast<int>(FRows[p].size())) FCurrentPath[p] = FRows[p][FCurrent[p]].Path;
+        FRows[p].clear();
+        ShowRows(p);
+    }
+    FStale = !FObjects.empty();
+    ShowHeader();
+}
+
+void TObjectInspector::RefreshIfStale() {
+    if (FStale && !FBusy) Refresh();
 }
 
 void TObjectInspector::Notification(Classes::TComponent* c, Classes::TOperation op) {
@@ -246,6 +260,13 @@ void TObjectInspector::DesignerActivated() {
 void TObjectInspector::ShowObjects(const std::vector<Classes::TPersistent*>& objects,
                                    const IntfPtr<Dsgnintf::IFormDesigner>& designer) {
     const bool same = objects == FObjects && designer.get() == FDesigner.get();
+    // A text typed and not yet set is set before the objects go, unless they are being freed.
+    if (!same && !FBusy && EditorText() != FShownText &&
+        std::none_of(FObjects.begin(), FObjects.end(), [](Classes::TPersistent* p) {
+            auto* c = System::DynCast<Classes::TComponent>(p);
+            return c && c->ComponentState().Contains(Classes::TComponentStateFlag::csDestroying);
+        }))
+        Apply();
     // Components shown are watched: one freed leaves the rows at once, whoever frees it.
     const std::unordered_set<Classes::TPersistent*> kept(objects.begin(), objects.end());
     for (Classes::TPersistent* p : FObjects)
@@ -294,7 +315,13 @@ void TObjectInspector::Refresh() {
     }
     for (int p = 0; p < 2; ++p)
         if (FCurrent[p] >= 0 && FCurrent[p] < static_cast<int>(FRows[p].size())) FCurrentPath[p] = FRows[p][FCurrent[p]].Path;
-    HideEditor();
+    const int active = Index(ActivePage());
+    const int placedAt = FCurrent[active], placedTop = FTop[active];
+    // While a person types into a row that is set at every change, the box stays as it is
+    // (its text, caret and focus) when the row is still where it was.
+    const bool keep = FKeepBox;
+    if (!keep) HideEditor();
+    FStale = false;
     BuildRows();
     for (int p = 0; p < 2; ++p) {
         FCurrent[p] = -1;
@@ -305,6 +332,7 @@ void TObjectInspector::Refresh() {
         ShowRows(p);
     }
     ShowHeader();
+    if (keep && FCurrent[active] == placedAt && FTop[active] == placedTop && placedAt >= 0) return;
     PlaceEditor();
 }
 
@@ -458,6 +486,7 @@ void TObjectInspector::ShowHeader() {
     } else if (FObjects.size() > 1) {
         text = Sysutils::Format("%d objects selected", {static_cast<int>(FObjects.size())});
     }
+    if (FStale) text.clear();
     FHeader->SetCaption(text);
 }
 
@@ -616,7 +645,24 @@ void TObjectInspector::ShowError(const Sysutils::Exception& e) {
     Windows::MessageBoxA(0, e.Message().c_str(), "Error", Windows::MB_OK | Windows::MB_ICONERROR);
 }
 
-bool TObjectInspector::Apply() {
+void TObjectInspector::AutoUpdate() {
+    const int page = Index(ActivePage());
+    const int row = FCurrent[page];
+    if (FPlacing || FBusy || row < 0 || row >= static_cast<int>(FRows[page].size())) return;
+    const Dsgnintf::TPropertyAttributes a = FRows[page][row].Attributes;
+    if (!a.Contains(TPropertyAttribute::paAutoUpdate) || a.Contains(TPropertyAttribute::paReadOnly)) return;
+    // A text on its way may not be a value yet: a refusal waits for Enter to be shown.
+    FKeepBox = true;
+    try {
+        Apply(true);
+    } catch (...) {
+        FKeepBox = false;
+        throw;
+    }
+    FKeepBox = false;
+}
+
+bool TObjectInspector::Apply(bool quiet) {
     if (FBusy) return true;
     const int page = Index(ActivePage());
     const int row = FCurrent[page];
@@ -632,7 +678,7 @@ bool TObjectInspector::Apply() {
                 editor->SetValue(text);
             } catch (const Sysutils::Exception& e) {
                 taken = false;
-                ShowError(e);
+                if (!quiet) ShowError(e);
             }
             // Shown again either way: the value as the editor writes it, or the one kept.
             FRefreshPending = true;
@@ -640,7 +686,7 @@ bool TObjectInspector::Apply() {
     } catch (...) {
         taken = false;
     }
-    if (!taken) {
+    if (!taken && !quiet) {
         // The value stays what it was: the box shows it again.
         RevertText();
     }
@@ -685,6 +731,10 @@ void TObjectInspector::SelectRow(int page, int row) {
 
 void TObjectInspector::CellMouseDown(int page, Controls::TMouseButton button, Controls::TShiftState shift, int x,
                                      int y) {
+    if (FStale) {
+        RefreshIfStale();
+        return;  // the rows under the mouse were not there to be seen
+    }
     FDown[page] = {x, y};
     // The second press of a double click is the double click's.
     if (button != Controls::TMouseButton::mbLeft || y < 0 || shift.Contains(Controls::TShiftStateFlag::ssDouble)) return;
@@ -710,6 +760,7 @@ void TObjectInspector::CellDblClick(int page) {
 }
 
 bool TObjectInspector::Wheel(int page, int delta) {
+    RefreshIfStale();
     const int last = std::max(0, static_cast<int>(FRows[page].size()) - VisibleRows());
     const int top = std::clamp(FTop[page] - delta / Controls::WHEEL_DELTA * 3, 0, last);
     if (top == FTop[page]) return true;
@@ -728,10 +779,17 @@ void TObjectInspector::BoxKeyDown(std::uint16_t& key, Controls::TShiftState shif
             if (ctrl) EditRow(page, FCurrent[page]);
             else Apply();
             return;
-        case Windows::VK_ESCAPE:
+        case Windows::VK_ESCAPE: {
             key = 0;
+            const int row = FCurrent[page];
+            const bool live = row >= 0 && row < static_cast<int>(FRows[page].size()) &&
+                              FRows[page][row].Attributes.Contains(TPropertyAttribute::paAutoUpdate);
+            const AnsiString shown = FShownText;
             RevertText();
+            // A row set while typing gets the value back that it had when the box came.
+            if (live && EditorText() == shown) Apply();
             return;
+        }
         case Windows::VK_UP:
         case Windows::VK_DOWN: {
             if (shift.Contains(Controls::TShiftStateFlag::ssAlt)) return;  // the combo box's list

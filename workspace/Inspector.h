@@ -40,7 +40,8 @@ struct TInspectorRow {
 // The object inspector. It registers itself with the manager as a client and shows the
 // selection of the manager's active designer: SelectionChanged and ActiveDesignerChanged read
 // that selection again, ItemsModified refreshes what the rows show, and a shown component
-// that is freed (however) leaves the rows at once. Editors come from
+// that is freed (however) takes the rows with it at once; those of the objects left come back
+// with the next designer event or click. Editors come from
 // GetComponentProperties, so a multiple selection shows only the properties whose editors
 // allow it (paMultiSelect) and a value only where all the objects agree.
 //
@@ -49,7 +50,9 @@ struct TInspectorRow {
 //   editor's values for paValueList, sorted for paSortList) and, for paDialog, a "..." button;
 //   the box of a read-only row (paReadOnly) takes no typing;
 // - Enter in the box calls SetValue with the text: a refusal shows its message in the
-//   platform's message box and the row keeps the value it had; Esc puts the shown value back;
+//   platform's message box and the row keeps the value it had; a paAutoUpdate row (a caption)
+//   is set at every change of the text as well; Esc puts the value back that the row had when
+//   the box came;
 //   Up and Down move to the row above or below (setting a changed text first); picking an
 //   entry of the combo box's list sets it at once;
 // - the "..." button, Ctrl+Enter and a double click on the value call Edit (a dialog, or the
@@ -129,6 +132,8 @@ private:
     [[nodiscard]] const std::vector<TInspectorRow>& Rows(TInspectorPage page) const { return FRows[Index(page)]; }
     [[nodiscard]] Comctrls::TTabSheet* Sheet(TInspectorPage page) const { return FSheets[Index(page)]; }
     void BuildRows();
+    // Builds the rows dropped when a shown object was freed.
+    void RefreshIfStale();
     void AddRow(int page, std::unique_ptr<Dsgnintf::TPropertyEditor> editor, const std::string& prefix, int depth);
     void Layout();
     // Puts the rows in view into the labels of the page.
@@ -141,8 +146,11 @@ private:
     void KeepListInView();
     void SelectRow(int page, int row);
     void ToggleRow(int page, int row);
-    // Sets the typed text (true when there was nothing to set or it was taken).
-    bool Apply();
+    // Sets the typed text (true when there was nothing to set or it was taken); `quiet` shows
+    // no refusal and leaves the text as typed.
+    bool Apply(bool quiet = false);
+    // The text of a paAutoUpdate row is set at every change.
+    void AutoUpdate();
     void EditRow(int page, int row);
     void RevertText();
     void ShowError(const Sysutils::Exception& e);
@@ -184,6 +192,8 @@ private:
     bool FRefreshPending = false;
     bool FPicked = false;       // the combo box's list just closed
     bool FPlacing = false;
+    bool FKeepBox = false;      // a refresh leaves the box as it is
+    bool FStale = false;        // rows dropped for a freed object, not yet built for the rest
 };
 
 }  // namespace Workspace

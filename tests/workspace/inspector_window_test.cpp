@@ -228,10 +228,6 @@ TEST_F(InspectorWindow, FollowsTheSelectionAndShowsEachPropertyWithItsValue) {
     EXPECT_EQ(Shown(kProps, "Name"), "Button1");
     EXPECT_EQ(Shown(kProps, "Left"), "8");
     EXPECT_EQ(Shown(kProps, "Font"), "(TFont)");
-    // The rows in view show the same in their cells.
-    const int caption = RowOf(kProps, "Caption");
-    (void)inspector->ValuePoint(kProps, caption);
-    EXPECT_EQ(inspector->Row(kProps, caption).Name, "Caption");
 
     // Another selection replaces the rows; the designer's changes show at once.
     designer->SelectComponent(edit);
@@ -249,6 +245,16 @@ TEST_F(InspectorWindow, FollowsTheSelectionAndShowsEachPropertyWithItsValue) {
     EXPECT_TRUE(inspector->Objects().empty());
     EXPECT_EQ(inspector->RowCount(kProps), 0);
     EXPECT_EQ(inspector->SelectionLabel()->Caption(), "");
+    // One of several: its rows go at once, those of the others come with the designer's next
+    // event (or a click).
+    Select({button1, button2});
+    delete button2;
+    button2 = nullptr;
+    EXPECT_EQ(inspector->Objects(), (std::vector<Classes::TPersistent*>{button1}));
+    EXPECT_EQ(inspector->RowCount(kProps), 0);
+    designer->Modified();
+    EXPECT_EQ(Shown(kProps, "Name"), "Button1");
+    EXPECT_EQ(inspector->SelectionLabel()->Caption(), "Button1: TButton");
 
     // A designer made active shows its own selection; a closed one leaves nothing shown.
     designer->SelectComponent(memo);
@@ -293,7 +299,6 @@ TEST_F(InspectorWindow, ATypedValueIsSetWithEnter) {
     EXPECT_EQ(Modified(), 2);
 
     // Esc puts the shown value back; Down sets a changed text and moves to the next row.
-    Enter(kProps, "Top", "");
     const int top = RowOf(kProps, "Top");
     Click(inspector->ValuePoint(kProps, top));
     Type("99");
@@ -308,10 +313,63 @@ TEST_F(InspectorWindow, ATypedValueIsSetWithEnter) {
     EXPECT_EQ(inspector->CurrentRow(kProps), top);
     EXPECT_EQ(inspector->ValueEdit()->EditText(), "77");
 
+    // A text typed and left is set when another selection comes; not when its object goes.
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Hint")));
+    Type("Left typed");
+    designer->SelectComponent(button2);
+    EXPECT_EQ(button1->Hint(), "Left typed");
+    EXPECT_EQ(inspector->Objects(), (std::vector<Classes::TPersistent*>{button2}));
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Hint")));
+    Type("Gone");
+    const int modified = Modified();
+    delete button2;
+    button2 = nullptr;
+    EXPECT_TRUE(inspector->Objects().empty());
+    EXPECT_EQ(Modified(), modified);
+    for (const TBox& b : boxes) ADD_FAILURE() << b.Text;
+    designer->SelectComponent(button1);
+
     // A new name is the component's and the header's at once.
     Enter(kProps, "Name", "Accept");
     EXPECT_EQ(button1->Name(), "Accept");
     EXPECT_EQ(inspector->SelectionLabel()->Caption(), "Accept: TButton");
+}
+
+TEST_F(InspectorWindow, ACaptionIsSetAtEveryChangeOfItsText) {
+    // A form's caption is a TCaption, whose editor asks for it (paAutoUpdate); the box stays
+    // as typed meanwhile.
+    form->SetCaption("Form1");
+    designer->SelectComponent(form);
+    const int row = RowOf(kProps, "Caption");
+    ASSERT_TRUE(inspector->Row(kProps, row).Attributes.Contains(Dsgnintf::TPropertyAttribute::paAutoUpdate));
+    Click(inspector->ValuePoint(kProps, row));
+    Type("Ma");
+    EXPECT_EQ(form->Caption(), "Ma");
+    EXPECT_EQ(Shown(kProps, "Caption"), "Ma");
+    EXPECT_TRUE(inspector->ValueEdit()->Focused());
+    EXPECT_EQ(inspector->ValueEdit()->CaretPos(), 2);
+    Type("in");
+    EXPECT_EQ(form->Caption(), "Main");
+    EXPECT_EQ(Modified(), 4) << "one for each change";
+    Key(Windows::VK_RETURN);
+    EXPECT_EQ(form->Caption(), "Main");
+    EXPECT_EQ(Modified(), 4);
+    // Esc puts back the caption the row had when the box came (again, at Enter).
+    Key(Windows::VK_END);
+    Type("!!");
+    EXPECT_EQ(form->Caption(), "Main!!");
+    Key(Windows::VK_ESCAPE);
+    EXPECT_EQ(form->Caption(), "Main");
+    EXPECT_EQ(inspector->ValueEdit()->EditText(), "Main");
+
+    // Other rows are set at Enter, not before.
+    const int modified = Modified();
+    Click(inspector->ValuePoint(kProps, RowOf(kProps, "Hint")));
+    Type("Press");
+    EXPECT_EQ(form->Hint(), "");
+    Key(Windows::VK_RETURN);
+    EXPECT_EQ(form->Hint(), "Press");
+    EXPECT_EQ(Modified(), modified + 1);
 }
 
 TEST_F(InspectorWindow, ARefusedValueShowsTheErrorAndKeepsTheOldValue) {
@@ -446,7 +504,7 @@ TEST_F(InspectorWindow, SubPropertiesExpandBeneathTheirRow) {
     EXPECT_EQ(inspector->Row(kProps, font + 1).Path.rfind("Font.", 0), 0u);
     EXPECT_EQ(inspector->Row(kProps, font + 1).Depth, 1);
     EXPECT_GT(inspector->RowCount(kProps), before);
-    EXPECT_EQ(RowOf(kProps, "Font.Name") > font, true);
+    EXPECT_GT(RowOf(kProps, "Font.Name"), font);
 
     // A set expands into its elements, each set with a value of its list.
     const int style = RowOf(kProps, "Font.Style");
@@ -520,6 +578,9 @@ TEST_F(InspectorWindow, TheEventsTabListsTheEventsAndBindsHandlers) {
     EXPECT_GE(combo->Items()->IndexOf("ButtonClicked"), 0);
     EXPECT_GE(combo->Items()->IndexOf("OtherClicked"), 0);
     EXPECT_EQ(combo->Items()->IndexOf("KeyTyped"), -1);
+    if (inspector->Row(kEvents, row).Attributes.Contains(Dsgnintf::TPropertyAttribute::paSortList))
+        for (int i = 1; i < combo->Items()->Count(); ++i)
+            EXPECT_LE(Sysutils::CompareText(combo->Items()->Get(i - 1), combo->Items()->Get(i)), 0);
     Enter(kEvents, "OnClick", "ButtonClicked");
     EXPECT_EQ(button1->OnClick.Method().Code, Typinfo::MethodAddress(form, "ButtonClicked").Code);
     EXPECT_EQ(Shown(kEvents, "OnClick"), "ButtonClicked");
