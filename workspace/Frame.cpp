@@ -4,11 +4,10 @@
 
 #include <utility>
 
-#include "FileWrite.h"
-#include "ControlPaint.h"
-#include "Graphics.h"
 #include "Dsgnwnds.h"
 #include "DsnCtrl.h"
+#include "FileWrite.h"
+#include "Graphics.h"
 #include "Inspector.h"
 #include "LibReg.h"
 #include "MenuDsn.h"
