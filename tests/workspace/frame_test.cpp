@@ -315,6 +315,32 @@ TEST_F(FrameTest, UnsavedWorkIsAskedAboutBeforeItGoes) {
     }
 }
 
+// Save As through the platform's own save dialog: the name typed into its path box, the
+// binary filter chosen in its list, Enter; the file is written in that format.
+TEST_F(FrameTest, SaveAsThroughTheSaveDialog) {
+    TempDir dir;
+    TDesignWorkspace w;
+    w.Show();
+    AddButton(w);
+    int shown = 0;
+    auto old = Forms::SetModalDriver([&](Forms::TCustomForm& f) {
+        if (&f != Dialogs::ShownFileDialog() || shown++) return;
+        auto* path = System::As<Stdctrls::TEdit>(f.FindComponent("PathEdit"));
+        auto* filter = System::As<Stdctrls::TComboBox>(f.FindComponent("FilterCombo"));
+        EXPECT_EQ(path->Text(), "Form1.dfm");  // the form's name, in the folder shown
+        filter->SetItemIndex(1);               // "Binary form (*.dfm)"
+        path->SetText(dir.File("saved.dfm").c_str());
+        f.SetActiveControl(path);
+        Key(&f, Windows::VK_RETURN);
+    });
+    EXPECT_TRUE(w.SaveAs());
+    Forms::SetModalDriver(old);
+    EXPECT_EQ(w.Session().FileName(), dir.File("saved.dfm"));
+    EXPECT_EQ(w.Session().Format(), Workspace::TFormFileFormat::Binary);
+    EXPECT_EQ(ReadAll(dir.File("saved.dfm")).substr(0, 3), std::string("\xFF\x0A\x00", 3));
+    EXPECT_FALSE(w.Session().Modified());
+}
+
 // A file that does not open is shown in a message box; the form being designed stays.
 TEST_F(FrameTest, AFileThatDoesNotOpenLeavesTheFormAsItWas) {
     TempDir dir;
