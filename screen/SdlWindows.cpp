@@ -453,7 +453,11 @@ private:
                             w->picture.SetSize(0, 0);  // painted whole again
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
-                            if (!w->popup && !w->form->Active() && w->form->Visible()) w->form->Show();
+                            // Only while the window still has the keyboard: a gain read after the
+                            // keyboard moved on (another window shown meanwhile) would take it
+                            // back, and the two windows would pass it to and fro.
+                            if (!w->popup && !w->form->Active() && w->form->Visible() && SDL_GetKeyboardFocus() == w->native)
+                                w->form->Show();
                             break;
                         default:
                             break;

@@ -29,6 +29,8 @@ struct Button {
 std::vector<Button> ButtonsOf(Windows::UINT type) {
     switch (type & 0x0F) {
         case Windows::MB_OKCANCEL: return {{"OK", Forms::mrOk, true, false}, {"Cancel", Forms::mrCancel, false, true}};
+        case Windows::MB_YESNOCANCEL:
+            return {{"&Yes", Forms::mrYes, true, false}, {"&No", Forms::mrNo, false, false}, {"Cancel", Forms::mrCancel, false, true}};
         case Windows::MB_YESNO: return {{"&Yes", Forms::mrYes, true, false}, {"&No", Forms::mrNo, false, true}};
         default: return {{"OK", Forms::mrOk, true, true}};
     }

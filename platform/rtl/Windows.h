@@ -52,6 +52,7 @@ using TMsg = tagMSG;
 // Message box styles and answers.
 inline constexpr UINT MB_OK = 0x00000000;
 inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_YESNOCANCEL = 0x00000003;
 inline constexpr UINT MB_YESNO = 0x00000004;
 inline constexpr UINT MB_ICONERROR = 0x00000010;
 inline constexpr UINT MB_ICONHAND = MB_ICONERROR;
@@ -100,5 +101,7 @@ inline constexpr std::uint16_t VK_INSERT = 0x2D;
 inline constexpr std::uint16_t VK_DELETE = 0x2E;
 inline constexpr std::uint16_t VK_APPS = 0x5D;
 inline constexpr std::uint16_t VK_F10 = 0x79;
+inline constexpr std::uint16_t VK_F11 = 0x7A;
+inline constexpr std::uint16_t VK_F12 = 0x7B;
 
 }  // namespace Windows

@@ -48,6 +48,10 @@ TEST(MessageBoxForm, EachStyleShowsItsButtonsAndAnswersByKeyMouseOrCloseBox) {
         {Windows::MB_YESNO, Act::Esc, {"&Yes", "&No"}, Windows::IDNO},
         {Windows::MB_YESNO | Windows::MB_ICONWARNING, Act::CloseBox, {"&Yes", "&No"}, Windows::IDNO},
         {Windows::MB_YESNO, Act::ClickSecond, {"&Yes", "&No"}, Windows::IDNO},
+        {Windows::MB_YESNOCANCEL, Act::Enter, {"&Yes", "&No", "Cancel"}, Windows::IDYES},
+        {Windows::MB_YESNOCANCEL, Act::Esc, {"&Yes", "&No", "Cancel"}, Windows::IDCANCEL},
+        {Windows::MB_YESNOCANCEL | Windows::MB_ICONWARNING, Act::CloseBox, {"&Yes", "&No", "Cancel"}, Windows::IDCANCEL},
+        {Windows::MB_YESNOCANCEL, Act::ClickSecond, {"&Yes", "&No", "Cancel"}, Windows::IDNO},
     };
     Ctltest::ScreenGuard guard;
     for (const Case& c : cases) {

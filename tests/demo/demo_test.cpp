@@ -250,6 +250,9 @@ TEST(DemoHost, CommandLine) {
         {{"--json", "--edit-menu", "f.dfm", "MainMenu1"}, 2, "", "--json excludes --edit-menu"},
         {{"--palette-png", "p.png", "--edit-menu", "f.dfm", "MainMenu1"}, 2, "", "--palette-png excludes --edit-menu"},
         {{"--check", "--palette-png", "p.png"}, 2, "", "--palette-png excludes --check"},
+        {{"--pictures", "dir"}, 2, "", "--pictures requires --design"},
+        {{"--design", "--json"}, 2, "", "--json excludes --design"},
+        {{"--design", "--edit-menu", "f.dfm", "MainMenu1"}, 2, "", "--edit-menu excludes --design"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -261,7 +264,7 @@ TEST(DemoHost, CommandLine) {
     // The help lists every option.
     const HostRun help = RunHost({"--help"});
     for (const char* option : {"--json", "--services", "--palette-png", "--contact-sheet", "--check", "--check-form",
-                               "--strict", "--edit-menu", "--out", "--window-png"})
+                               "--strict", "--edit-menu", "--out", "--window-png", "--design", "--pictures"})
         EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option << "\n" << help.out;
     EXPECT_NE(help.out.find("-h,--help "), std::string::npos) << help.out;
 }

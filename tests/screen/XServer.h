@@ -148,4 +148,83 @@ inline bool TakePicture(Display* d, Window w, Graphics::TBitmap& bitmap) {
     return true;
 }
 
+// The test's own connection to the server: it finds the host's windows, waits for the host to
+// have handled what was sent to it, takes the screenshot and asks the window to close.
+class Screen {
+public:
+    explicit Screen(const std::string& display) : FDisplay(XOpenDisplay(display.c_str())) {
+        if (!FDisplay) return;
+        FProtocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+        FPing = XInternAtom(FDisplay, "_NET_WM_PING", False);
+        // A window's answer to a ping goes to the root window, to whoever listens there.
+        XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+        XSync(FDisplay, False);
+    }
+    ~Screen() {
+        if (FDisplay) XCloseDisplay(FDisplay);
+    }
+    [[nodiscard]] Display* X() const { return FDisplay; }
+
+    // The window of that name, once it is on screen (0 when it did not come within `seconds`).
+    Window WaitForWindow(const char* name, double seconds) {
+        Window found = 0;
+        xtest::WaitUntil([&] {
+            const std::vector<Window> shown = xtest::ShownWindows(FDisplay, name);
+            if (!shown.empty()) found = shown.front();
+            return found != 0;
+        }, seconds);
+        return found;
+    }
+    // Whether the host has handled everything sent to `window` so far and painted what it
+    // changed. Its window system answers a ping when it reads it from the queue; in one turn of
+    // its loop it reads the queue at most twice before it handles and paints what it read, so the
+    // third answer comes from a later turn than the one that read what came before the first.
+    bool CaughtUp(Window window, double seconds = 60) {
+        for (int i = 0; i < 3; ++i)
+            if (!Ping(window, seconds)) return false;
+        return true;
+    }
+    // What a window manager does when the user clicks a window's close box.
+    void AskToClose(Window window) { Send(window, XInternAtom(FDisplay, "WM_DELETE_WINDOW", False), 0); }
+    [[nodiscard]] Window Focus() const {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(FDisplay, &focus, &revert);
+        return focus;
+    }
+
+private:
+    void Send(Window window, Atom protocol, long token) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = FProtocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(protocol);
+        e.xclient.data.l[1] = token;
+        e.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(FDisplay, window, False, NoEventMask, &e);
+        XFlush(FDisplay);
+    }
+    bool Ping(Window window, double seconds) {
+        const long token = ++FToken;
+        Send(window, FPing, token);
+        bool answered = false;
+        xtest::WaitUntil([&] {
+            while (!answered && XPending(FDisplay)) {
+                XEvent e;
+                XNextEvent(FDisplay, &e);
+                answered = e.type == ClientMessage && e.xclient.message_type == FProtocols &&
+                           e.xclient.data.l[0] == static_cast<long>(FPing) && e.xclient.data.l[1] == token;
+            }
+            return answered;
+        }, seconds);
+        return answered;
+    }
+
+    Display* FDisplay;
+    Atom FProtocols = 0, FPing = 0;
+    long FToken = 0;
+};
+
 }  // namespace xtest

@@ -66,6 +66,15 @@ int ParseOptions(int argc, char** argv, Options& opt) {
                                 "closing it writes the edited form (to --out FILE, back to FORM with --save, "
                                 "else to standard output)");
     auto* save = app.add_flag("--save", opt.save, "with --window: write the edited form back to FORM");
+    auto* design = app.add_flag("--design", opt.design,
+                                "open the design workspace on screen: the palette of the packages, the form "
+                                "(the first argument when it is not a package: a form file to open, or a new "
+                                "form that Save writes there), the object inspector; File and Edit commands");
+    auto* pictures = app.add_option("--pictures", opt.designPictures,
+                                    "with --design: when the workspace is closed, also draw each of its windows "
+                                    "(palette.png, form.png, inspector.png) as the paint routines draw it into DIR")
+                         ->type_name("DIR");
+    pictures->needs(design);
     app.add_option("PACKAGE", opt.packages, "design packages to load, in this order")->type_name("");
 
     out->needs(edit);
@@ -77,11 +86,17 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     for (CLI::Option* o : {services, palettePng, contactSheet, check}) o->excludes(checkForm);
     for (CLI::Option* o : {palettePng, contactSheet, services}) o->excludes(check);
     json->excludes(checkForm);
+    for (CLI::Option* o : {json, services, palettePng, contactSheet, check, checkForm, edit}) o->excludes(design);
 
     if (const int code = vostel_tools::ParseCommandLine(app, argc, argv, "vostel-host"); code >= 0) return code;
     if (editMenu.size() == 2) {
         opt.editMenuForm = editMenu[0];
         opt.editMenuName = editMenu[1];
+    }
+    // The form comes first: any argument that does not name a shared library.
+    if (opt.design && !opt.packages.empty() && opt.packages.front().find(".so") == std::string::npos) {
+        opt.designForm = opt.packages.front();
+        opt.packages.erase(opt.packages.begin());
     }
     return -1;
 }

@@ -19,6 +19,9 @@ struct Options {
     std::string windowPng;
     bool window = false;
     bool save = false;
+    bool design = false;
+    std::string designForm;
+    std::string designPictures;
     std::vector<std::string> checkForms;
     std::vector<std::string> packages;
 };

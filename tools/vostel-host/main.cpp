@@ -12,6 +12,7 @@
 
 #include "Check.h"
 #include "Classes.h"
+#include "Design.h"
 #include "EditMenu.h"
 #include "FileWrite.h"
 #include "Graphics.h"
@@ -43,6 +44,17 @@ using namespace vostel_host;
 int RunWindowMode(const Options& opt) {
 #ifdef VOSTEL_HAVE_WINDOWS
     return RunEditMenuWindow(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.save, opt.windowPng);
+#else
+    (void)opt;
+    std::fprintf(stderr, "vostel-host: this build has no window system (SDL2 was not found)\n");
+    return 1;
+#endif
+}
+
+// --design: the workspace on screen.
+int RunDesignMode(const Options& opt) {
+#ifdef VOSTEL_HAVE_WINDOWS
+    return RunDesign(opt.designForm, opt.designPictures);
 #else
     (void)opt;
     std::fprintf(stderr, "vostel-host: this build has no window system (SDL2 was not found)\n");
@@ -242,6 +254,11 @@ int Run(int argc, char** argv) {
     if (!opt.editMenuForm.empty()) {
         const int code = opt.window ? RunWindowMode(opt)
                                     : RunEditMenu(opt.editMenuForm, opt.editMenuName, opt.editMenuOut, opt.windowPng);
+        stop();
+        return code ? code : exitCode;
+    }
+    if (opt.design) {
+        const int code = RunDesignMode(opt);
         stop();
         return code ? code : exitCode;
     }
