@@ -320,7 +320,14 @@ void TObjectInspector::Refresh() {
     // While a person types into a row that is set at every change, the box stays as it is
     // (its text, caret and focus) when the row is still where it was.
     const bool keep = FKeepBox;
-    if (!keep) HideEditor();
+    // So does any refresh that finds the row a person is typing into where it was and showing
+    // what the box holds: a row set at every change is refreshed again when the change settles
+    // (the workspace's idle turn), between two keys, and selecting the box's text there would
+    // have the next key replace what was typed.
+    const bool typing = !FCommitting && (FEdit->Visible() || FCombo->Visible()) &&
+                        (ActiveControl() == FEdit || ActiveControl() == FCombo);
+    const AnsiString typed = typing ? EditorText() : AnsiString();
+    if (!keep && !typing) HideEditor();
     FStale = false;
     BuildRows();
     for (int p = 0; p < 2; ++p) {
@@ -332,7 +339,9 @@ void TObjectInspector::Refresh() {
         ShowRows(p);
     }
     ShowHeader();
-    if (keep && FCurrent[active] == placedAt && FTop[active] == placedTop && placedAt >= 0) return;
+    const bool inPlace = FCurrent[active] == placedAt && FTop[active] == placedTop && placedAt >= 0;
+    if (keep && inPlace) return;
+    if (typing && inPlace && FRows[active][placedAt].Value == typed) return;
     PlaceEditor();
 }
 
@@ -672,6 +681,13 @@ bool TObjectInspector::Apply(bool quiet) {
     const AnsiString text = EditorText();
     TPropertyEditor* editor = FRows[page][row].Editor.get();
     bool taken = true;
+    const bool committing = FCommitting;
+    FCommitting = !quiet;
+    struct TRestore {
+        bool& Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+    } restore{FCommitting, committing};
     try {
         Guarded([&] {
             try {

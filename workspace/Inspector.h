@@ -193,6 +193,7 @@ private:
     bool FPicked = false;       // the combo box's list just closed
     bool FPlacing = false;
     bool FKeepBox = false;      // a refresh leaves the box as it is
+    bool FCommitting = false;   // Enter sets the row: the box comes again, its text selected
     bool FStale = false;        // rows dropped for a freed object, not yet built for the rest
 };
 

@@ -349,6 +349,11 @@ TEST_F(InspectorWindow, ACaptionIsSetAtEveryChangeOfItsText) {
     EXPECT_EQ(Shown(kProps, "Caption"), "Ma");
     EXPECT_TRUE(inspector->ValueEdit()->Focused());
     EXPECT_EQ(inspector->ValueEdit()->CaretPos(), 2);
+    // A refresh between two keys (the workspace's idle turn after each change) leaves the box
+    // as typed: the next key goes on after what is there.
+    inspector->Refresh();
+    EXPECT_EQ(inspector->ValueEdit()->CaretPos(), 2);
+    EXPECT_EQ(inspector->ValueEdit()->SelLength(), 0);
     Type("in");
     EXPECT_EQ(form->Caption(), "Main");
     EXPECT_EQ(Modified(), 4) << "one for each change";
