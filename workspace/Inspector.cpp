@@ -271,9 +271,9 @@ void TObjectInspector::ShowObjects(const std::vector<Classes::TPersistent*>& obj
     const std::unordered_set<Classes::TPersistent*> kept(objects.begin(), objects.end());
     for (Classes::TPersistent* p : FObjects)
         if (auto* c = System::DynCast<Classes::TComponent>(p); c && c != this && !kept.count(p))
-            c->RemoveFreeNotification(this);
+            FShown.Unwatch(c);
     for (Classes::TPersistent* p : objects)
-        if (auto* c = System::DynCast<Classes::TComponent>(p); c && c != this) c->FreeNotification(this);
+        if (auto* c = System::DynCast<Classes::TComponent>(p); c && c != this) FShown.Watch(c);
     FObjects = objects;
     FDesigner = designer;
     if (!same) {

@@ -12,6 +12,7 @@
 #include "DsnCtrl.h"
 #include "Dsgnintf.h"
 #include "Forms.h"
+#include "Liveness.h"
 #include "PageCtrl.h"
 #include "StdCtrls.h"
 
@@ -174,6 +175,9 @@ private:
     TInspectorClient* FClientObject = nullptr;
     IntfPtr<Dsgnintf::IFormDesigner> FDesigner;
     std::vector<Classes::TPersistent*> FObjects;
+    // The components shown: one freed, whoever frees it, takes its rows at once. A watch and
+    // not FreeNotification links, so that showing and leaving thousands costs each one step.
+    Classes::TComponentWatch FShown{[this](Classes::TComponent* c) { DesignerItemDeleted(c); }};
     std::vector<TInspectorRow> FRows[2];
     std::vector<TCells> FCells[2];
     int FCurrent[2] = {-1, -1};

@@ -37,6 +37,9 @@ CCL_PLATFORM_ENUM(TBorderStyle, bsNone, bsSingle);
 class TLabel : public TControl {
     CCL_PLATFORM_CLASS(TLabel, TControl)
 public:
+    // Its Notification acts on FocusControl only, which it links with by FreeNotification: a
+    // form of many labels is no pass over all of them at each insert and removal.
+    CCL_LINKED_NOTIFICATION(TLabel);
     explicit TLabel(TComponent* owner);
 
     [[nodiscard]] TAlignment Alignment() const noexcept { return FAlignment; }
