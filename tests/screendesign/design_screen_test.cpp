@@ -113,7 +113,7 @@ TEST(DesignWorkspaceOnScreen, APersonLaysOutAFormAndSavesIt) {
     click(inspector, 140, 43 + 16 * 20 + 8);
     key(inspector, "key End");
     run("key --repeat 12 BackSpace");
-    run("type go");
+    run("type OK");
     run("key Return");
     key(inspector, "key ctrl+s");
     if (!xtest::WaitUntil([&] { return !xtest::ShownWindows(screen.X(), "Vostel - Layout.dfm").empty(); }, 10)) {
@@ -150,7 +150,7 @@ TEST(DesignWorkspaceOnScreen, APersonLaysOutAFormAndSavesIt) {
     const std::string text = ReadAll(form);
     EXPECT_NE(text.find("object Form1: TForm1"), std::string::npos) << text;
     EXPECT_NE(text.find("object Button1: TButton"), std::string::npos) << text;
-    EXPECT_NE(text.find("Caption = 'go'"), std::string::npos) << "the caption typed in the inspector\n" << text;
+    EXPECT_NE(text.find("Caption = 'OK'"), std::string::npos) << "the caption typed in the inspector\n" << text;
     EXPECT_NE(text.find("object Edit1: TEdit"), std::string::npos) << text;
     EXPECT_NE(text.find("object MainMenu1: TMainMenu"), std::string::npos) << text;
     EXPECT_EQ(Count(text, ": TMenuItem"), 3u) << text;
