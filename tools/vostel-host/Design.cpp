@@ -43,7 +43,7 @@ int RunDesign(const std::string& formFile, const std::string& pictures) {
     if (!pictures.empty()) {
         Forms::TForm* main = workspace->MainWindow();
         Forms::TCloseQueryEvent asking = main->OnCloseQuery;
-        main->OnCloseQuery = [&, asking](TObject* sender, bool& canClose) {
+        main->OnCloseQuery = [&, main, asking](TObject* sender, bool& canClose) {
             const std::pair<Forms::TCustomForm*, const char*> windows[] = {
                 {main, "palette.png"}, {workspace->FormWindow(), "form.png"}, {workspace->Inspector(), "inspector.png"}};
             for (const auto& [form, name] : windows) {
