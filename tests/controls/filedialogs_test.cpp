@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -22,17 +23,13 @@ namespace fs = std::filesystem;
 class FileDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vostel-filedlg-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::remove_all(dir);
+        // A folder of its own: each case runs in a process of its own, side by side with others.
+        dir = folder.Dir();
         fs::create_directories(dir / "sub");
         for (const fs::path& f : {dir / "a.bmp", dir / "B.BMP", dir / "notes.txt", dir / "sub" / "c.bmp"}) std::ofstream(f) << "x";
         old = Forms::SetModalDriver([this](Forms::TCustomForm& form) { Drive(form); });
     }
-    void TearDown() override {
-        Forms::SetModalDriver(old);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { Forms::SetModalDriver(old); }
 
     // Steps for the file dialog: text is typed into the focused control, "\r" is Enter, "esc"
     // Esc, "down" the down arrow, "filter" focuses the filter list; when none are left, Esc.
@@ -70,6 +67,7 @@ protected:
     }
 
     Ctltest::ScreenGuard guard;
+    testrun::TTempFolder folder{"vostel-filedlg"};
     fs::path dir;
     Forms::TModalDriver old;
     std::deque<std::string> steps;

@@ -18,6 +18,7 @@
 #include "LibReg.h"
 #include "Windows.h"
 #include "host/HostFixture.h"
+#include "support/temp_folder.h"
 
 namespace workspace_test {
 
@@ -34,13 +35,9 @@ inline std::string ReadAll(const std::string& file) {
 }
 
 // A folder of the test's own, removed with what it holds.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char name[] = "/tmp/vostel-ws-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+struct TempDir : testrun::TTempFolder {
+    TempDir() : testrun::TTempFolder("vostel-ws") {}
+    std::string path = Dir().string();
     [[nodiscard]] std::string File(const std::string& name) const { return path + "/" + name; }
 };
 
