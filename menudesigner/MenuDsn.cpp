@@ -926,4 +926,33 @@ CCL_PUBLISHED(TMenuDsnWnd) {
     Method<&TMenuDsnWnd::FormClose>("FormClose");
 }
 
+bool HostEditKey(Dsgnwnds::TDesignWindow* w, std::uint16_t key, Controls::TShiftState shift) {
+    using Controls::TShiftStateFlag;
+    using Dsgnintf::TEditAction;
+    using Dsgnintf::TEditStateFlag;
+    const bool ctrl = shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt);
+    const bool plain = !shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt) &&
+                       !shift.Contains(TShiftStateFlag::ssShift);
+    struct Command {
+        bool match;
+        TEditStateFlag can;
+        TEditAction action;
+    };
+    const Command commands[] = {{ctrl && key == 'X', TEditStateFlag::esCanCut, TEditAction::eaCut},
+                                {ctrl && key == 'C', TEditStateFlag::esCanCopy, TEditAction::eaCopy},
+                                {ctrl && key == 'V', TEditStateFlag::esCanPaste, TEditAction::eaPaste},
+                                {plain && key == Windows::VK_DELETE, TEditStateFlag::esCanDelete, TEditAction::eaDelete}};
+    for (const Command& c : commands) {
+        if (!c.match) continue;
+        // Edit commands the window cannot do now are greyed out in a host's menu: nothing runs.
+        if (w->GetEditState().Contains(c.can)) w->EditAction(c.action);
+        return true;
+    }
+    if (auto* menus = System::DynCast<TMenuDsnWnd>(w); menus && plain && key == Windows::VK_INSERT) {
+        menus->actNewItem->Execute();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace Menudsn

@@ -212,4 +212,9 @@ public:
     AnsiString GetValue() override;
 };
 
+// A host's Edit keys for the design window in front, as an IDE's Edit menu gives them: Ctrl+X,
+// Ctrl+C, Ctrl+V and Del through the window's edit state and actions (a command it cannot do
+// now runs nothing), Ins the menu designer's New Item. True when the key is one of them.
+bool HostEditKey(Dsgnwnds::TDesignWindow* w, std::uint16_t key, Controls::TShiftState shift);
+
 }  // namespace Menudsn

@@ -319,46 +319,11 @@ bool TDesignWorkspace::Mine(const Forms::TCustomForm* form) const {
                     System::DynCast<Dsgnwnds::TDesignWindow>(const_cast<Forms::TCustomForm*>(form)) != nullptr);
 }
 
-namespace {
-
-// The Edit commands as an IDE's Edit menu gives them to the design window in front: Ctrl+X,
-// Ctrl+C, Ctrl+V and Del through its edit state and actions, Ins the menu designer's New Item.
-// True when the key is one of them.
-bool DesignWindowCommand(Dsgnwnds::TDesignWindow* w, std::uint16_t key, Controls::TShiftState shift) {
-    using Dsgnintf::TEditAction;
-    using Dsgnintf::TEditStateFlag;
-    const bool ctrl = shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt) &&
-                      !shift.Contains(TShiftStateFlag::ssShift);
-    const bool plain = !shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt) &&
-                       !shift.Contains(TShiftStateFlag::ssShift);
-    struct Command {
-        bool match;
-        TEditStateFlag can;
-        TEditAction action;
-    };
-    const Command commands[] = {{ctrl && key == 'X', TEditStateFlag::esCanCut, TEditAction::eaCut},
-                                {ctrl && key == 'C', TEditStateFlag::esCanCopy, TEditAction::eaCopy},
-                                {ctrl && key == 'V', TEditStateFlag::esCanPaste, TEditAction::eaPaste},
-                                {plain && key == Windows::VK_DELETE, TEditStateFlag::esCanDelete, TEditAction::eaDelete}};
-    for (const Command& c : commands) {
-        if (!c.match) continue;
-        if (w->GetEditState().Contains(c.can)) w->EditAction(c.action);
-        return true;
-    }
-    if (auto* menus = System::DynCast<Menudsn::TMenuDsnWnd>(w); menus && plain && key == Windows::VK_INSERT) {
-        menus->actNewItem->Execute();
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void TDesignWorkspace::ShortCut(std::uint16_t key, Controls::TShiftState shift, bool& handled) {
     // Only while one of the workspace's own windows is in front: a dialog keeps its keys.
     Forms::TCustomForm* front = Forms::Screen->ActiveForm();
     if (!Mine(front)) return;
-    if (auto* w = System::DynCast<Dsgnwnds::TDesignWindow>(front); w && DesignWindowCommand(w, key, shift)) {
+    if (auto* w = System::DynCast<Dsgnwnds::TDesignWindow>(front); w && Menudsn::HostEditKey(w, key, shift)) {
         handled = true;
         return;
     }

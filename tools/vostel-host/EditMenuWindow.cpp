@@ -47,35 +47,6 @@ private:
     TComponent* FWindow;
 };
 
-// The host's Edit menu: its commands go to the active design window, as an IDE's do.
-bool HostEditCommand(TMenuDsnWnd* w, std::uint16_t key, TShiftState shift) {
-    using Dsgnintf::TEditAction;
-    using Dsgnintf::TEditStateFlag;
-    const bool ctrl = shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt);
-    const bool plain = !shift.Contains(TShiftStateFlag::ssCtrl) && !shift.Contains(TShiftStateFlag::ssAlt) &&
-                       !shift.Contains(TShiftStateFlag::ssShift);
-    struct Command {
-        bool match;
-        TEditStateFlag can;
-        TEditAction action;
-    };
-    const Command commands[] = {{ctrl && key == 'X', TEditStateFlag::esCanCut, TEditAction::eaCut},
-                                {ctrl && key == 'C', TEditStateFlag::esCanCopy, TEditAction::eaCopy},
-                                {ctrl && key == 'V', TEditStateFlag::esCanPaste, TEditAction::eaPaste},
-                                {plain && key == Windows::VK_DELETE, TEditStateFlag::esCanDelete, TEditAction::eaDelete}};
-    for (const Command& c : commands) {
-        if (!c.match) continue;
-        // Edit commands the window cannot do now are greyed out in a host's menu: nothing runs.
-        if (w->GetEditState().Contains(c.can)) w->EditAction(c.action);
-        return true;
-    }
-    if (plain && key == Windows::VK_INSERT) {
-        w->actNewItem->Execute();
-        return true;
-    }
-    return false;
-}
-
 int Run(const std::string& formFile, const std::string& menuName, const std::string& outFile, bool save,
         const std::string& windowPng) {
     for (const std::string* output : {&outFile, &windowPng})
@@ -144,7 +115,7 @@ int Run(const std::string& formFile, const std::string& menuName, const std::str
         };
     }
     Forms::Application->OnShortCut = [&](TObject*, std::uint16_t key, TShiftState shift, bool& handled) {
-        if (!watch.Gone() && Forms::Screen->ActiveForm() == w) handled = HostEditCommand(w, key, shift);
+        if (!watch.Gone() && Forms::Screen->ActiveForm() == w) handled = Menudsn::HostEditKey(w, key, shift);
     };
     Forms::Application->Run();
     Forms::Application->OnShortCut = nullptr;
