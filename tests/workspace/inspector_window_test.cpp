@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ControlPaint.h"
+#include "paint/pictures.h"
 #include "DsnCtrl.h"
 #include "FormDsgn.h"
 #include "Forms.h"
@@ -663,24 +664,8 @@ TEST_F(InspectorWindow, DesignerEventsWhileAnEditorRunsRefreshOnceItReturns) {
 // ---------------------------------------------------------------------------
 
 std::string ComparePicture(const Graphics::TBitmap& actual, const std::filesystem::path& reference) {
-    const char* update = std::getenv("VOSTEL_UPDATE_PICTURES");
-    if (update && std::strcmp(update, "1") == 0) {
-        Paint::SavePng(actual, reference.string());
-        return {};
-    }
-    std::string difference;
-    try {
-        Graphics::TBitmap expected;
-        Paint::LoadPng(expected, reference.string());
-        difference = Paint::FirstDifference(expected, actual);
-    } catch (const Sysutils::Exception& e) {
-        difference = "the reference cannot be read: " + Sysutils::AnsiToUtf8(e.Message());
-    }
-    if (difference.empty()) return {};
-    const std::filesystem::path out = std::filesystem::path(VOSTEL_BIN_DIR) / "pictures" / reference.filename();
-    std::filesystem::create_directories(out.parent_path());
-    Paint::SavePng(actual, out.string());
-    return "rendered " + out.string() + " differs from reference " + reference.string() + ": " + difference;
+    return vostel_test::ComparePicture(actual, reference,
+                                       std::filesystem::path(VOSTEL_BIN_DIR) / "pictures" / reference.filename());
 }
 
 TEST_F(InspectorWindow, ThePictureShowsTheRowsAndTheValueBox) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "paint/pictures.h"
 #include "ControlPaint.h"
 #include "Paint.h"
 #include "surface_fixture.h"
@@ -22,28 +23,11 @@ void DrawTickerIcon(Graphics::TBitmap& icon) {
         }
 }
 
-// Empty when the picture is the reference; otherwise writes it next to the build's pictures and
-// says where and how they differ. VOSTEL_UPDATE_PICTURES=1 writes the reference instead.
+// Empty when the picture is the reference; otherwise writes it with the build's pictures and
+// says where and how they differ (VOSTEL_UPDATE_PICTURES=1 writes the reference instead).
 std::string Compare(const Graphics::TBitmap& actual, const std::filesystem::path& reference) {
-    const char* update = std::getenv("VOSTEL_UPDATE_PICTURES");
-    if (update && std::string(update) == "1") {
-        Paint::SavePng(actual, reference.string());
-        return {};
-    }
-    Graphics::TBitmap expected;
-    std::string difference;
-    try {
-        Paint::LoadPng(expected, reference.string());
-        difference = Paint::FirstDifference(expected, actual);
-    } catch (const Sysutils::Exception& e) {
-        difference = "the reference could not be read: " + std::string(e.Message());
-    }
-    if (difference.empty()) return {};
-    const std::filesystem::path out = std::filesystem::path(VOSTEL_BIN_DIR) / ".." / "pictures" / "rendered" /
-                                      reference.filename();
-    std::filesystem::create_directories(out.parent_path());
-    Paint::SavePng(actual, out.string());
-    return difference + " (rendered " + out.string() + ", reference " + reference.string() + ")";
+    return vostel_test::ComparePicture(actual, reference,
+                                       std::filesystem::path(VOSTEL_BIN_DIR) / "pictures" / reference.filename());
 }
 
 class SurfacePictureTest : public SurfaceTest {
